@@ -2,6 +2,8 @@
 // stores.
 #include <gtest/gtest.h>
 
+#include "ui/widgets/AppearTransition.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -520,7 +522,20 @@ TEST_F(LookPanelTest, SavedLooksSaveApplyAndSayWhyTheyWereRefused) {
     m_panel->slider("Padding")->commitTyped("20");
     EXPECT_FALSE(m_panel->savedLookTiles()[0]->isSelected());
 
-    m_panel->savedLookTiles()[1]->deleteBadge()->click();
+    // The delete badge fades in with the pointer over the tile and out when it leaves.
+    SavedLookTile* tile = m_panel->savedLookTiles()[1];
+    m_panel->show();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(tile, &enter);
+    EXPECT_TRUE(tile->deleteBadge()->isVisible());
+    EXPECT_TRUE(tile->deleteBadgeTransition()->isMoving()) << "fading in";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tile, &leave);
+    EXPECT_FALSE(tile->deleteBadgeTransition()->isShown());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !tile->deleteBadge()->isVisible(); }));
+    QApplication::sendEvent(tile, &enter);
+
+    tile->deleteBadge()->click();
     QApplication::processEvents();
     EXPECT_EQ(m_presets->presets().size(), 1u);
     EXPECT_EQ(m_panel->savedLookTiles().size(), 1u);
