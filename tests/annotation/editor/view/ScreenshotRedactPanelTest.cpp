@@ -141,7 +141,7 @@ TEST_F(RedactPanelTest, CoversFollowTheStyleAndTheDocument) {
 
     panel->pickCover(SmartRedactionCover::pixelate);
     EXPECT_EQ(coverKinds(), (std::vector{RedactionKind::pixelate, RedactionKind::pixelate}));
-    EXPECT_EQ(readSmartRedactionCover(m_defaults), SmartRedactionCover::pixelate);
+    EXPECT_EQ(loadCover(m_defaults), SmartRedactionCover::pixelate);
     EXPECT_EQ(panel->styleRow()->chips()->selected(), 1);
 
     // One cover deleted by hand: one left to show.
