@@ -537,6 +537,25 @@ TEST_F(CaptureLibraryViewTest, TheNoticePillSpinsForAnOperationAndOffersDismissO
     EXPECT_TRUE(pill->toolTipAt(QPointF(30, 12)).contains("Only pictures and videos can be added."));
 }
 
+// The selection-mode bar floats over the grid on its own shadow.
+TEST_F(CaptureLibraryViewTest, TheSelectionBarCastsItsShadowOverTheGrid) {
+    show({});
+    auto* bar = m_view->findChild<LibrarySelectionBar*>();
+    ASSERT_NE(bar, nullptr);
+    m_view->setSelecting(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar->isVisible());
+    const QPoint under = bar->mapTo(m_view.get(), QPoint(bar->width() / 2, bar->height() + 4));
+    const auto shadeAt = [&] {
+        const QImage shot = m_view->grab().toImage();
+        return qGray(shot.pixel(under * shot.devicePixelRatio()));
+    };
+    const int shaded = shadeAt();
+    m_view->setSelecting(false);
+    QCoreApplication::processEvents();
+    EXPECT_LT(shaded, shadeAt() - 4) << "darker just below the bar";
+}
+
 // Several selected in the Library at its first size: the capsule gives up its buttons' titles
 // so that the whole toolbar row fits, Select and New Capture included, with the xmark inside
 // the capsule; with room its buttons have their titles back.

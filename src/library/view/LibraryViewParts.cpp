@@ -15,6 +15,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "ui/DesignTokens.h"
 #include "ui/widgets/EditorSpinner.h"
+#include "ui/widgets/ShadowEffect.h"
 #include "ui/InterfaceText.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
@@ -345,6 +346,16 @@ LibrarySelectionBar::LibrarySelectionBar(std::function<void(int)> pressed, QWidg
     : QWidget(parent), m_pressed(std::move(pressed)) {
     setFixedHeight(48);
     setCount(0);
+    // The floating bar casts black at 18 %, radius 14, 5 points down over the grid.
+    new ui::ShadowEffect(
+        *this,
+        [this]() -> std::optional<ui::ShadowEffect::Cast> {
+            const QRectF bar = QRectF(rect()).adjusted(1, 1, -1, -1);
+            QPainterPath shape;
+            shape.addRoundedRect(bar, bar.height() / 2, bar.height() / 2);
+            return ui::ShadowEffect::Cast{shape, {Qt::black, 0.18, 14, QPointF(0, 5)}};
+        },
+        QMarginsF(18, 18, 18, 23));
 }
 
 void LibrarySelectionBar::setCount(int count) {

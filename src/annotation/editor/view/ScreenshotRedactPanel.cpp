@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,13 +13,13 @@
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/SmartRedactionDetector.h"
 #include "ui/DesignTokens.h"
-#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
+#include "ui/widgets/ShadowEffect.h"
 
 namespace annotation {
 
@@ -102,40 +101,20 @@ void RedactKindRow::set(std::int64_t count, bool isCounted, bool isOn) {
 
 // --- cover button ------------------------------------------------------------------------
 
-namespace {
-
-// Draws the cover button over the shadow it casts, which reaches past the button's own edges.
-class CoverShadowEffect final : public QGraphicsEffect {
-public:
-    explicit CoverShadowEffect(RedactCoverButton& button) : QGraphicsEffect(&button), m_button(button) {}
-
-    QRectF boundingRectFor(const QRectF& rect) const override {
-        return rect.adjusted(-kRoom, -kRoom, kRoom, kRoom + kDrop);
-    }
-
-protected:
-    void draw(QPainter* painter) override {
-        if (m_button.castsShadow()) {
-            // Accent at 35 %, radius 6, 3 points down.
-            const ui::ShadowStyle shadow{ui::tokens::accent.resolve(&m_button), 0.35, 6, QPointF(0, kDrop)};
-            ui::paintShadow(*painter, QRectF(m_button.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, shadow);
-        }
-        drawSource(painter);
-    }
-
-private:
-    static constexpr double kRoom = 8;
-    static constexpr double kDrop = 3;
-    RedactCoverButton& m_button;
-};
-
-}  // namespace
-
 RedactCoverButton::RedactCoverButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(38);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setGraphicsEffect(new CoverShadowEffect(*this));
+    // While it can be pressed, the Hide button casts accent at 35 %, radius 6, 3 points down.
+    new ui::ShadowEffect(
+        *this,
+        [this]() -> std::optional<ui::ShadowEffect::Cast> {
+            if (!castsShadow()) return std::nullopt;
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+            return ui::ShadowEffect::Cast{shape, {ui::tokens::accent.resolve(this), 0.35, 6, QPointF(0, 3)}};
+        },
+        QMarginsF(8, 8, 8, 11));
 }
 
 void RedactCoverButton::changeEvent(QEvent* event) {
