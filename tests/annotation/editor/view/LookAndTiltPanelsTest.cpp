@@ -1,5 +1,6 @@
 // The Look and Tilt panels over a real editor model: what they show and what each control
 // stores.
+#include <QAccessible>
 #include <gtest/gtest.h>
 
 #include "ui/widgets/AppearTransition.h"
@@ -454,6 +455,25 @@ TEST_F(LookPanelTest, WindowFramesOutlineAddressAndPosition) {
               AnnotationBackgroundAlignment::bottomTrailing);
     EXPECT_EQ(pad->selection(), AnnotationBackgroundAlignment::bottomTrailing);
     EXPECT_EQ(pad->drawnOpacity(), 1.0);
+    // A screen reader meets nine cells named by their titles, the chosen one selected, each
+    // chosen by pressing it.
+    QAccessibleInterface* padElement = QAccessible::queryAccessibleInterface(pad);
+    ASSERT_NE(padElement, nullptr);
+    ASSERT_EQ(padElement->childCount(), 9);
+    std::vector<std::string> names;
+    std::vector<std::string> selected;
+    for (int i = 0; i < 9; ++i) {
+        QAccessibleInterface* cell = padElement->child(i);
+        names.push_back(cell->text(QAccessible::Name).toStdString());
+        if (cell->state().selected) selected.push_back(names.back());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Top left", "Top", "Top right", "Left", "Center", "Right",
+                                                "Bottom left", "Bottom", "Bottom right"}));
+    EXPECT_EQ(selected, std::vector<std::string>{"Bottom right"});
+    padElement->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(m_model->backgroundSettings().alignment, AnnotationBackgroundAlignment::top);
+    EXPECT_TRUE(padElement->child(1)->state().selected);
+    click(pad, AlignmentPad::cellRect(AnnotationBackgroundAlignment::bottomTrailing).center().toPoint());
     editLook([](auto& s) { s.camera.fieldOfViewDegrees = 40; });
     EXPECT_TRUE(pad->isEnabled()) << "the field of view alone is no tilt";
     editLook([](auto& s) { s.camera.rollDegrees = 3; });
