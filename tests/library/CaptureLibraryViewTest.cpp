@@ -749,6 +749,12 @@ TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {
     QApplication::sendEvent(m_view.get(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_TRUE(m_view->isDropTargeted());
+    // The highlight lies over the whole Library, sidebar too, 20 in from its sides, 32 from its
+    // top in the window; it fades in.
+    QWidget* overlay = m_view->dropOverlay();
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), QRect(20, 32, m_view->width() - 40, m_view->height() - 32 - 8));
+    EXPECT_NE(overlay->graphicsEffect(), nullptr) << "fading in";
     QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_view.get(), &drop);
     EXPECT_FALSE(m_view->isDropTargeted());

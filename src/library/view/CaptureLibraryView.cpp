@@ -24,6 +24,7 @@
 #include "library/view/LibrarySidebar.h"
 #include "library/view/LibraryViewParts.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/InspectorViews.h"
@@ -171,6 +172,9 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
     m_selectionBar->hide();
     m_dropOverlay = new LibraryDropOverlay(this);
     m_dropOverlay->hide();
+    // Comes and goes with a fade, eased out over 0.12 s.
+    m_dropFade = new ui::AppearTransition(m_dropOverlay, 1, QPointF(0.5, 0.5),
+                                          ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.12});
 
     connect(m_grid, &CaptureLibraryGrid::cardSelectRequested, this, &CaptureLibraryView::selectCard);
     connect(m_grid, &CaptureLibraryGrid::cardActionRequested, this, &CaptureLibraryView::actOnCard);
@@ -570,8 +574,8 @@ void CaptureLibraryView::placeOverlays() {
     const int barWidth = std::min(620, m_gridArea->width() - 32);
     m_selectionBar->setGeometry((m_gridArea->width() - barWidth) / 2, m_gridArea->height() - 16 - 48, barWidth, 48);
     m_selectionBar->raise();
-    const QRect content = m_pages->geometry();
-    m_dropOverlay->setGeometry(content.left() + 20, static_cast<int>(m_topInset - 8), content.width() - 40,
+    // Over the whole Library, sidebar and page: 20 in from its sides.
+    m_dropOverlay->setGeometry(20, static_cast<int>(m_topInset - 8), width() - 40,
                                height() - static_cast<int>(m_topInset - 8) - 8);
     m_dropOverlay->raise();
 }
@@ -579,7 +583,7 @@ void CaptureLibraryView::placeOverlays() {
 void CaptureLibraryView::setDropTargeted(bool targeted) {
     m_dropTargeted = targeted;
     placeOverlays();
-    m_dropOverlay->setVisible(targeted);
+    m_dropFade->setShown(targeted);
 }
 
 void CaptureLibraryView::dragEnterEvent(QDragEnterEvent* event) {

@@ -17,6 +17,7 @@ class QPushButton;
 class QStackedWidget;
 
 namespace ui {
+class AppearTransition;
 class EditorSpinner;
 class LookChips;
 struct MoviePlayback;
@@ -76,6 +77,7 @@ public:
     // The Library's key commands; false when the key isn't the Library's.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     bool isDropTargeted() const { return m_dropTargeted; }
+    QWidget* dropOverlay() const { return m_dropOverlay; }
     ui::LookChips* settingsSections() const { return m_settingsSections; }
 
     // For tests and the window: the parts.
@@ -150,6 +152,7 @@ private:
     LibraryKeycap* m_searchKeycap = nullptr;
     LibrarySelectionBar* m_selectionBar = nullptr;
     QWidget* m_dropOverlay = nullptr;
+    ui::AppearTransition* m_dropFade = nullptr;
     NewCaptureButton* m_newCaptureButton = nullptr;
 };
 

@@ -526,8 +526,10 @@ void LibraryDropOverlay::paintEvent(QPaintEvent*) {
     ui::paintShadow(painter, pill, 17, {accent, 0.5, 12, QPointF(0, 4)});
     painter.setBrush(accent);
     painter.drawRoundedRect(pill, 17, 17);
-    ui::paintSymbol(painter, "arrow.down.doc.fill", QRectF(pill.left() + 14, pill.center().y() - 7, 14, 14), Qt::white);
-    painter.setPen(Qt::white);
+    // Symbol and text in the ink colour on the accent capsule.
+    const QColor ink = ui::tokens::ink.resolve(look);
+    ui::paintSymbol(painter, "arrow.down.doc.fill", QRectF(pill.left() + 14, pill.center().y() - 7, 14, 14), ink);
+    painter.setPen(ink);
     ui::drawInterfaceText(painter, pill.adjusted(36, 0, -14, 0), Qt::AlignVCenter | Qt::AlignLeft, label, painter.font());
 }
 
