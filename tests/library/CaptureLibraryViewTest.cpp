@@ -2,8 +2,11 @@
 
 #include <QAccessible>
 #include <QMenu>
+#include <QScrollBar>
 
 #include "library/view/LibrarySidebar.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/HoverActionBar.h"
 
@@ -376,6 +379,32 @@ TEST_F(CaptureLibraryViewTest, TheGridSettlesForEveryCountAndSize) {
             }
         }
     }
+}
+
+// Picking one card far down scrolls it into view on a spring; under reduce motion at once.
+TEST_F(CaptureLibraryViewTest, ASingleSelectionScrollsItsCardIntoViewOnASpring) {
+    std::vector<CaptureLibraryItem> many;
+    for (int i = 0; i < 120; ++i) many.push_back(makeItem("I" + std::to_string(1000 + i), "s.png", 1000 - i));
+    show(many);
+    CaptureLibraryGrid& grid = m_view->grid();
+    QScrollBar& bar = *grid.verticalScrollBar();
+    ASSERT_EQ(bar.value(), 0);
+    m_model->setSelection({"I1100"});
+    QCoreApplication::processEvents();
+    const double target = grid.scrollTarget();
+    EXPECT_GT(target, 0);
+    EXPECT_LT(bar.value(), target) << "on its way, not there at once";
+    EXPECT_TRUE(grid.scrollMotion()->isMoving());
+    waitUntil([&] { return !grid.scrollMotion()->isMoving(); });
+    EXPECT_EQ(bar.value(), qRound(target));
+    const QRect card(grid.cardFor("I1100")->mapTo(grid.viewport(), QPoint()), grid.cardFor("I1100")->size());
+    EXPECT_TRUE(grid.viewport()->rect().contains(card));
+
+    ui::setEditorReduceMotion(true);
+    m_model->setSelection({"I1000"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.value(), 0);
+    ui::setEditorReduceMotion(false);
 }
 
 TEST_F(CaptureLibraryViewTest, OnlyRowsInViewGetCards) {

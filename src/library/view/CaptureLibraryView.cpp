@@ -190,7 +190,8 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
         connect(&m_model, signal, this, &CaptureLibraryView::updateToolbar);
     }
     connect(&m_model, &CaptureLibraryModel::selectionChanged, this, [this] {
-        if (!m_selecting && m_model.selection().size() == 1) m_grid->scrollToItem(*m_model.selection().begin());
+        if (!m_selecting && m_model.selection().size() == 1)
+            m_grid->scrollToItem(*m_model.selection().begin(), /*animated=*/true);
     });
     connect(&m_model, &CaptureLibraryModel::searchTextChanged, this, [this] {
         if (m_search->text() != m_model.searchText()) m_search->setText(m_model.searchText());
