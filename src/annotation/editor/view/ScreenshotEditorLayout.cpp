@@ -241,6 +241,8 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     auto* loadingHolder = new QWidget(m_area);
     auto* loadingCentre = new QVBoxLayout(loadingHolder);
     loadingCentre->setAlignment(Qt::AlignCenter);
+    // The loading card is a page of the canvas area's stack: it comes and goes with the page,
+    // at once, as the picture arrives (it is up before the window shows).
     m_loading = new SurfaceCard(14, 12, loadingHolder);
     m_loading->setObjectName("loadingCard");
     auto* loadingStack = new QVBoxLayout(m_loading);
