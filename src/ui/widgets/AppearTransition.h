@@ -15,7 +15,7 @@ namespace ui {
 // shrinks back toward it while it fades out, along `curve`; a widget on its way out is hidden
 // once it has faded. A `hiddenScale` of 1 is a plain fade. Before its window is on screen, and
 // under reduce motion, it shows and hides at once. Main thread; the widget owns it.
-class AppearTransition final : public QObject {
+class AppearTransition : public QObject {
     Q_OBJECT
 
 public:
