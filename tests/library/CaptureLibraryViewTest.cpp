@@ -566,14 +566,18 @@ TEST_F(CaptureLibraryViewTest, TheNoticePillSpinsForAnOperationAndOffersDismissO
     EXPECT_TRUE(pill->toolTipAt(QPointF(30, 12)).contains("Only pictures and videos can be added."));
 }
 
-// The selection-mode bar floats over the grid on its own shadow.
+// The selection-mode bar slides in over the grid, fading, and floats on its own shadow.
 TEST_F(CaptureLibraryViewTest, TheSelectionBarCastsItsShadowOverTheGrid) {
     show({});
     auto* bar = m_view->findChild<LibrarySelectionBar*>();
     ASSERT_NE(bar, nullptr);
     m_view->setSelecting(true);
     QCoreApplication::processEvents();
+    // It comes in from the bottom edge, fading, and leaves the same way.
     ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->presence()->isMoving());
+    waitUntil([&] { return !bar->presence()->isMoving(); });
+    EXPECT_EQ(bar->presence()->value(), 1);
     const QPoint under = bar->mapTo(m_view.get(), QPoint(bar->width() / 2, bar->height() + 4));
     const auto shadeAt = [&] {
         const QImage shot = m_view->grab().toImage();
@@ -581,7 +585,10 @@ TEST_F(CaptureLibraryViewTest, TheSelectionBarCastsItsShadowOverTheGrid) {
     };
     const int shaded = shadeAt();
     m_view->setSelecting(false);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible()) << "on its way out";
+    EXPECT_TRUE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+    waitUntil([&] { return !bar->isVisible(); });
+    EXPECT_FALSE(bar->isVisible());
     EXPECT_LT(shaded, shadeAt() - 4) << "darker just below the bar";
 }
 

@@ -169,7 +169,6 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
             }
         },
         m_gridArea);
-    m_selectionBar->hide();
     m_dropOverlay = new LibraryDropOverlay(this);
     m_dropOverlay->hide();
     // Comes and goes with a fade, eased out over 0.12 s.
@@ -337,7 +336,7 @@ void CaptureLibraryView::updateToolbar() {
             .arg(css(m_selecting ? ui::tokens::accent.resolve(look) : ui::tokens::ink.resolve(look, 0.8)),
                  m_selecting ? QStringLiteral("transparent") : css(ui::tokens::ink.resolve(look, 0.07)),
                  m_selecting ? QStringLiteral("600") : QStringLiteral("400")));
-    m_selectionBar->setVisible(m_selecting);
+    m_selectionBar->setShown(m_selecting);
     m_selectionBar->setCount(static_cast<int>(m_model.selection().size()));
     fitToolbar();
     placeOverlays();

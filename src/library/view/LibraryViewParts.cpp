@@ -14,6 +14,8 @@
 
 #include "library/CaptureLibraryModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/ShadowEffect.h"
 #include "ui/InterfaceText.h"
@@ -40,6 +42,9 @@ void showButtonTip(QWidget& bar, QHelpEvent& help, std::initializer_list<int> bu
     QToolTip::hideText();
     help.ignore();
 }
+
+// How far the selection-mode bar travels in from below: its height and its 16 above the edge.
+constexpr double kBarTravel = 48 + 16;
 
 void capsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border, double line) {
     painter.setBrush(fill);
@@ -346,8 +351,9 @@ LibrarySelectionBar::LibrarySelectionBar(std::function<void(int)> pressed, QWidg
     : QWidget(parent), m_pressed(std::move(pressed)) {
     setFixedHeight(48);
     setCount(0);
-    // The floating bar casts black at 18 %, radius 14, 5 points down over the grid.
-    new ui::ShadowEffect(
+    // The floating bar casts black at 18 %, radius 14, 5 points down over the grid; the room
+    // below also takes its slide out past the grid's bottom edge.
+    m_shadow = new ui::ShadowEffect(
         *this,
         [this]() -> std::optional<ui::ShadowEffect::Cast> {
             const QRectF bar = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -355,7 +361,25 @@ LibrarySelectionBar::LibrarySelectionBar(std::function<void(int)> pressed, QWidg
             shape.addRoundedRect(bar, bar.height() / 2, bar.height() / 2);
             return ui::ShadowEffect::Cast{shape, {Qt::black, 0.18, 14, QPointF(0, 5)}};
         },
-        QMarginsF(18, 18, 18, 23));
+        QMarginsF(18, 18, 18, 23 + kBarTravel));
+    m_presence = new ui::MotionAnimation(
+        [this](double value) { m_shadow->setPresence(value, QPointF(0, (1 - value) * kBarTravel)); }, 0, this);
+    connect(m_presence, &ui::MotionAnimation::finished, this, [this] {
+        if (!m_shown) hide();
+    });
+    hide();
+}
+
+void LibrarySelectionBar::setShown(bool shown) {
+    if (shown == m_shown) return;
+    m_shown = shown;
+    // On its way out it takes no clicks.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    const bool onScreen = window() && window()->isVisible();
+    if (shown) show();
+    m_presence->animateTo(shown ? 1 : 0, ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.12},
+                          !onScreen || ui::editorReduceMotion());
+    if (!shown && !m_presence->isMoving()) hide();
 }
 
 void LibrarySelectionBar::setCount(int count) {

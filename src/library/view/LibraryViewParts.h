@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace ui {
 class EditorSpinner;
+class MotionAnimation;
+class ShadowEffect;
 }
 
 namespace library {
@@ -158,6 +160,11 @@ public:
     // Whether Copy, Export and Delete show their symbols alone.
     bool isCompact() const { return layout().compact; }
     static QString toolTip(int button);
+    // Comes in from the bottom edge and leaves toward it, fading, eased out over 0.12 s (at once
+    // under reduce motion or before its window shows); hidden once it has gone.
+    void setShown(bool shown);
+    bool isShown() const { return m_shown; }
+    ui::MotionAnimation* presence() const { return m_presence; }
 
 protected:
     bool event(QEvent* event) override;
@@ -174,6 +181,9 @@ private:
     std::function<void(int)> m_pressed;
     QString m_countText;
     int m_count = 0;
+    bool m_shown = false;
+    ui::ShadowEffect* m_shadow = nullptr;
+    ui::MotionAnimation* m_presence = nullptr;
 };
 
 // The dashed highlight laid over the Library while files are dragged over it.

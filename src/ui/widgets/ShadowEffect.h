@@ -29,12 +29,18 @@ public:
 
     QRectF boundingRectFor(const QRectF& rect) const override { return rect + m_room; }
 
+    // Draws widget and shadow at `opacity`, moved by `offset` (a transition in or out); the
+    // room must take the move too.
+    void setPresence(double opacity, QPointF offset);
+
 protected:
     void draw(QPainter* painter) override;
 
 private:
     std::function<std::optional<Cast>()> m_cast;
     QMarginsF m_room;
+    double m_opacity = 1;
+    QPointF m_offset;
 };
 
 }  // namespace ui
