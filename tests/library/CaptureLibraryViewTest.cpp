@@ -6,6 +6,7 @@
 
 #include "library/view/LibrarySidebar.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/HoverActionBar.h"
@@ -564,6 +565,28 @@ TEST_F(CaptureLibraryViewTest, TheNoticePillSpinsForAnOperationAndOffersDismissO
     EXPECT_FALSE(pill->spinner()->isVisible());
     EXPECT_EQ(pill->toolTipAt(QPointF(pill->width() - 12, 12)), "Dismiss");
     EXPECT_TRUE(pill->toolTipAt(QPointF(30, 12)).contains("Only pictures and videos can be added."));
+}
+
+// Two or more selected: the capsule takes the title's place, scaling in from 0.94 about its
+// leading edge as it fades in, and leaves the same way.
+TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleScalesInFromItsLeadingEdge) {
+    show(fourKinds());
+    auto* capsule = m_view->findChild<LibrarySelectionCapsule*>();
+    ASSERT_NE(capsule, nullptr);
+    auto* transition = capsule->findChild<ui::AppearTransition*>();
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->hiddenScale(), 0.94);
+    EXPECT_EQ(transition->anchor(), QPointF(0, 0.5));
+    m_model->setSelection({m_model->visibleItems()[0].id, m_model->visibleItems()[1].id});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(capsule->isVisible());
+    EXPECT_TRUE(transition->isMoving());
+    waitUntil([&] { return !transition->isMoving(); });
+    m_model->setSelection({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(capsule->isVisible()) << "on its way out";
+    waitUntil([&] { return !capsule->isVisible(); });
+    EXPECT_FALSE(capsule->isVisible());
 }
 
 // The selection-mode bar slides in over the grid, fading, and floats on its own shadow.

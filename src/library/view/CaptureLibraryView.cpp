@@ -243,6 +243,10 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     row->addWidget(m_title);
     row->addWidget(m_notice);
     row->addWidget(m_capsule);
+    m_capsule->hide();
+    // Scales in from 0.94 about its leading edge, fading, and out the same way.
+    m_capsuleShown = new ui::AppearTransition(m_capsule, 0.94, QPointF(0, 0.5),
+                                              ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.12});
     row->addStretch(1);
 
     m_busy = new ui::EditorSpinner(12, bar);
@@ -324,7 +328,7 @@ void CaptureLibraryView::updateToolbar() {
     m_title->setText(qs(toolbarTitle()));
     m_title->setVisible(!capsule);
     m_notice->setVisible(!capsule && !m_notice->text().empty());
-    m_capsule->setVisible(capsule);
+    m_capsuleShown->setShown(capsule);
     m_capsule->setCount(static_cast<int>(m_model.selection().size()));
     m_busy->setVisible(m_model.isLoading());
     m_selectButton->setText(m_selecting ? QStringLiteral("Done") : QStringLiteral("Select"));

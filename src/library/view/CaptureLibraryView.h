@@ -153,6 +153,7 @@ private:
     LibrarySelectionBar* m_selectionBar = nullptr;
     QWidget* m_dropOverlay = nullptr;
     ui::AppearTransition* m_dropFade = nullptr;
+    ui::AppearTransition* m_capsuleShown = nullptr;
     NewCaptureButton* m_newCaptureButton = nullptr;
 };
 
