@@ -282,6 +282,10 @@ TEST_F(CaptureLibraryViewTest, ACardShowsEachChangeOnItsNextPicture) {
     m_model->setSelection({});
     QCoreApplication::processEvents();
     CaptureCard& card = *m_view->grid().cardFor("A");
+    // Once it has come in with the Library's captures.
+    auto* entry = card.findChild<ui::AppearTransition*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(entry, nullptr);
+    waitUntil([&] { return !entry->isMoving(); });
     const QImage resting = card.grab().toImage();
     EXPECT_EQ(card.grab().toImage(), resting);
 
@@ -390,8 +394,7 @@ TEST_F(CaptureLibraryViewTest, ASingleSelectionScrollsItsCardIntoViewOnASpring) 
     CaptureLibraryGrid& grid = m_view->grid();
     QScrollBar& bar = *grid.verticalScrollBar();
     ASSERT_EQ(bar.value(), 0);
-    m_model->setSelection({"I1100"});
-    QCoreApplication::processEvents();
+    m_model->setSelection({"I1100"});  // checked before any event runs the spring
     const double target = grid.scrollTarget();
     EXPECT_GT(target, 0);
     EXPECT_LT(bar.value(), target) << "on its way, not there at once";
@@ -567,6 +570,31 @@ TEST_F(CaptureLibraryViewTest, TheNoticePillSpinsForAnOperationAndOffersDismissO
     EXPECT_TRUE(pill->toolTipAt(QPointF(30, 12)).contains("Only pictures and videos can be added."));
 }
 
+// Cards of captures that become visible come in with a fade and a scale from 0.86; those
+// already shown stay as they are, and scrolling brings cards in without it.
+TEST_F(CaptureLibraryViewTest, CardsNewToTheVisibleCapturesComeIn) {
+    show(fourKinds());
+    const auto entry = [&](const std::string& id) {
+        return m_view->grid().cardFor(id)->findChild<ui::AppearTransition*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    waitUntil([&] { return !entry("A")->isMoving(); });
+    EXPECT_EQ(entry("A")->hiddenScale(), 0.86);
+    const std::size_t all = m_model->visibleItems().size();
+    // Checked before any event runs: the transitions move only on the event loop's frames.
+    m_model->setFilter(CaptureLibraryFilter::screenshots);
+    ASSERT_LT(m_model->visibleItems().size(), all);
+    std::set<std::string> kept;
+    for (const CaptureLibraryItem& item : m_model->visibleItems()) {
+        kept.insert(item.id);
+        EXPECT_FALSE(entry(item.id)->isMoving()) << "a card already shown stays";
+    }
+    m_model->setFilter(CaptureLibraryFilter::all);
+    ASSERT_EQ(m_model->visibleItems().size(), all);
+    for (const CaptureLibraryItem& item : m_model->visibleItems()) {
+        EXPECT_EQ(entry(item.id)->isMoving(), !kept.contains(item.id)) << item.id;
+    }
+}
+
 // Two or more selected: the capsule takes the title's place, scaling in from 0.94 about its
 // leading edge as it fades in, and leaves the same way.
 TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleScalesInFromItsLeadingEdge) {
@@ -577,13 +605,12 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleScalesInFromItsLeadingEdge) {
     ASSERT_NE(transition, nullptr);
     EXPECT_EQ(transition->hiddenScale(), 0.94);
     EXPECT_EQ(transition->anchor(), QPointF(0, 0.5));
+    // Checked before any event runs: the transition moves only on the event loop's frames.
     m_model->setSelection({m_model->visibleItems()[0].id, m_model->visibleItems()[1].id});
-    QCoreApplication::processEvents();
     EXPECT_TRUE(capsule->isVisible());
     EXPECT_TRUE(transition->isMoving());
     waitUntil([&] { return !transition->isMoving(); });
     m_model->setSelection({});
-    QCoreApplication::processEvents();
     EXPECT_TRUE(capsule->isVisible()) << "on its way out";
     waitUntil([&] { return !capsule->isVisible(); });
     EXPECT_FALSE(capsule->isVisible());
@@ -594,9 +621,9 @@ TEST_F(CaptureLibraryViewTest, TheSelectionBarCastsItsShadowOverTheGrid) {
     show({});
     auto* bar = m_view->findChild<LibrarySelectionBar*>();
     ASSERT_NE(bar, nullptr);
+    // It comes in from the bottom edge, fading, and leaves the same way (checked before any
+    // event runs: it moves only on the event loop's frames).
     m_view->setSelecting(true);
-    QCoreApplication::processEvents();
-    // It comes in from the bottom edge, fading, and leaves the same way.
     ASSERT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->presence()->isMoving());
     waitUntil([&] { return !bar->presence()->isMoving(); });

@@ -9,6 +9,7 @@
 
 #include "library/CaptureLibraryModel.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorChrome.h"
 #include "library/view/CaptureCard.h"
 
@@ -27,7 +28,12 @@ CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibrar
     viewport()->setAutoFillBackground(false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CaptureLibraryGrid::placeVisibleCards);
     m_scroll = new ui::MotionAnimation([this](double value) { verticalScrollBar()->setValue(qRound(value)); }, 0, this);
-    connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, &CaptureLibraryGrid::relayout);
+    // Cards of captures that join the visible ones (another filter, a search, an import) come in.
+    connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, [this] {
+        m_bringsInNewCards = true;
+        relayout();
+        m_bringsInNewCards = false;
+    });
     connect(&m_model, &CaptureLibraryModel::selectionChanged, this, &CaptureLibraryGrid::placeVisibleCards);
     connect(&m_model, &CaptureLibraryModel::renamingItemChanged, this, &CaptureLibraryGrid::placeVisibleCards);
     relayout();
@@ -63,6 +69,8 @@ void CaptureLibraryGrid::relayout() {
 
 CaptureCard* CaptureLibraryGrid::makeCard() {
     auto* card = new CaptureCard(m_thumbnails, m_content);
+    // Enters with a fade and a scale from 0.86 about its centre, eased out over 0.12 s.
+    new ui::AppearTransition(card, 0.86, QPointF(0.5, 0.5), ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.12});
     card->setHoverPlayback(m_hoverPlayback);
     card->setUploadsConfigured(m_uploadsConfigured);
     connect(card, &CaptureCard::selectRequested, this, [this, card](Qt::KeyboardModifiers modifiers) {
@@ -88,6 +96,9 @@ void CaptureLibraryGrid::placeVisibleCards() {
 
     std::set<std::string> wanted;
     for (std::size_t index = first; index < end; ++index) wanted.insert(items[index].id);
+    std::set<std::string> allVisible;
+    if (m_bringsInNewCards)
+        for (const CaptureLibraryItem& item : items) allVisible.insert(item.id);
     std::vector<CaptureCard*> spare;
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (wanted.contains(it->first)) {
@@ -119,9 +130,14 @@ void CaptureLibraryGrid::placeVisibleCards() {
         card->setSelecting(m_selecting);
         const bool isRenaming = renaming && renaming->id == item.id;
         card->setRenaming(isRenaming, m_model.renameText());
-        card->show();
+        if (m_bringsInNewCards && !m_visibleIds.contains(item.id)) {
+            card->findChild<ui::AppearTransition*>(QString(), Qt::FindDirectChildrenOnly)->playIn();
+        } else {
+            card->show();
+        }
     }
     for (CaptureCard* card : spare) card->deleteLater();
+    if (m_bringsInNewCards) m_visibleIds = std::move(allVisible);
 }
 
 void CaptureLibraryGrid::scrollToItem(const std::string& id, bool animated) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include <QScrollArea>
@@ -62,6 +63,10 @@ private:
     CaptureLibraryModel& m_model;
     CaptureLibraryThumbnails& m_thumbnails;
     ui::MotionAnimation* m_scroll = nullptr;
+    // The captures visible after the last change of the visible ones, and whether a placing
+    // comes from such a change (cards then new to it come in).
+    std::set<std::string> m_visibleIds;
+    bool m_bringsInNewCards = false;
     const ui::MoviePlayback* m_hoverPlayback = nullptr;
     std::function<bool()> m_uploadsConfigured;
     LibraryLayout m_layout;

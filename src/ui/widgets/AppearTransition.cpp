@@ -78,6 +78,13 @@ void AppearTransition::setShown(bool shown) {
     m_ticker->start();
 }
 
+void AppearTransition::playIn() {
+    if (!m_target) return;
+    m_shown = false;
+    m_amount.jumpTo(0);
+    setShown(true);
+}
+
 bool AppearTransition::advance(double seconds) {
     if (!m_target) return false;
     if (!m_amount.step(seconds)) {

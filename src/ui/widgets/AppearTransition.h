@@ -22,6 +22,9 @@ public:
     AppearTransition(QWidget* target, double hiddenScale, QPointF anchor, MotionValue::Curve curve);
 
     void setShown(bool shown);
+    // Brings the widget in again from nothing (a widget that has just taken new contents), as
+    // `setShown(true)` does for a hidden one.
+    void playIn();
     // Where it is heading (the widget may still be fading out).
     [[nodiscard]] bool isShown() const { return m_shown; }
     [[nodiscard]] bool isMoving() const { return m_amount.isMoving(); }
