@@ -272,6 +272,8 @@ LibrarySelectionCapsule::LibrarySelectionCapsule(std::function<void(int)> presse
     : QWidget(parent), m_pressed(std::move(pressed)) {
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Copy, Export and the ✕ in ink rather than white: white on the capsule's 20 % accent fill
+    // can't be read in the light appearance.
     const auto ink = [](ui::Appearance look) { return ui::tokens::ink.resolve(look); };
     const struct {
         const char* title;
