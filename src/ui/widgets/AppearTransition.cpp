@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QGraphicsEffect>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 
 #include "ui/widgets/EditorChrome.h"
@@ -101,6 +103,49 @@ void AppearTransition::finish() {
     // Whole again: the widget draws itself without the effect's picture.
     m_target->setGraphicsEffect(nullptr);
     m_target->setVisible(m_shown);
+}
+
+void crossFade(QWidget& widget, const std::function<void()>& change, MotionValue::Curve curve) {
+    QWidget* parent = widget.parentWidget();
+    if (!parent || !widget.isVisible() || editorReduceMotion() || widget.graphicsEffect()) {
+        change();
+        return;
+    }
+    // The old look, laid over where the widget was, fades out as the widget fades in.
+    auto* old = new QWidget(parent);
+    const QPixmap picture = widget.grab();
+    old->setGeometry(widget.geometry());
+    old->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* oldFade = new QGraphicsOpacityEffect(old);
+    old->setGraphicsEffect(oldFade);
+    auto* newFade = new QGraphicsOpacityEffect(&widget);
+    newFade->setOpacity(0);
+    widget.setGraphicsEffect(newFade);
+    QObject::connect(old, &QObject::destroyed, &widget, [&widget] { widget.setGraphicsEffect(nullptr); });
+    struct Painter : QObject {
+        QPixmap picture;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::Paint) return false;
+            QPainter p(static_cast<QWidget*>(watched));
+            p.drawPixmap(0, 0, picture);
+            return true;
+        }
+    };
+    auto* painter = new Painter;
+    painter->setParent(old);
+    painter->picture = picture;
+    old->installEventFilter(painter);
+    change();
+    old->show();
+    old->raise();
+    auto* fade = new MotionAnimation(
+        [oldFade, newFade](double value) {
+            oldFade->setOpacity(1 - std::clamp(value, 0.0, 1.0));
+            newFade->setOpacity(std::clamp(value, 0.0, 1.0));
+        },
+        0, old);
+    QObject::connect(fade, &MotionAnimation::finished, old, &QObject::deleteLater);
+    fade->animateTo(1, curve);
 }
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -47,5 +49,10 @@ private:
     MotionValue m_amount;
     MotionTicker* m_ticker;
 };
+
+// Makes `change` (a new text, say) on `widget` as a cross-fade along `curve`: a picture of the
+// widget as it was fades out over it while the widget fades in. At once under reduce motion or
+// while the widget is not on screen. Main thread.
+void crossFade(QWidget& widget, const std::function<void()>& change, MotionValue::Curve curve);
 
 }  // namespace ui

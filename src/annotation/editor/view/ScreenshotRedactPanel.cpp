@@ -14,6 +14,7 @@
 #include "annotation/editor/SmartRedactionDetector.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/EditorSpinner.h"
@@ -344,7 +345,12 @@ void ScreenshotRedactPanel::refresh() {
     const bool searching = m_model.isSmartRedacting();
     const bool current = m_model.hasCurrentSmartRedactionScan();
     const std::int64_t found = current ? static_cast<std::int64_t>(m_model.smartRedactionRegions().size()) : 0;
-    m_status->setText(QString::fromStdString(redactStatusText(searching, current, found)));
+    // A new status cross-fades with the old one.
+    const QString status = QString::fromStdString(redactStatusText(searching, current, found));
+    if (status != m_status->text()) {
+        ui::crossFade(*m_status, [this, status] { m_status->setText(status); },
+                      ui::EaseCurve{ui::EaseCurve::Kind::easeInOut, 0.2});
+    }
     m_spinner->setVisible(searching);
     m_refresh->setVisible(!searching && current);
 

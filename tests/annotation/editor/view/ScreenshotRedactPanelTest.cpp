@@ -87,6 +87,7 @@ TEST_F(RedactPanelTest, LooksOnShowAndCoversWhatItFound) {
     EXPECT_EQ(m_scans.load(), 1);
 
     EXPECT_EQ(panel->statusLabel()->text(), "Found 2 private details.");
+    EXPECT_NE(panel->statusLabel()->graphicsEffect(), nullptr) << "cross-fading from the searching text";
     EXPECT_FALSE(panel->spinner()->isVisibleTo(panel.get()));
     EXPECT_TRUE(panel->refreshButton()->isVisibleTo(panel.get()));
     EXPECT_EQ(panel->foundKinds(), (std::vector{Kind::email, Kind::amount}));
