@@ -693,7 +693,9 @@ redact_offers() {
     row=""
     found_hide() { row=$(hide_button_row); [[ -n "$row" ]]; }
     poll 50 found_hide || { problem="the Redact tab offers nothing to hide"; return 1; }
-    text_at "$2" "${panel_w}x40+$((panel_x - wx))+$((row - 20))" >/dev/null ||
+    # Read inside the button only (its middle three quarters), so that the blue fill decides the
+    # reading's negation whatever lies around it (the panel, the button's shadow).
+    text_at "$2" "$((panel_w * 3 / 4))x30+$((panel_x - wx + panel_w / 8))+$((row - 15))" >/dev/null ||
         { problem="the Redact tab doesn't offer \"$2\""; return 1; }
 }
 

@@ -3,10 +3,13 @@
 #include <QAccessible>
 #include <QLineF>
 #include <QMenu>
+#include <QScrollBar>
 
 #include "library/view/LibrarySidebar.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/RollingText.h"
 #include "ui/widgets/HoverActionBar.h"
 
@@ -602,6 +605,31 @@ TEST_F(CaptureLibraryViewTest, TheGridSettlesForEveryCountAndSize) {
     }
 }
 
+// Picking one card far down scrolls it into view on a spring; under reduce motion at once.
+TEST_F(CaptureLibraryViewTest, ASingleSelectionScrollsItsCardIntoViewOnASpring) {
+    std::vector<CaptureLibraryItem> many;
+    for (int i = 0; i < 120; ++i) many.push_back(makeItem("I" + std::to_string(1000 + i), "s.png", 1000 - i));
+    show(many);
+    CaptureLibraryGrid& grid = m_view->grid();
+    QScrollBar& bar = *grid.verticalScrollBar();
+    ASSERT_EQ(bar.value(), 0);
+    m_model->setSelection({"I1100"});  // checked before any event runs the spring
+    const double target = grid.scrollTarget();
+    EXPECT_GT(target, 0);
+    EXPECT_LT(bar.value(), target) << "on its way, not there at once";
+    EXPECT_TRUE(grid.scrollMotion()->isMoving());
+    waitUntil([&] { return !grid.scrollMotion()->isMoving(); });
+    EXPECT_EQ(bar.value(), qRound(target));
+    const QRect card(grid.cardFor("I1100")->mapTo(grid.viewport(), QPoint()), grid.cardFor("I1100")->size());
+    EXPECT_TRUE(grid.viewport()->rect().contains(card));
+
+    ui::setEditorReduceMotion(true);
+    m_model->setSelection({"I1000"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.value(), 0);
+    ui::setEditorReduceMotion(false);
+}
+
 TEST_F(CaptureLibraryViewTest, OnlyRowsInViewGetCards) {
     std::vector<CaptureLibraryItem> many;
     for (int i = 0; i < 400; ++i) many.push_back(makeItem("I" + std::to_string(1000 + i), "s.png", 1000 - i));
@@ -616,12 +644,36 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     ASSERT_NE(keycap, nullptr);
     EXPECT_EQ(keycap->key(), "Ctrl+F");
     EXPECT_TRUE(keycap->isVisible());
+    // The glass is ink at 42 %, and at 75 % while the field holds the focus.
+    const auto glassAlpha = [&] {
+        const QImage glass = field.actions().front()->icon().pixmap(QSize(12, 12)).toImage();
+        int most = 0;
+        for (int y = 0; y < glass.height(); ++y)
+            for (int x = 0; x < glass.width(); ++x) most = std::max(most, qAlpha(glass.pixel(x, y)));
+        return most;
+    };
+    const int unfocusedGlass = glassAlpha();
+    QAction* clear = nullptr;
+    for (QAction* action : field.actions())
+        if (action->toolTip() == "Clear search") clear = action;
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isVisible());
     QApplication::setActiveWindow(m_view.get());
     field.setFocus();
     waitUntil([&] { return field.hasFocus(); });
     EXPECT_FALSE(keycap->isVisible());  // a click into the field takes it away
-    field.setText("shot");
-    field.clear();  // cleared while focused: the end stays empty
+    EXPECT_GT(glassAlpha(), unfocusedGlass * 1.4) << "0.75 against 0.42";
+    for (const QChar letter : QStringLiteral("shot")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(&field, &key);
+    }
+    EXPECT_EQ(m_model->searchText(), "shot");
+    EXPECT_TRUE(clear->isVisible());
+    clear->trigger();  // cleared while focused: the end stays empty, the focus stays
+    EXPECT_EQ(m_model->searchText(), "");
+    EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_TRUE(field.hasFocus());
     EXPECT_FALSE(keycap->isVisible());
     field.setText("shot");
     field.clearFocus();
@@ -717,6 +769,73 @@ TEST_F(CaptureLibraryViewTest, AnErrorInACrowdedToolbarStaysClearOfTheButtons) {
     EXPECT_EQ(pill->width(), pill->sizeHint().width());
 }
 
+// An operation turns a mini spinner beside its title; an error's ✕ says "Dismiss" while the
+// rest of the pill shows the whole message.
+TEST_F(CaptureLibraryViewTest, TheNoticePillSpinsForAnOperationAndOffersDismissOnAnError) {
+    show(fourKinds());
+    auto* pill = m_view->findChild<LibraryNoticePill*>();
+    ASSERT_NE(pill, nullptr);
+    m_model->setOperationTitle("Importing 2 files\u2026");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pill->spinner()->isVisible());
+    EXPECT_TRUE(pill->spinner()->isTurning());
+    EXPECT_EQ(pill->toolTipAt(QPointF(20, 12)), "");
+
+    m_model->setOperationTitle(std::nullopt);
+    m_model->setErrorMessage("Only pictures and videos can be added.");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pill->spinner()->isVisible());
+    EXPECT_EQ(pill->toolTipAt(QPointF(pill->width() - 12, 12)), "Dismiss");
+    EXPECT_TRUE(pill->toolTipAt(QPointF(30, 12)).contains("Only pictures and videos can be added."));
+}
+
+// Two or more selected: the capsule takes the title's place, scaling in from 0.94 about its
+// leading edge as it fades in, and leaves the same way.
+TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleScalesInFromItsLeadingEdge) {
+    show(fourKinds());
+    auto* capsule = m_view->findChild<LibrarySelectionCapsule*>();
+    ASSERT_NE(capsule, nullptr);
+    auto* transition = capsule->findChild<ui::AppearTransition*>();
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->hiddenScale(), 0.94);
+    EXPECT_EQ(transition->anchor(), QPointF(0, 0.5));
+    // Checked before any event runs: the transition moves only on the event loop's frames.
+    m_model->setSelection({m_model->visibleItems()[0].id, m_model->visibleItems()[1].id});
+    EXPECT_TRUE(capsule->isVisible());
+    EXPECT_TRUE(transition->isMoving());
+    waitUntil([&] { return !transition->isMoving(); });
+    m_model->setSelection({});
+    EXPECT_TRUE(capsule->isVisible()) << "on its way out";
+    waitUntil([&] { return !capsule->isVisible(); });
+    EXPECT_FALSE(capsule->isVisible());
+}
+
+// The selection-mode bar slides in over the grid, fading, and floats on its own shadow.
+TEST_F(CaptureLibraryViewTest, TheSelectionBarCastsItsShadowOverTheGrid) {
+    show({});
+    auto* bar = m_view->findChild<LibrarySelectionBar*>();
+    ASSERT_NE(bar, nullptr);
+    // It comes in from the bottom edge, fading, and leaves the same way (checked before any
+    // event runs: it moves only on the event loop's frames).
+    m_view->setSelecting(true);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->presence()->isMoving());
+    waitUntil([&] { return !bar->presence()->isMoving(); });
+    EXPECT_EQ(bar->presence()->value(), 1);
+    const QPoint under = bar->mapTo(m_view.get(), QPoint(bar->width() / 2, bar->height() + 4));
+    const auto shadeAt = [&] {
+        const QImage shot = m_view->grab().toImage();
+        return qGray(shot.pixel(under * shot.devicePixelRatio()));
+    };
+    const int shaded = shadeAt();
+    m_view->setSelecting(false);
+    EXPECT_TRUE(bar->isVisible()) << "on its way out";
+    EXPECT_TRUE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+    waitUntil([&] { return !bar->isVisible(); });
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_LT(shaded, shadeAt() - 4) << "darker just below the bar";
+}
+
 // Several selected in the Library at its first size: the capsule gives up its buttons' titles
 // so that the whole toolbar row fits, Select and New Capture included, with the xmark inside
 // the capsule; with room its buttons have their titles back.
@@ -747,6 +866,7 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleLeavesRoomForTheToolbarsButton
         EXPECT_EQ(capsule->isCompact(), width == 1000);
     }
     EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::collapse), "Back to one  Esc");
+    EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::trash), "Move them to the Trash  Ctrl+\u232B");
 }
 
 // The capsule's buttons are buttons of their own: a click on one runs its action, and a screen
@@ -909,6 +1029,12 @@ TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {
     QApplication::sendEvent(m_view.get(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_TRUE(m_view->isDropTargeted());
+    // The highlight lies over the whole Library, sidebar too, 20 in from its sides, 32 from its
+    // top in the window; it fades in.
+    QWidget* overlay = m_view->dropOverlay();
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), QRect(20, 32, m_view->width() - 40, m_view->height() - 32 - 8));
+    EXPECT_NE(overlay->graphicsEffect(), nullptr) << "fading in";
     QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_view.get(), &drop);
     EXPECT_FALSE(m_view->isDropTargeted());

@@ -6,10 +6,16 @@
 #include <numbers>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QObject>
 #include <QVariant>
 
 #include "foundation/Clock.h"
+#include "support/QtTestApplication.h"
+#include "ui/widgets/AppearTransition.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace ui {
 namespace {
@@ -175,6 +181,49 @@ TEST(MotionAnimationTest, MovesAPropertyOnTheMotionClockAndJumpsUnderReduceMotio
     clock.advance(0.1);
     lift->tick();
     EXPECT_NEAR(target.property("lift").toDouble(), 0.5, 1e-9) << "the reduced curve when one is given";
+    useMotionClock(nullptr);
+}
+
+// A new text cross-fades: the old picture lies over the label fading out while the label fades
+// in, and both go back to plain drawing at the end; under reduce motion it changes at once.
+TEST(CrossFadeTest, TheOldPictureFadesOutOverTheNewText) {
+    testing_support::ensureApplication();
+    foundation::FakeClock clock;
+    useMotionClock(&clock);
+    QWidget window;
+    window.resize(200, 60);
+    auto* label = new QLabel(QStringLiteral("Looking for private details…"), &window);
+    label->setGeometry(10, 10, 180, 20);
+    window.show();
+    const auto overlays = [&] { return int(window.children().size()); };
+    const int before = overlays();
+
+    crossFade(*label, [&] { label->setText(QStringLiteral("Found 2 private details.")); },
+              EaseCurve{EaseCurve::Kind::easeInOut, 0.2});
+    EXPECT_EQ(label->text(), "Found 2 private details.");
+    ASSERT_NE(label->graphicsEffect(), nullptr);
+    EXPECT_EQ(overlays(), before + 1) << "the old picture over the label";
+    auto* fade = window.findChild<MotionAnimation*>();
+    ASSERT_NE(fade, nullptr);
+    clock.advance(0.1);
+    fade->tick();
+    EXPECT_GT(fade->value(), 0);
+    EXPECT_LT(fade->value(), 1);
+    clock.advance(0.2);
+    fade->tick();
+    EXPECT_TRUE(testing_support::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the main loop's work
+        return overlays() == before;
+    }));
+    EXPECT_EQ(label->graphicsEffect(), nullptr);
+
+    setEditorReduceMotion(true);
+    crossFade(*label, [&] { label->setText(QStringLiteral("Nothing private found.")); },
+              EaseCurve{EaseCurve::Kind::easeInOut, 0.2});
+    EXPECT_EQ(label->text(), "Nothing private found.");
+    EXPECT_EQ(label->graphicsEffect(), nullptr);
+    EXPECT_EQ(overlays(), before);
+    setEditorReduceMotion(false);
     useMotionClock(nullptr);
 }
 

@@ -44,8 +44,8 @@ AnnotationEditorModel::AnnotationEditorModel(AnnotationEditorServices services, 
         return Box{bounds->x(), bounds->y(), bounds->width(), bounds->height()};
     });
     if (!m_services.resolveWallpaper) m_services.resolveWallpaper = BundledWallpapers::resolvedURL;
-    m_smartRedactionKinds = readSmartRedactionKinds(m_services.defaults);
-    m_smartRedactionCover = readSmartRedactionCover(m_services.defaults);
+    m_smartRedactionKinds = loadHiddenKinds(m_services.defaults);
+    m_smartRedactionCover = loadCover(m_services.defaults);
 }
 
 AnnotationEditorModel::~AnnotationEditorModel() {

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 void AnnotationEditorModel::setSmartRedactionCover(SmartRedactionCover cover) {
     assign(m_smartRedactionCover, cover, EditorProperty::smartRedactionCover);
-    writeSmartRedactionCover(m_services.defaults, cover);
+    saveCover(m_services.defaults, cover);
 }
 
 void AnnotationEditorModel::startSmartRedactionScan() {
@@ -105,7 +105,7 @@ void AnnotationEditorModel::setSmartRedactionKind(SmartRedactionKind kind, bool 
         kinds.erase(kind);
     }
     assign(m_smartRedactionKinds, std::move(kinds), EditorProperty::smartRedactionKinds);
-    writeSmartRedactionKinds(m_services.defaults, m_smartRedactionKinds);
+    saveHiddenKinds(m_services.defaults, m_smartRedactionKinds);
 }
 
 std::optional<AnnoShape> AnnotationEditorModel::makeSmartRedactionShape(

@@ -9,7 +9,7 @@ namespace annotation {
 
 namespace json = foundation::json;
 
-std::set<SmartRedactionKind> readSmartRedactionKinds(const platform::Defaults& defaults) {
+std::set<SmartRedactionKind> loadHiddenKinds(const platform::Defaults& defaults) {
     const auto stored = settings::read(defaults, settings::smartRedactionKinds);
     if (!stored || !stored->is_array()) {
         std::set<SmartRedactionKind> all;
@@ -28,7 +28,7 @@ std::set<SmartRedactionKind> readSmartRedactionKinds(const platform::Defaults& d
     return kinds;
 }
 
-void writeSmartRedactionKinds(platform::Defaults& defaults, const std::set<SmartRedactionKind>& kinds) {
+void saveHiddenKinds(platform::Defaults& defaults, const std::set<SmartRedactionKind>& kinds) {
     std::vector<std::string> names;
     for (SmartRedactionKind kind : kinds) names.emplace_back(json::enumName(kind));
     std::ranges::sort(names);
@@ -37,13 +37,13 @@ void writeSmartRedactionKinds(platform::Defaults& defaults, const std::set<Smart
     settings::write(defaults, settings::smartRedactionKinds, std::move(array));
 }
 
-SmartRedactionCover readSmartRedactionCover(const platform::Defaults& defaults) {
+SmartRedactionCover loadCover(const platform::Defaults& defaults) {
     const auto name = settings::read(defaults, settings::smartRedactionCover);
     if (!name) return SmartRedactionCover::blur;
     return json::enumFromName<SmartRedactionCover>(*name).value_or(SmartRedactionCover::blur);
 }
 
-void writeSmartRedactionCover(platform::Defaults& defaults, SmartRedactionCover cover) {
+void saveCover(platform::Defaults& defaults, SmartRedactionCover cover) {
     settings::write(defaults, settings::smartRedactionCover, std::string(json::enumName(cover)));
 }
 

@@ -38,11 +38,11 @@ using SensitiveRegionDetector = std::function<std::vector<SmartRedactionRegion>(
 
 // The kinds to cover, stored as sorted case names under "smartRedaction.hiddenKinds.v1";
 // nothing stored: every kind but amounts. Names of no kind are skipped.
-std::set<SmartRedactionKind> readSmartRedactionKinds(const platform::Defaults& defaults);
-void writeSmartRedactionKinds(platform::Defaults& defaults, const std::set<SmartRedactionKind>& kinds);
+std::set<SmartRedactionKind> loadHiddenKinds(const platform::Defaults& defaults);
+void saveHiddenKinds(platform::Defaults& defaults, const std::set<SmartRedactionKind>& kinds);
 // The cover style under "smartRedaction.cover.v1"; blur for nothing or an unknown name.
-SmartRedactionCover readSmartRedactionCover(const platform::Defaults& defaults);
-void writeSmartRedactionCover(platform::Defaults& defaults, SmartRedactionCover cover);
+SmartRedactionCover loadCover(const platform::Defaults& defaults);
+void saveCover(platform::Defaults& defaults, SmartRedactionCover cover);
 
 }  // namespace annotation
 

@@ -46,6 +46,7 @@ CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibrar
     });
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CaptureLibraryGrid::placeVisibleCards);
+    m_scroll = new ui::MotionAnimation([this](double value) { verticalScrollBar()->setValue(qRound(value)); }, 0, this);
     connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, &CaptureLibraryGrid::visibleItemsDidChange);
     connect(&m_model, &CaptureLibraryModel::selectionChanged, this, &CaptureLibraryGrid::placeVisibleCards);
     connect(&m_model, &CaptureLibraryModel::renamingItemChanged, this, &CaptureLibraryGrid::placeVisibleCards);
@@ -190,15 +191,29 @@ void CaptureLibraryGrid::placeCard(CaptureCard& card, QPoint place, bool sameCap
     card.move(place);
 }
 
-void CaptureLibraryGrid::scrollToItem(const std::string& id) {
+void CaptureLibraryGrid::scrollToItem(const std::string& id, bool animated) {
     const auto& items = m_model.visibleItems();
     const auto found = std::ranges::find_if(items, [&id](const CaptureLibraryItem& item) { return item.id == id; });
     if (found == items.end()) return;
     const int row = static_cast<int>(found - items.begin()) / m_columns.count;
     const double rowHeight = cardHeight(m_columns.width) + kGridSpacing;
     const int y = static_cast<int>(kGridInset + row * rowHeight);
-    ensureVisible(0, y + static_cast<int>(cardHeight(m_columns.width) / 2), 0,
-                  static_cast<int>(cardHeight(m_columns.width) / 2 + kGridInset));
+    // The card and the inset around it come into view at the nearest edge, on a spring.
+    const double top = y - kGridInset;
+    const double bottom = y + cardHeight(m_columns.width) + kGridInset;
+    QScrollBar* bar = verticalScrollBar();
+    double target = bar->value();
+    if (top < target) {
+        target = top;
+    } else if (bottom > target + viewport()->height()) {
+        target = bottom - viewport()->height();
+    }
+    target = std::clamp(target, double(bar->minimum()), double(bar->maximum()));
+    if (target == bar->value() && !m_scroll->isMoving()) return;
+    m_scroll->jumpTo(bar->value());
+    m_scroll->animateTo(target, ui::SpringCurve{0.28, 0.86, 0}, !animated || ui::editorReduceMotion());
 }
+
+double CaptureLibraryGrid::scrollTarget() const { return m_scroll->target(); }
 
 }  // namespace library

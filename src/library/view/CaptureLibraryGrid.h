@@ -41,7 +41,11 @@ public:
     CaptureCard* cardFor(const std::string& id) const;
     int cardCount() const { return static_cast<int>(m_cards.size()); }
     // Scrolls the card of `id` into view at the nearest edge.
-    void scrollToItem(const std::string& id);
+    // Scrolls the item's card into view at the nearest edge, on the 0.28 s spring when
+    // `animated` (at once under reduce motion); the value it heads for.
+    void scrollToItem(const std::string& id, bool animated = false);
+    double scrollTarget() const;
+    ui::MotionAnimation* scrollMotion() const { return m_scroll; }
 
 signals:
     void cardSelectRequested(const std::string& id, Qt::KeyboardModifiers modifiers);
@@ -62,6 +66,7 @@ private:
 
     CaptureLibraryModel& m_model;
     CaptureLibraryThumbnails& m_thumbnails;
+    ui::MotionAnimation* m_scroll = nullptr;
     const ui::MoviePlayback* m_hoverPlayback = nullptr;
     std::function<bool()> m_uploadsConfigured;
     LibraryLayout m_layout;

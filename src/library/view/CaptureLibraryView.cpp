@@ -24,6 +24,8 @@
 #include "library/view/LibrarySidebar.h"
 #include "library/view/LibraryViewParts.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AppearTransition.h"
+#include "ui/widgets/EditorSpinner.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/AppearanceFollower.h"
@@ -167,9 +169,11 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
             }
         },
         m_gridArea);
-    m_selectionBar->hide();
     m_dropOverlay = new LibraryDropOverlay(this);
     m_dropOverlay->hide();
+    // Comes and goes with a fade, eased out over 0.12 s.
+    m_dropFade = new ui::AppearTransition(m_dropOverlay, 1, QPointF(0.5, 0.5),
+                                          ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.12});
 
     connect(m_grid, &CaptureLibraryGrid::cardSelectRequested, this, &CaptureLibraryView::selectCard);
     connect(m_grid, &CaptureLibraryGrid::cardActionRequested, this, &CaptureLibraryView::actOnCard);
@@ -185,7 +189,8 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
         connect(&m_model, signal, this, &CaptureLibraryView::updateToolbar);
     }
     connect(&m_model, &CaptureLibraryModel::selectionChanged, this, [this] {
-        if (!m_selecting && m_model.selection().size() == 1) m_grid->scrollToItem(*m_model.selection().begin());
+        if (!m_selecting && m_model.selection().size() == 1)
+            m_grid->scrollToItem(*m_model.selection().begin(), /*animated=*/true);
     });
     connect(&m_model, &CaptureLibraryModel::searchTextChanged, this, [this] {
         if (m_search->text() != m_model.searchText()) m_search->setText(m_model.searchText());
@@ -238,9 +243,13 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     row->addWidget(m_title);
     row->addWidget(m_notice);
     row->addWidget(m_capsule);
+    m_capsule->hide();
+    // Scales in from 0.94 about its leading edge, fading, and out the same way.
+    m_capsuleShown = new ui::AppearTransition(m_capsule, 0.94, QPointF(0, 0.5),
+                                              ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.12});
     row->addStretch(1);
 
-    m_busy = new QLabel(QStringLiteral("\u2026"), bar);
+    m_busy = new ui::EditorSpinner(12, bar);
     row->addWidget(m_busy);
 
     m_selectButton = new QPushButton(bar);
@@ -258,14 +267,20 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     m_search->setMaximumWidth(184);
     m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_search->setFont(ui::interfaceFont(13, QFont::Normal));
-    m_search->setClearButtonEnabled(true);
     m_searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
-    m_search->setText(m_model.searchText());
-    connect(m_search, &QLineEdit::textEdited, &m_model, &CaptureLibraryModel::setSearchText);
-    // The clear button sets the text without an edit signal.
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text.isEmpty() && !m_model.searchText().isEmpty()) m_model.setSearchText(QString());
+    // At the right end while there is text: empties the search, the focus left where it is.
+    m_searchClear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_searchClear->setToolTip(QStringLiteral("Clear search"));
+    m_searchClear->setText(QStringLiteral("Clear search"));
+    connect(m_searchClear, &QAction::triggered, this, [this] {
+        m_search->clear();
+        m_model.setSearchText(QString());
     });
+    m_search->setText(m_model.searchText());
+    m_searchClear->setVisible(!m_search->text().isEmpty());
+    connect(m_search, &QLineEdit::textEdited, &m_model, &CaptureLibraryModel::setSearchText);
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_searchClear->setVisible(!text.isEmpty()); });
     // At the field's right end while it is empty and unfocused: the key that finds.
     m_searchKeycap = new LibraryKeycap(QStringLiteral("Ctrl+F"), m_search);
     m_search->installEventFilter(this);
@@ -282,10 +297,19 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     qobject_cast<QVBoxLayout*>(content->layout())->addWidget(bar);
 }
 
+void CaptureLibraryView::styleSearchSymbols() {
+    const ui::Appearance look = ui::appearanceFor(this);
+    // The glass darkens while the field holds the focus.
+    const double glass = m_search->hasFocus() ? 0.75 : 0.42;
+    m_searchSymbol->setIcon(
+        QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, glass))));
+    m_searchClear->setIcon(
+        QIcon(ui::symbolPixmap("xmark.circle.fill", QSize(12, 12), ui::tokens::ink.resolve(look, 0.5))));
+}
+
 void CaptureLibraryView::styleSearchField() {
     const ui::Appearance look = ui::appearanceFor(this);
-    m_searchSymbol->setIcon(
-        QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, 0.42))));
+    styleSearchSymbols();
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 14px; padding: 0 7px 0 4px;"
                                            " background: %1; border: 0.5px solid %2; color: %3; }"
                                            "QLineEdit:focus { border: 1px solid %4; background: %5; }")
@@ -304,7 +328,7 @@ void CaptureLibraryView::updateToolbar() {
     m_title->setText(qs(toolbarTitle()));
     m_title->setVisible(!capsule);
     m_notice->setVisible(!capsule && !m_notice->text().empty());
-    m_capsule->setVisible(capsule);
+    m_capsuleShown->setShown(capsule);
     m_capsule->setCount(static_cast<int>(m_model.selection().size()));
     m_busy->setVisible(m_model.isLoading());
     m_selectButton->setText(m_selecting ? QStringLiteral("Done") : QStringLiteral("Select"));
@@ -316,7 +340,7 @@ void CaptureLibraryView::updateToolbar() {
             .arg(css(m_selecting ? ui::tokens::accent.resolve(look) : ui::tokens::ink.resolve(look, 0.8)),
                  m_selecting ? QStringLiteral("transparent") : css(ui::tokens::ink.resolve(look, 0.07)),
                  m_selecting ? QStringLiteral("600") : QStringLiteral("400")));
-    m_selectionBar->setVisible(m_selecting);
+    m_selectionBar->setShown(m_selecting);
     m_selectionBar->setCount(static_cast<int>(m_model.selection().size()));
     fitToolbar();
     placeOverlays();
@@ -501,6 +525,7 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
                                 event->type() == QEvent::Resize)) {
+        if (event->type() != QEvent::Resize) styleSearchSymbols();
         updateSearchKeycap();
         return QWidget::eventFilter(watched, event);
     }
@@ -553,8 +578,8 @@ void CaptureLibraryView::placeOverlays() {
     const int barWidth = std::min(620, m_gridArea->width() - 32);
     m_selectionBar->setGeometry((m_gridArea->width() - barWidth) / 2, m_gridArea->height() - 16 - 48, barWidth, 48);
     m_selectionBar->raise();
-    const QRect content = m_pages->geometry();
-    m_dropOverlay->setGeometry(content.left() + 20, static_cast<int>(m_topInset - 8), content.width() - 40,
+    // Over the whole Library, sidebar and page: 20 in from its sides.
+    m_dropOverlay->setGeometry(20, static_cast<int>(m_topInset - 8), width() - 40,
                                height() - static_cast<int>(m_topInset - 8) - 8);
     m_dropOverlay->raise();
 }
@@ -562,7 +587,7 @@ void CaptureLibraryView::placeOverlays() {
 void CaptureLibraryView::setDropTargeted(bool targeted) {
     m_dropTargeted = targeted;
     placeOverlays();
-    m_dropOverlay->setVisible(targeted);
+    m_dropFade->setShown(targeted);
 }
 
 void CaptureLibraryView::dragEnterEvent(QDragEnterEvent* event) {

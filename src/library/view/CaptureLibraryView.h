@@ -17,6 +17,8 @@ class QPushButton;
 class QStackedWidget;
 
 namespace ui {
+class AppearTransition;
+class EditorSpinner;
 class LookChips;
 struct MoviePlayback;
 }
@@ -75,6 +77,7 @@ public:
     // The Library's key commands; false when the key isn't the Library's.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     bool isDropTargeted() const { return m_dropTargeted; }
+    QWidget* dropOverlay() const { return m_dropOverlay; }
     ui::LookChips* settingsSections() const { return m_settingsSections; }
 
     // For tests and the window: the parts.
@@ -100,6 +103,7 @@ private:
     void buildToolbar(QWidget* content);
     // The search field's colours, from the appearance the view is drawn in.
     void styleSearchField();
+    void styleSearchSymbols();
     void updateToolbar();
     // New Capture keeps its plus alone when the toolbar can't show its title beside the rest.
     void fitToolbar();
@@ -140,13 +144,16 @@ private:
     QLabel* m_title = nullptr;
     LibraryNoticePill* m_notice = nullptr;
     LibrarySelectionCapsule* m_capsule = nullptr;
-    QLabel* m_busy = nullptr;
+    ui::EditorSpinner* m_busy = nullptr;
     QPushButton* m_selectButton = nullptr;
     QLineEdit* m_search = nullptr;
     QAction* m_searchSymbol = nullptr;
+    QAction* m_searchClear = nullptr;
     LibraryKeycap* m_searchKeycap = nullptr;
     LibrarySelectionBar* m_selectionBar = nullptr;
     QWidget* m_dropOverlay = nullptr;
+    ui::AppearTransition* m_dropFade = nullptr;
+    ui::AppearTransition* m_capsuleShown = nullptr;
     NewCaptureButton* m_newCaptureButton = nullptr;
 };
 

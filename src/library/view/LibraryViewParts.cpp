@@ -14,6 +14,10 @@
 
 #include "library/CaptureLibraryModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorSpinner.h"
+#include "ui/widgets/ShadowEffect.h"
 #include "ui/InterfaceText.h"
 #include "ui/Motion.h"
 #include "ui/Shadow.h"
@@ -39,6 +43,9 @@ void showButtonTip(QWidget& bar, QHelpEvent& help, std::initializer_list<int> bu
     QToolTip::hideText();
     help.ignore();
 }
+
+// How far the selection-mode bar travels in from below: its height and its 16 above the edge.
+constexpr double kBarTravel = 48 + 16;
 
 void capsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border, double line) {
     painter.setBrush(fill);
@@ -86,6 +93,9 @@ LibraryNoticePill::LibraryNoticePill(CaptureLibraryModel& model, QWidget* parent
                         &CaptureLibraryModel::statusMessageChanged}) {
         connect(&m_model, signal, this, &LibraryNoticePill::refit);
     }
+    m_spinner = new ui::EditorSpinner(12, this);
+    m_spinner->move(10, (kHeight - 12) / 2);
+    m_spinner->hide();
     refit();
 }
 
@@ -126,12 +136,30 @@ void LibraryNoticePill::refit() {
     setMinimumWidth(std::min(width, kNarrowest));
     setMaximumWidth(width);
     updateGeometry();
-    // The whole message, as plain text, when the pill cuts it.
-    setToolTip(current == Kind::error ? QStringLiteral("<p style='white-space:pre'>") + toQString(text()).toHtmlEscaped() +
-                                            QStringLiteral("</p>")
-               : hasCloseMark() ? QStringLiteral("Cancel Upload")
-                                : QString());
+    m_spinner->setVisible(current == Kind::operation);
     update();
+}
+
+QString LibraryNoticePill::toolTipAt(QPointF pos) const {
+    if (hasCloseMark() && pos.x() > width() - 24)
+        return kind() == Kind::error ? QStringLiteral("Dismiss") : QStringLiteral("Cancel Upload");
+    // The whole message, as plain text, when the pill cuts it.
+    if (kind() == Kind::error)
+        return QStringLiteral("<p style='white-space:pre'>") + toQString(text()).toHtmlEscaped() + QStringLiteral("</p>");
+    return {};
+}
+
+bool LibraryNoticePill::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = toolTipAt(help->pos());
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
 }
 
 void LibraryNoticePill::paintEvent(QPaintEvent*) {
@@ -150,10 +178,11 @@ void LibraryNoticePill::paintEvent(QPaintEvent*) {
     const QColor textColor = current == Kind::error    ? ui::tokens::danger.resolve(look)
                              : current == Kind::status ? ui::tokens::ink.resolve(look, 0.92)
                                                        : ui::tokens::ink.resolve(look, 0.7);
-    const char* symbol = current == Kind::error    ? "exclamationmark.triangle.fill"
-                         : current == Kind::status ? "checkmark.circle.fill"
-                                                   : "hourglass";
-    ui::paintSymbol(painter, symbol, QRectF(9, 5, 14, 14), textColor);
+    // An operation shows its turning spinner in the symbol's place.
+    if (current != Kind::operation) {
+        const char* symbol = current == Kind::error ? "exclamationmark.triangle.fill" : "checkmark.circle.fill";
+        ui::paintSymbol(painter, symbol, QRectF(9, 5, 14, 14), textColor);
+    }
     painter.setFont(textFont(11, current == Kind::status ? QFont::DemiBold : QFont::Medium));
     painter.setPen(textColor);
     QRectF textRect(27, 0, width() - 27 - 9 - (hasCloseMark() ? 16 : 0), height());
@@ -248,6 +277,8 @@ LibrarySelectionCapsule::LibrarySelectionCapsule(std::function<void(int)> presse
     : QWidget(parent), m_pressed(std::move(pressed)) {
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Copy, Export and the ✕ in ink rather than white: white on the capsule's 20 % accent fill
+    // can't be read in the light appearance.
     const auto ink = [](ui::Appearance look) { return ui::tokens::ink.resolve(look); };
     const struct {
         const char* title;
@@ -282,7 +313,7 @@ QString LibrarySelectionCapsule::toolTip(int button) {
     switch (button) {
         case copy: return QStringLiteral("Copy the files  Ctrl+C");
         case exportItems: return QStringLiteral("Export them to a folder");
-        case trash: return QStringLiteral("Move them to the Trash  Ctrl+Backspace");
+        case trash: return QStringLiteral("Move them to the Trash  Ctrl+\u232B");
         default: return QStringLiteral("Back to one  Esc");
     }
 }
@@ -327,6 +358,35 @@ LibrarySelectionBar::LibrarySelectionBar(std::function<void(int)> pressed, QWidg
     : QWidget(parent), m_pressed(std::move(pressed)) {
     setFixedHeight(48);
     setCount(0);
+    // The floating bar casts black at 18 %, radius 14, 5 points down over the grid; the room
+    // below also takes its slide out past the grid's bottom edge.
+    m_shadow = new ui::ShadowEffect(
+        *this,
+        [this]() -> std::optional<ui::ShadowEffect::Cast> {
+            const QRectF bar = QRectF(rect()).adjusted(1, 1, -1, -1);
+            QPainterPath shape;
+            shape.addRoundedRect(bar, bar.height() / 2, bar.height() / 2);
+            return ui::ShadowEffect::Cast{shape, {Qt::black, 0.18, 14, QPointF(0, 5)}};
+        },
+        QMarginsF(18, 18, 18, 23 + kBarTravel));
+    m_presence = new ui::MotionAnimation(
+        [this](double value) { m_shadow->setPresence(value, QPointF(0, (1 - value) * kBarTravel)); }, 0, this);
+    connect(m_presence, &ui::MotionAnimation::finished, this, [this] {
+        if (!m_shown) hide();
+    });
+    hide();
+}
+
+void LibrarySelectionBar::setShown(bool shown) {
+    if (shown == m_shown) return;
+    m_shown = shown;
+    // On its way out it takes no clicks.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    const bool onScreen = window() && window()->isVisible();
+    if (shown) show();
+    m_presence->animateTo(shown ? 1 : 0, ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.12},
+                          !onScreen || ui::editorReduceMotion());
+    if (!shown && !m_presence->isMoving()) hide();
 }
 
 void LibrarySelectionBar::setCount(int count) {
@@ -497,8 +557,10 @@ void LibraryDropOverlay::paintEvent(QPaintEvent*) {
     ui::paintShadow(painter, pill, 17, {accent, 0.5, 12, QPointF(0, 4)});
     painter.setBrush(accent);
     painter.drawRoundedRect(pill, 17, 17);
-    ui::paintSymbol(painter, "arrow.down.doc.fill", QRectF(pill.left() + 14, pill.center().y() - 7, 14, 14), Qt::white);
-    painter.setPen(Qt::white);
+    // Symbol and text in the ink colour on the accent capsule.
+    const QColor ink = ui::tokens::ink.resolve(look);
+    ui::paintSymbol(painter, "arrow.down.doc.fill", QRectF(pill.left() + 14, pill.center().y() - 7, 14, 14), ink);
+    painter.setPen(ink);
     ui::drawInterfaceText(painter, pill.adjusted(36, 0, -14, 0), Qt::AlignVCenter | Qt::AlignLeft, label, painter.font());
 }
 

@@ -14,7 +14,9 @@ class QLabel;
 class QPushButton;
 
 namespace ui {
+class EditorSpinner;
 class MotionAnimation;
+class ShadowEffect;
 }
 
 namespace library {
@@ -51,9 +53,16 @@ public:
     QSize sizeHint() const override { return {m_width, kHeight}; }
     QSize minimumSizeHint() const override { return {std::min(m_width, kNarrowest), kHeight}; }
 
+    // The help shown at `pos`: "Dismiss" over an error's ✕ ("Cancel Upload" over an upload's),
+    // the whole error elsewhere on it, else nothing.
+    QString toolTipAt(QPointF pos) const;
+    // The turning spinner beside an operation's title.
+    ui::EditorSpinner* spinner() const { return m_spinner; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     enum class Kind { none, operation, error, status };
@@ -65,6 +74,7 @@ private:
     static constexpr int kHeight = 24;
     static constexpr int kNarrowest = 96;
     CaptureLibraryModel& m_model;
+    ui::EditorSpinner* m_spinner = nullptr;
     int m_width = 0;
 };
 
@@ -153,6 +163,11 @@ public:
     // Whether Copy, Export and Delete show their symbols alone.
     bool isCompact() const { return layout().compact; }
     static QString toolTip(int button);
+    // Comes in from the bottom edge and leaves toward it, fading, eased out over 0.12 s (at once
+    // under reduce motion or before its window shows); hidden once it has gone.
+    void setShown(bool shown);
+    bool isShown() const { return m_shown; }
+    ui::MotionAnimation* presence() const { return m_presence; }
 
 protected:
     bool event(QEvent* event) override;
@@ -169,6 +184,9 @@ private:
     std::function<void(int)> m_pressed;
     QString m_countText;
     int m_count = 0;
+    bool m_shown = false;
+    ui::ShadowEffect* m_shadow = nullptr;
+    ui::MotionAnimation* m_presence = nullptr;
 };
 
 // The dashed highlight laid over the Library while files are dragged over it.

@@ -263,19 +263,19 @@ TEST_F(SmartRedactionTest, ABarHidesTheCornersOfLargeCharacters) {
 }
 
 TEST_F(SmartRedactionTest, KindsPreference) {
-    EXPECT_EQ(readSmartRedactionKinds(m_defaults).size(), 7u);
-    writeSmartRedactionKinds(m_defaults, {SmartRedactionKind::phone, SmartRedactionKind::card});
+    EXPECT_EQ(loadHiddenKinds(m_defaults).size(), 7u);
+    saveHiddenKinds(m_defaults, {SmartRedactionKind::phone, SmartRedactionKind::card});
     EXPECT_EQ(settings::read(m_defaults, settings::smartRedactionKinds)->dump(), R"(["card","phone"])");
     m_defaults.set("smartRedaction.hiddenKinds.v1", foundation::json::Value::parse(R"(["face","ufo"])"));
-    EXPECT_EQ(readSmartRedactionKinds(m_defaults), std::set{SmartRedactionKind::face});
+    EXPECT_EQ(loadHiddenKinds(m_defaults), std::set{SmartRedactionKind::face});
 }
 
 TEST_F(SmartRedactionTest, StoredSettingsReadLeniently) {
     using K = SmartRedactionKind;
     // First start: all but amounts, covered by blur; nothing is written.
-    EXPECT_EQ(readSmartRedactionKinds(m_defaults).size(), 7u);
-    EXPECT_FALSE(readSmartRedactionKinds(m_defaults).contains(K::amount));
-    EXPECT_EQ(readSmartRedactionCover(m_defaults), SmartRedactionCover::blur);
+    EXPECT_EQ(loadHiddenKinds(m_defaults).size(), 7u);
+    EXPECT_FALSE(loadHiddenKinds(m_defaults).contains(K::amount));
+    EXPECT_EQ(loadCover(m_defaults), SmartRedactionCover::blur);
     EXPECT_FALSE(settings::read(m_defaults, settings::smartRedactionKinds));
 
     auto model = makeModel();
@@ -284,7 +284,7 @@ TEST_F(SmartRedactionTest, StoredSettingsReadLeniently) {
               R"(["address","card","email","face","link","secret"])");
     model->setSmartRedactionKind(K::amount, true);
     model->setSmartRedactionKind(K::phone, true);
-    EXPECT_EQ(readSmartRedactionKinds(m_defaults).size(), 8u);
+    EXPECT_EQ(loadHiddenKinds(m_defaults).size(), 8u);
 
     const std::set<K> firstStart{K::email, K::phone, K::card, K::link, K::secret, K::address, K::face};
     struct Case {
@@ -295,14 +295,14 @@ TEST_F(SmartRedactionTest, StoredSettingsReadLeniently) {
                           Case{R"("email")", firstStart}}) {  // another type: the first start's
         SCOPED_TRACE(c.stored);
         m_defaults.set("smartRedaction.hiddenKinds.v1", foundation::json::Value::parse(c.stored));
-        EXPECT_EQ(readSmartRedactionKinds(m_defaults), c.kinds);
+        EXPECT_EQ(loadHiddenKinds(m_defaults), c.kinds);
     }
     for (const char* cover : {"Bar", "", "ufo"}) {
         settings::write(m_defaults, settings::smartRedactionCover, std::string(cover));
-        EXPECT_EQ(readSmartRedactionCover(m_defaults), SmartRedactionCover::blur) << cover;
+        EXPECT_EQ(loadCover(m_defaults), SmartRedactionCover::blur) << cover;
     }
     settings::write(m_defaults, settings::smartRedactionCover, std::string("bar"));
-    EXPECT_EQ(readSmartRedactionCover(m_defaults), SmartRedactionCover::bar);
+    EXPECT_EQ(loadCover(m_defaults), SmartRedactionCover::bar);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace annotation {
 
 namespace {
 
+constexpr std::string_view kSettleInterval = "settleRender";
+
 // The reduction factor for a render `contentPixelWidth` across; 1 when the picture is no wider.
 double reduction(const QImage& picture, double contentPixelWidth) {
     if (picture.width() <= 0) return 1;
@@ -43,18 +45,31 @@ std::optional<QImage> AnnotationProgressiveBlurPreviewWorker::renderSettledScene
     const std::vector<ArrowBinding>& bindings, const AnnotationBackgroundSettings& settings, double contentPixelWidth,
     const foundation::CancellationToken& token) {
     if (token.isCancelled() || picture.isNull()) return std::nullopt;
-    QImage source = picture;
-    const double factor = reduction(picture, contentPixelWidth);
-    if (factor < 1) {
-        auto reduced = scaledImage(picture, factor);
-        if (!reduced) return std::nullopt;
-        source = std::move(*reduced);
-    }
-    if (!(markSpace.width() > 0) || !(markSpace.height() > 0)) markSpace = QSizeF(picture.size());
-    const auto hooks = sceneAnnotationHooks(splitSceneShapes(shapes, bindings, settings), markSpace, 1);
-    auto rendered = renderAnnotationBackground(source, settings, hooks);
-    if (!rendered) return std::nullopt;
-    return std::move(*rendered);
+    AnnotationProgressiveBlurPreviewWorker& worker = shared();
+    const auto interval = worker.m_signposter.beginInterval(kSettleInterval);
+    const auto result = [&]() -> std::optional<QImage> {
+        QImage source = picture;
+        const double factor = reduction(picture, contentPixelWidth);
+        if (factor < 1) {
+            auto reduced = scaledImage(picture, factor);
+            if (!reduced) return std::nullopt;
+            source = std::move(*reduced);
+        }
+        QSizeF space = markSpace;
+        if (!(space.width() > 0) || !(space.height() > 0)) space = QSizeF(picture.size());
+        const auto hooks =
+            sceneAnnotationHooks(splitSceneShapes(shapes, bindings, settings), space, 1);
+        auto rendered = renderAnnotationBackground(source, settings, hooks);
+        if (!rendered) return std::nullopt;
+        return std::move(*rendered);
+    }();
+    worker.endSettleInterval(interval);
+    return result;
+}
+
+void AnnotationProgressiveBlurPreviewWorker::endSettleInterval(
+    foundation::log::Signposter::IntervalId id) {
+    m_signposter.endInterval(kSettleInterval, id);
 }
 
 }  // namespace annotation

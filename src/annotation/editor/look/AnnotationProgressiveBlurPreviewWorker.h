@@ -10,6 +10,7 @@
 #include "annotation/engine/AnnoShape.h"
 #include "annotation/engine/ArrowBinding.h"
 #include "foundation/BackgroundTask.h"
+#include "foundation/Log.h"
 #include "foundation/SerialQueue.h"
 
 namespace annotation {
@@ -23,6 +24,7 @@ public:
     static AnnotationProgressiveBlurPreviewWorker& shared();
 
     foundation::SerialQueue& queue() { return m_queue; }
+    foundation::log::Signposter& signposter() { return m_signposter; }
 
     // The picture with the look's progressive blur, first reduced to `contentPixelWidth` pixels
     // across when it is wider (the full picture when reducing fails). None when cancelled or
@@ -36,7 +38,8 @@ public:
     // reduced to `contentPixelWidth` pixels across when it is wider, never enlarged. The marks
     // are measured in `markSpace`, the size of the picture the editor's marks live in (the
     // working copy on screen may be smaller), so they land where flattening puts them. None
-    // when cancelled, when reducing fails or when the renderer fails.
+    // when cancelled, when reducing fails or when the renderer fails. The render is bracketed
+    // by the interval "settleRender" on the shared worker's signposter.
     static std::optional<QImage> renderSettledScene(const QImage& picture, QSizeF markSpace,
                                                     const std::vector<AnnoShape>& shapes,
                                                     const std::vector<ArrowBinding>& bindings,
@@ -44,9 +47,13 @@ public:
                                                     double contentPixelWidth,
                                                     const foundation::CancellationToken& token);
 
+    // Closes a "settleRender" interval (an error event when it was closed already).
+    void endSettleInterval(foundation::log::Signposter::IntervalId id);
+
 private:
     AnnotationProgressiveBlurPreviewWorker() = default;
 
+    foundation::log::Signposter m_signposter{"com.quorvian.kestrelcapture", "SceneBlurPreview"};
     foundation::SerialQueue m_queue{"annotation.canvas.render"};
 };
 

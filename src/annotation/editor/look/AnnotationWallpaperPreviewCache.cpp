@@ -94,11 +94,21 @@ void AnnotationWallpaperPreviewCache::decode(const std::string& flightKey,
                                              std::uint64_t epoch) {
     std::optional<QImage> image;
     bool wanted = false;
+    std::vector<Waiter> waiters;
     {
         std::lock_guard guard(m_lock);
-        if (auto it = m_inFlight.find(flightKey); it != m_inFlight.end())
-            wanted = std::ranges::any_of(it->second.waiters, [](const Waiter& w) { return !w.token.isCancelled(); });
+        if (auto it = m_inFlight.find(flightKey); it != m_inFlight.end()) {
+            wanted = std::ranges::any_of(it->second.waiters,
+                                         [](const Waiter& w) { return !w.token.isCancelled(); });
+            // Nobody waits any more: the request is over now, so one arriving after this check
+            // starts a decode of its own instead of joining one that reads nothing.
+            if (!wanted) {
+                waiters = std::move(it->second.waiters);
+                m_inFlight.erase(it);
+            }
+        }
     }
+    if (auto hook = m_afterWaiterCheck) hook();
     // A purge since the request, or nobody waiting any more, makes the work pointless: nothing
     // is read (also not while the program ends, when the picture readers may be gone).
     if (wanted && !m_exiting && m_images->epoch() == epoch) {
@@ -117,8 +127,7 @@ void AnnotationWallpaperPreviewCache::decode(const std::string& flightKey,
         std::lock_guard guard(m_lock);
         ++m_decodes;
     }
-    std::vector<Waiter> waiters;
-    {
+    if (wanted) {
         std::lock_guard guard(m_lock);
         if (auto it = m_inFlight.find(flightKey); it != m_inFlight.end()) {
             waiters = std::move(it->second.waiters);

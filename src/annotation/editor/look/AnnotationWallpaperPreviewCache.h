@@ -42,6 +42,11 @@ public:
     // How many files were decoded so far, and the queue they are decoded on (for tests).
     std::size_t decodeCount() const;
     foundation::SerialQueue& decoderForTesting() { return m_decoder; }
+    // Runs on the decoding queue once a decode has looked for live waiters (for tests). Set
+    // while the queue is idle.
+    void setAfterWaiterCheckForTesting(std::function<void()> hook) {
+        m_afterWaiterCheck = std::move(hook);
+    }
 
 private:
     struct Waiter {
@@ -64,6 +69,7 @@ private:
     mutable std::mutex m_lock;
     std::map<std::string, Pending> m_inFlight;  // guarded by m_lock, by epoch ":" cache key
     std::size_t m_decodes = 0;                  // guarded by m_lock
+    std::function<void()> m_afterWaiterCheck;
     foundation::SerialQueue m_decoder;          // last: stops before the rest goes
 };
 

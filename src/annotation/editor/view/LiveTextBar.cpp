@@ -1,14 +1,18 @@
 #include "annotation/editor/view/LiveTextBar.h"
 
+#include <algorithm>
 #include <string>
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 
 #include "annotation/editor/ScreenshotLiveText.h"
 #include "annotation/editor/view/LiveTextOverlay.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/InspectorViews.h"
 
@@ -44,7 +48,7 @@ QWidget* messageRow(QWidget* lead, const QString& text, QWidget* parent) {
     lead->setParent(row);
     layout->addWidget(lead, 0, Qt::AlignVCenter);
     auto* label = new ui::TokenLabel(text, ui::tokens::textSecondary, row);
-    label->setFont(ui::interfaceFont(13, QFont::Medium));
+    label->setFont(ui::interfaceFont(12.5, QFont::Medium));
     layout->addWidget(label, 0, Qt::AlignVCenter);
     row->setFixedHeight(28);
     return row;
@@ -64,11 +68,25 @@ LiveTextBar::LiveTextBar(ScreenshotLiveText& liveText, QWidget* parent)
         addItem(item);
     connect(m_copy, &QAbstractButton::clicked, this, [this] { m_liveText.copySelection(); });
     connect(m_copyAll, &QAbstractButton::clicked, this, [this] { m_liveText.copyAll(); });
+    m_contentFade = new ui::MotionAnimation(
+        [this](double value) {
+            for (QGraphicsOpacityEffect* effect : m_fading) effect->setOpacity(std::clamp(value, 0.0, 1.0));
+        },
+        1, this);
+    connect(m_contentFade, &ui::MotionAnimation::finished, this, &LiveTextBar::endContentFade);
     for (auto signal : {&ScreenshotLiveText::isReadingChanged, &ScreenshotLiveText::linesChanged,
                         &ScreenshotLiveText::selectionChanged}) {
         connect(&m_liveText, signal, this, &LiveTextBar::refresh);
     }
+    m_wasReading = m_liveText.isReading();
     refresh();
+}
+
+void LiveTextBar::endContentFade() {
+    // Whole again: the items draw themselves without the effects' pictures.
+    for (QWidget* item : {m_reading, m_empty, static_cast<QWidget*>(m_copy), static_cast<QWidget*>(m_copyAll)})
+        item->setGraphicsEffect(nullptr);
+    m_fading.clear();
 }
 
 LiveTextBar::State LiveTextBar::state() const {
@@ -84,6 +102,21 @@ void LiveTextBar::refresh() {
     m_copyAll->setVisible(shown == State::showing);
     m_copy->setText(QString::fromStdString(copyTitle(m_liveText.selection().size())));
     m_copy->setEnabled(!m_liveText.selection().empty());
+    // A change between reading and read brings the new contents in on a spring.
+    const bool reading = m_liveText.isReading();
+    if (reading == m_wasReading) return;
+    m_wasReading = reading;
+    endContentFade();
+    if (ui::editorReduceMotion() || !isVisible()) return;
+    for (QWidget* item : {m_reading, m_empty, static_cast<QWidget*>(m_copy), static_cast<QWidget*>(m_copyAll)}) {
+        if (!item->isVisibleTo(this)) continue;
+        auto* effect = new QGraphicsOpacityEffect(item);
+        effect->setOpacity(0);
+        item->setGraphicsEffect(effect);
+        m_fading.push_back(effect);
+    }
+    m_contentFade->jumpTo(0);
+    m_contentFade->animateTo(1, ui::SpringCurve{0.2, 0.85, 0});
 }
 
 }  // namespace annotation

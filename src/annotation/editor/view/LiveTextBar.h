@@ -1,8 +1,16 @@
 #pragma once
 
+#include <vector>
+
 #include "ui/widgets/CanvasToolbar.h"
 
+class QGraphicsOpacityEffect;
+
 class QWidget;
+
+namespace ui {
+class MotionAnimation;
+}
 
 namespace annotation {
 
@@ -21,15 +29,21 @@ public:
     State state() const;
     ui::CanvasToolbarButton* copyButton() const { return m_copy; }
     ui::CanvasToolbarButton* copyAllButton() const { return m_copyAll; }
+    // The fade of the contents that came in with the last change between reading and read.
+    ui::MotionAnimation* contentFade() const { return m_contentFade; }
 
 private:
     void refresh();
+    void endContentFade();
 
     ScreenshotLiveText& m_liveText;
     QWidget* m_reading = nullptr;
     QWidget* m_empty = nullptr;
     ui::CanvasToolbarButton* m_copy = nullptr;
     ui::CanvasToolbarButton* m_copyAll = nullptr;
+    ui::MotionAnimation* m_contentFade = nullptr;
+    std::vector<QGraphicsOpacityEffect*> m_fading;
+    bool m_wasReading = false;
 };
 
 }  // namespace annotation

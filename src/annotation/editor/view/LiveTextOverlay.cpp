@@ -16,6 +16,7 @@
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorChrome.h"
 
 namespace annotation {
@@ -64,18 +65,24 @@ std::string copyTitle(std::size_t pickedLines) {
 }
 
 LiveTextOverlay::LiveTextOverlay(ScreenshotLiveText& liveText, QWidget* parent)
-    : QWidget(parent), m_liveText(liveText), m_fade(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {
+    : QWidget(parent), m_liveText(liveText) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(m_fade, &ui::MotionAnimation::finished, this, [this] {
-        if (!m_shown) hide();
-    });
     setMouseTracking(false);
-    for (auto signal : {&ScreenshotLiveText::linesChanged, &ScreenshotLiveText::selectionChanged,
-                        &ScreenshotLiveText::bandChanged}) {
+    // Comes and goes with a fade on the spring of the Text command.
+    m_transition = new ui::AppearTransition(this, 1, QPointF(0.5, 0.5), ui::SpringCurve{0.2, 0.85, 0});
+    m_marksFade = new ui::MotionAnimation([this](double) { update(); }, 1, this);
+    connect(&m_liveText, &ScreenshotLiveText::linesChanged, this, [this] {
+        // New lines fade in on a short ease-out.
+        m_marksFade->jumpTo(0);
+        m_marksFade->animateTo(1, ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.18}, ui::editorReduceMotion());
+        update();
+    });
+    for (auto signal : {&ScreenshotLiveText::selectionChanged, &ScreenshotLiveText::bandChanged}) {
         connect(&m_liveText, signal, this, qOverload<>(&QWidget::update));
     }
 }
+
+double LiveTextOverlay::marksOpacity() const { return std::clamp(m_marksFade->value(), 0.0, 1.0); }
 
 namespace {
 
@@ -118,7 +125,9 @@ private:
             m_overlay.setImage(m_model.liveTextImageURL(), m_canvas.imageFrame(), m_model.imageSize());
             m_overlay.raise();
         }
-        m_overlay.setShown(active);
+        // On its way out it lets clicks through to the canvas.
+        m_overlay.setAttribute(Qt::WA_TransparentForMouseEvents, !active);
+        m_overlay.transition()->setShown(active);
     }
 
     AnnotationEditorModel& m_model;
@@ -146,22 +155,12 @@ void LiveTextOverlay::setImage(const std::optional<std::filesystem::path>& url, 
     update();
 }
 
-void LiveTextOverlay::setShown(bool shown) {
-    if (shown == m_shown) return;
-    m_shown = shown;
-    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
-    if (shown) show();
-    else m_pressStart.reset();
-    m_fade->animateTo(shown ? 1 : 0, ui::EaseCurve{ui::EaseCurve::Kind::easeInOut, 0.2}, ui::editorReduceMotion());
-    if (!shown && !m_fade->isMoving()) hide();
-}
-
 void LiveTextOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(std::clamp(m_fade->value(), 0.0, 1.0));
     const ui::ColorToken& accent = ui::tokens::accent;
     const auto& selection = m_liveText.selection();
+    painter.setOpacity(marksOpacity());
     for (const LiveTextLine& line : m_liveText.lines()) {
         const bool picked = selection.contains(line.id);
         const QRectF mark = lineMarkRect(m_scale.viewRect(line.rect));
@@ -181,6 +180,7 @@ void LiveTextOverlay::paintEvent(QPaintEvent*) {
             painter.drawRect(linkUnderline(m_scale.viewRect(link.rect)));
         }
     }
+    painter.setOpacity(1);
     if (const auto& band = m_liveText.band()) {
         const QRectF rect = m_scale.viewRect(*band);
         painter.setBrush(accent.resolve(ui::appearanceFor(this), 0.08));

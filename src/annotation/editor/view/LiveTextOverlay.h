@@ -12,8 +12,9 @@
 #include "annotation/editor/LiveTextRecognition.h"
 
 namespace ui {
+class AppearTransition;
 class MotionAnimation;
-}
+}  // namespace ui
 
 namespace annotation {
 
@@ -60,10 +61,11 @@ public:
     // The picture and where it is drawn; a new URL starts a read.
     void setImage(const std::optional<std::filesystem::path>& url, QRectF imageFrame, QSizeF imageSize);
     const LiveTextViewScale& viewScale() const { return m_scale; }
-    // Fades in or out (at once under reduce motion); while it leaves it takes no input.
-    void setShown(bool shown);
-    bool isShown() const { return m_shown; }
-    ui::MotionAnimation* fade() const { return m_fade; }
+    // How far the line and link marks have faded in after the lines last changed (0 … 1).
+    double marksOpacity() const;
+    // The overlay's own fade in and out as Live Text goes on and off.
+    ui::AppearTransition* transition() const { return m_transition; }
+    ui::MotionAnimation* marksFade() const { return m_marksFade; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,8 +85,8 @@ private:
     LiveTextViewScale m_scale;
     std::optional<QPointF> m_pressStart;  // view coordinates, while the left button is down
     bool m_isPressing = false;
-    bool m_shown = false;
-    ui::MotionAnimation* m_fade;  // the opacity, 0 … 1
+    ui::AppearTransition* m_transition = nullptr;
+    ui::MotionAnimation* m_marksFade = nullptr;
 };
 
 }  // namespace annotation

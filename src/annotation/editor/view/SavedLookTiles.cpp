@@ -8,6 +8,7 @@
 #include "annotation/editor/LookPanelLogic.h"
 #include "annotation/editor/look/LookThumbnail.h"
 #include "annotation/editor/view/LookThumbnailView.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 
@@ -67,6 +68,8 @@ SavedLookTile::SavedLookTile(AnnotationBackgroundPreset preset, bool isSelected,
     setCursor(m_missing ? Qt::ArrowCursor : Qt::PointingHandCursor);
     m_badge->setToolTip(QStringLiteral("Delete ") + name);
     m_badge->hide();
+    // Fades in and out with the hover, on its 0.14 s spring.
+    m_badgeTransition = new ui::AppearTransition(m_badge, 1, QPointF(0.5, 0.5), ui::SpringCurve{0.14, 0.85, 0});
     connect(m_badge, &QAbstractButton::clicked, this, [this] {
         if (onDelete) onDelete();
     });
@@ -104,17 +107,18 @@ void SavedLookTile::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void SavedLookTile::resizeEvent(QResizeEvent* event) {
+    // In the tile's top-right corner: the tile's edges would cut it moved past them.
     m_badge->move(width() - m_badge->width(), 0);
     QAbstractButton::resizeEvent(event);
 }
 
 void SavedLookTile::enterEvent(QEnterEvent* event) {
-    m_badge->show();
+    m_badgeTransition->setShown(true);
     QAbstractButton::enterEvent(event);
 }
 
 void SavedLookTile::leaveEvent(QEvent* event) {
-    m_badge->hide();
+    m_badgeTransition->setShown(false);
     QAbstractButton::leaveEvent(event);
 }
 

@@ -11,6 +11,10 @@
 
 class QMenu;
 
+namespace ui {
+class AppearTransition;
+}
+
 namespace annotation {
 
 class LookBackdropPicture;
@@ -33,6 +37,8 @@ public:
     double labelOpacity() const { return m_missing ? 0.45 : 1.0; }
     void setLookPicture(std::optional<QImage> picture);
     QAbstractButton* deleteBadge() const { return m_badge; }
+    // The badge's fade in and out as the pointer comes and goes.
+    ui::AppearTransition* deleteBadgeTransition() const { return m_badgeTransition; }
     // The context menu with its one destructive item.
     QMenu* makeContextMenu();
 
@@ -55,6 +61,7 @@ private:
     std::optional<QImage> m_picture;
     LookBackdropPicture* m_backdrop;
     QAbstractButton* m_badge;
+    ui::AppearTransition* m_badgeTransition = nullptr;
 };
 
 // The last tile of the grid: saves the current look once more.

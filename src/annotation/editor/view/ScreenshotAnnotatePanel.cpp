@@ -40,14 +40,23 @@ const std::vector<ToolTileEntry>& toolGridOrder() {
     return kOrder;
 }
 
+namespace {
+const std::string kShiftSign = "\u21E7";
+}
+
 std::string toolKeyLabel(AnnotationTool tool) {
     std::string key(shortcut(tool));
-    const std::string shift = "\u21E7";
-    if (key.starts_with(shift)) key = "Shift+" + key.substr(shift.size());
+    if (key.starts_with(kShiftSign)) key = "Shift+" + key.substr(kShiftSign.size());
     return key;
 }
 
-std::string toolTileHelp(AnnotationTool tool) { return std::string(help(tool)) + "  " + toolKeyLabel(tool); }
+std::string toolTileHelp(AnnotationTool tool) {
+    // Modifier keys read as words in what the user sees ("hold Shift for a straight line").
+    std::string text(help(tool));
+    for (auto at = text.find(kShiftSign); at != std::string::npos; at = text.find(kShiftSign, at))
+        text.replace(at, kShiftSign.size(), "Shift");
+    return text + "  " + toolKeyLabel(tool);
+}
 
 // --- tile --------------------------------------------------------------------------------
 

@@ -7,12 +7,14 @@
 #include <QStackedLayout>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/LookPanelLogic.h"
 #include "annotation/editor/ScreenshotLiveText.h"
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AspectGlyph.h"
 #include "ui/widgets/CanvasToolbar.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace annotation {
 
@@ -20,6 +22,7 @@ namespace {
 
 using Aspect = AnnotationBackgroundAspectRatio;
 
+constexpr double kCanvasAspectSpringResponse = 0.2;
 constexpr Aspect kPickerAspects[] = {Aspect::automatic, Aspect::sixteenNine, Aspect::fourThree, Aspect::square};
 constexpr Aspect kSocialAspects[] = {Aspect::sixteenNine, Aspect::linkPreview, Aspect::square,
                                      Aspect::fourFive,    Aspect::nineSixteen, Aspect::productHunt};
@@ -164,7 +167,13 @@ void ScreenshotCanvasBar::command(const std::function<void()>& change) {
 
 void ScreenshotCanvasBar::chooseCanvasAspect(Aspect aspect) {
     if (aspect == shownCanvasAspect(m_model.backgroundSettings())) return;
-    command([&] { m_model.setBackgroundSettings(lookWithCanvasAspect(m_model.backgroundSettings(), aspect)); });
+    // The card moves to its new canvas on the command's spring (at once under reduce motion).
+    // The crop commands and the bar's page switch take effect at once: the canvas draws the
+    // crop frame where the model has it, and has no motion of its own for it.
+    command([&] {
+        m_model.setBackgroundSettings(lookWithCanvasAspect(m_model.backgroundSettings(), aspect),
+                                      panelSpring(kCanvasAspectSpringResponse, ui::editorReduceMotion()));
+    });
 }
 
 void ScreenshotCanvasBar::chooseCropAspect(CropAspectRatio aspect) {

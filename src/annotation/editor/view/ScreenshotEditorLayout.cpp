@@ -23,6 +23,7 @@
 #include "motion/session/ScreenshotMotionSession.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
@@ -241,6 +242,8 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     auto* loadingHolder = new QWidget(m_area);
     auto* loadingCentre = new QVBoxLayout(loadingHolder);
     loadingCentre->setAlignment(Qt::AlignCenter);
+    // The loading card is a page of the canvas area's stack: it comes and goes with the page,
+    // at once, as the picture arrives (it is up before the window shows).
     m_loading = new SurfaceCard(14, 12, loadingHolder);
     m_loading->setObjectName("loadingCard");
     auto* loadingStack = new QVBoxLayout(m_loading);
@@ -261,7 +264,13 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     m_zoomRow = new CapsuleRow(m_zoom, m_shortcuts, m_area);
     m_zoomRow->installEventFilter(this);
     m_badge = new CropResolutionBadge(m_area);
+    m_badge->hide();
+    // Scales in from 0.92 about its bottom-trailing corner, on the crop command's spring.
+    m_badgeTransition = new ui::AppearTransition(m_badge, 0.92, QPointF(1, 1), ui::SpringCurve{0.22, 0.85, 0});
     m_liveTextBar = new LiveTextBar(m_model.liveText(), m_area);
+    m_liveTextBar->hide();
+    m_liveTextBarTransition =
+        new ui::AppearTransition(m_liveTextBar, 0.94, QPointF(0.5, 1), ui::SpringCurve{0.2, 0.85, 0});
     // The bar changes width with its contents; it stays centred.
     m_liveTextBar->installEventFilter(this);
     m_notice = new SurfaceCard(-1, 8, m_area);
@@ -383,9 +392,10 @@ void ScreenshotEditorLayout::refresh() {
     m_barSlot->setVisible(hasImage);
     m_zoomRow->setVisible(hasImage);
     const bool cropping = m_model.isCropping();
-    m_badge->setVisible(cropping && (m_model.imageSize().width() != 0 || m_model.imageSize().height() != 0));
-    if (m_badge->isVisibleTo(m_area)) m_badge->setPixelSize(QSizeF(m_model.cropPixelSize()));
-    m_liveTextBar->setVisible(m_model.liveText().isActive());
+    const bool badge = cropping && (m_model.imageSize().width() != 0 || m_model.imageSize().height() != 0);
+    if (badge) m_badge->setPixelSize(QSizeF(m_model.cropPixelSize()));
+    m_badgeTransition->setShown(badge);
+    m_liveTextBarTransition->setShown(m_model.liveText().isActive());
     const bool notice = m_model.errorMessage().has_value() && !m_model.previewImage().isNull();
     m_notice->setVisible(notice);
     if (notice) m_noticeText->setText(QString::fromStdString(*m_model.errorMessage()));

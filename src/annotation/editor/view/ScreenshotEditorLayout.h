@@ -12,6 +12,7 @@ class QStackedLayout;
 
 namespace ui {
 class ChangeFade;
+class AppearTransition;
 }
 
 namespace motion {
@@ -88,6 +89,8 @@ public:
     EditorShortcutsButton* shortcutsButton() const { return m_shortcuts; }
     CropResolutionBadge* cropBadge() const { return m_badge; }
     LiveTextBar* liveTextBar() const { return m_liveTextBar; }
+    ui::AppearTransition* cropBadgeTransition() const { return m_badgeTransition; }
+    ui::AppearTransition* liveTextBarTransition() const { return m_liveTextBarTransition; }
     QWidget* errorNotice() const { return m_notice; }
     QLabel* errorNoticeText() const { return m_noticeText; }
     // The inspector's opacity now (0.55 while cropping).
@@ -117,6 +120,8 @@ private:
     EditorShortcutsButton* m_shortcuts;
     CropResolutionBadge* m_badge;
     LiveTextBar* m_liveTextBar;
+    ui::AppearTransition* m_badgeTransition = nullptr;
+    ui::AppearTransition* m_liveTextBarTransition = nullptr;
     QWidget* m_notice;
     QLabel* m_noticeText;
     ScreenshotInspector* m_inspector;

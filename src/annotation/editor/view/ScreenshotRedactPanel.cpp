@@ -1,5 +1,6 @@
 #include "annotation/editor/view/ScreenshotRedactPanel.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <QGraphicsOpacityEffect>
@@ -13,11 +14,13 @@
 #include "annotation/editor/SmartRedactionDetector.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
+#include "ui/widgets/ShadowEffect.h"
 
 namespace annotation {
 
@@ -103,12 +106,28 @@ RedactCoverButton::RedactCoverButton(QWidget* parent) : QAbstractButton(parent) 
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(38);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // While it can be pressed, the Hide button casts accent at 35 %, radius 6, 3 points down.
+    new ui::ShadowEffect(
+        *this,
+        [this]() -> std::optional<ui::ShadowEffect::Cast> {
+            if (!castsShadow()) return std::nullopt;
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+            return ui::ShadowEffect::Cast{shape, {ui::tokens::accent.resolve(this), 0.35, 6, QPointF(0, 3)}};
+        },
+        QMarginsF(8, 8, 8, 11));
+}
+
+void RedactCoverButton::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) graphicsEffect()->update();
 }
 
 void RedactCoverButton::set(Kind kind, const std::string& title) {
     m_kind = kind;
     setText(QString::fromStdString(title));
     setAccessibleName(text());
+    graphicsEffect()->update();
     setToolTip(kind == Kind::show ? QStringLiteral("Take the covers off again")
                                   : QStringLiteral("Every cover stays editable: move it, resize it or delete it. To "
                                                    "hide something by hand, use Blur or Pixelate in Annotate."));
@@ -214,6 +233,14 @@ ScreenshotRedactPanel::ScreenshotRedactPanel(AnnotationEditorModel& model, std::
             hideCovers();
     });
     coverStack->addWidget(m_cover);
+    // Room below the Hide button for its shadow, taken from the group's own bottom margin.
+    constexpr int kCoverShadowRoom = 9;
+    coverStack->setContentsMargins(0, 0, 0, kCoverShadowRoom);
+    if (QLayout* groupLayout = coverGroup->layout()) {
+        QMargins margins = groupLayout->contentsMargins();
+        margins.setBottom(std::max(0, margins.bottom() - kCoverShadowRoom));
+        groupLayout->setContentsMargins(margins);
+    }
     coverGroup->addWidget(coverColumn);
     column->addWidget(coverGroup);
 
@@ -318,7 +345,12 @@ void ScreenshotRedactPanel::refresh() {
     const bool searching = m_model.isSmartRedacting();
     const bool current = m_model.hasCurrentSmartRedactionScan();
     const std::int64_t found = current ? static_cast<std::int64_t>(m_model.smartRedactionRegions().size()) : 0;
-    m_status->setText(QString::fromStdString(redactStatusText(searching, current, found)));
+    // A new status cross-fades with the old one.
+    const QString status = QString::fromStdString(redactStatusText(searching, current, found));
+    if (status != m_status->text()) {
+        ui::crossFade(*m_status, [this, status] { m_status->setText(status); },
+                      ui::EaseCurve{ui::EaseCurve::Kind::easeInOut, 0.2});
+    }
     m_spinner->setVisible(searching);
     m_refresh->setVisible(!searching && current);
 

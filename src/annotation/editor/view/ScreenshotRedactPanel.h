@@ -65,9 +65,12 @@ public:
     void set(Kind kind, const std::string& title);
     Kind buttonKind() const { return m_kind; }
     QSize sizeHint() const override { return {200, 38}; }
+    // The Hide button, while it can be pressed, casts an accent shadow below itself.
+    bool castsShadow() const { return m_kind == Kind::hide && isEnabled(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     Kind m_kind = Kind::hide;

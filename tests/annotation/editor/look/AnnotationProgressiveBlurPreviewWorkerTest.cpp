@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "../../engine/GuiApplication.h"
 #include "annotation/editor/look/AnnotationBackgroundMetrics.h"
@@ -72,6 +74,37 @@ TEST(AnnotationProgressiveBlurPreviewWorkerTest, RendersAtMostThePictureWidthAnd
     EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(picture, blur, 200, cancelled));
     EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
         picture, picture.size(), {}, {}, solidLook(), 200, cancelled));
+}
+
+// Each settle render is one "settleRender" interval of the worker's signposter, opened and
+// closed around the render (also when it fails); closing it twice says so.
+TEST(AnnotationProgressiveBlurPreviewWorkerTest, SettleRenderIsOneSignpostInterval) {
+    ensureGuiApplication();
+    std::vector<std::string> lines;
+    foundation::log::setSinkForTesting([&](foundation::log::Channel channel, std::string_view line) {
+        if (channel == foundation::log::Channel::Signpost) lines.emplace_back(line);
+    });
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    EXPECT_TRUE(AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
+        picture, picture.size(), {}, {}, solidLook(), 40, {}));
+    foundation::CancellationToken cancelled;
+    cancelled.cancel();
+    EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
+        picture, picture.size(), {}, {}, solidLook(), 40, cancelled));  // before the interval
+    auto& worker = AnnotationProgressiveBlurPreviewWorker::shared();
+    const auto id = worker.signposter().beginInterval("settleRender");
+    worker.endSettleInterval(id);
+    worker.endSettleInterval(id);
+    foundation::log::setSinkForTesting({});
+
+    ASSERT_EQ(lines.size(), 5u);
+    const std::string prefix = "[com.quorvian.kestrelcapture:SceneBlurPreview] ";
+    EXPECT_EQ(lines[0].rfind(prefix + "begin settleRender #", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind(prefix + "end settleRender #", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[0].substr(lines[0].find('#')), lines[1].substr(lines[1].find('#')));
+    EXPECT_EQ(lines[3].find("[Error]"), std::string::npos);
+    EXPECT_TRUE(lines[4].ends_with(" [Error] Interval already ended")) << lines[4];
 }
 
 TEST(LookPreviewNumbersTest, BlurOnlyWallpapersAndGrainTiles) {

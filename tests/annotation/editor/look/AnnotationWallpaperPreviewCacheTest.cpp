@@ -102,5 +102,28 @@ TEST_F(WallpaperPreviews, PurgeWhileQueuedAnswersNothingAndChangedFileDecodesAga
     EXPECT_EQ(m_cache.decodeCount(), 4u);
 }
 
+TEST_F(WallpaperPreviews, RequestArrivingAsACancelledDecodeGivesUpIsStillServed) {
+    BoundedImageCache::Lease lease(m_images);
+    auto release = holdDecoder();
+    foundation::CancellationToken token;
+    auto cancelled = request(128, token);
+    token.cancel();
+    // The stage is shown again just as the queue finds its only waiter gone.
+    std::future<std::optional<QImage>> late;
+    m_cache.setAfterWaiterCheckForTesting([&] {
+        m_cache.setAfterWaiterCheckForTesting({});
+        late = request(128);
+    });
+    release.set_value();
+    ASSERT_EQ(cancelled.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(cancelled.get());
+    m_cache.decoderForTesting().sync([] {});
+    ASSERT_TRUE(late.valid());
+    ASSERT_EQ(late.wait_for(10s), std::future_status::ready);
+    const auto image = late.get();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(128, 64));
+}
+
 }  // namespace
 }  // namespace annotation

@@ -1,5 +1,4 @@
 #include "annotation/editor/view/LiveTextOverlay.h"
-#include "ui/Motion.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +30,10 @@
 #include "preview/CloudUploadLink.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
+#include "foundation/Clock.h"
+#include "ui/Motion.h"
+#include "ui/widgets/AppearTransition.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorWindowCount.h"
 
 #include "AnnotationEditorWindowFixture.h"
@@ -111,7 +114,6 @@ TEST_F(LiveTextWindowTest, ABandOverThreeLinesAndCtrlCCopyThem) {
     auto* overlay = window.canvas().findChild<LiveTextOverlay*>();
     ASSERT_NE(overlay, nullptr);
     ASSERT_TRUE(overlay->isVisible());
-    EXPECT_TRUE(drainUntil([&] { return overlay->fade()->value() == 1; })) << "it fades in";
     EXPECT_EQ(overlay->size(), window.canvas().size());
     const LiveTextViewScale& scale = overlay->viewScale();
     const auto view = [&](double x, double y) { return scale.viewRect(QRectF(x, y, 0, 0)).topLeft(); };
@@ -149,11 +151,45 @@ TEST_F(LiveTextWindowTest, ABandOverThreeLinesAndCtrlCCopyThem) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&window.canvas(), &escape);
     EXPECT_FALSE(window.model().liveText().isActive());
-    // It fades out, taking no clicks meanwhile.
-    EXPECT_FALSE(overlay->isShown());
-    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !overlay->isVisible(); }));
+}
+
+// The marks of newly read lines fade in on a 0.18 s ease-out, and the overlay fades out with
+// Live Text, letting clicks through meanwhile; under reduce motion both happen at once.
+TEST_F(LiveTextWindowTest, MarksFadeInAndTheOverlayFadesWithLiveText) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    AnnotationEditorWindow& window = openWithLiveText();
+    auto* overlay = window.canvas().findChild<LiveTextOverlay*>();
+    ASSERT_NE(overlay, nullptr);
+    const auto step = [&](double seconds) {
+        clock.advance(seconds);
+        overlay->marksFade()->tick();
+        overlay->transition()->tick();
+    };
+    EXPECT_EQ(overlay->marksOpacity(), 0) << "the lines just arrived";
+    step(0.09);
+    EXPECT_GT(overlay->marksOpacity(), 0.5) << "an ease-out is past half way at half time";
+    EXPECT_LT(overlay->marksOpacity(), 1);
+    step(0.1);
+    EXPECT_EQ(overlay->marksOpacity(), 1);
+
+    window.model().liveText().reset();
+    EXPECT_FALSE(overlay->transition()->isShown());
+    EXPECT_TRUE(overlay->isVisible()) << "still fading out";
     EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_TRUE(drainUntil([&] { return !overlay->isVisible(); }));
+    for (int i = 0; i < 200 && overlay->isVisible(); ++i) step(0.01);
+    EXPECT_FALSE(overlay->isVisible());
+
+    ui::setEditorReduceMotion(true);
+    window.model().startLiveText();
+    EXPECT_TRUE(drainUntil([&] { return !window.model().liveText().isReading(); }));
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_FALSE(overlay->transition()->isMoving());
+    EXPECT_EQ(overlay->marksOpacity(), 1);
+    ui::setEditorReduceMotion(false);
+    delete m_window.data();
+    ui::useMotionClock(nullptr);
 }
 
 TEST(LiveTextBarTest, FollowsReadingAndEmptyStates) {

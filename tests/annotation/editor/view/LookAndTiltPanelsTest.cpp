@@ -1,6 +1,9 @@
 // The Look and Tilt panels over a real editor model: what they show and what each control
 // stores.
+#include <QAccessible>
 #include <gtest/gtest.h>
+
+#include "ui/widgets/AppearTransition.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -452,6 +455,25 @@ TEST_F(LookPanelTest, WindowFramesOutlineAddressAndPosition) {
               AnnotationBackgroundAlignment::bottomTrailing);
     EXPECT_EQ(pad->selection(), AnnotationBackgroundAlignment::bottomTrailing);
     EXPECT_EQ(pad->drawnOpacity(), 1.0);
+    // A screen reader meets nine cells named by their titles, the chosen one selected, each
+    // chosen by pressing it.
+    QAccessibleInterface* padElement = QAccessible::queryAccessibleInterface(pad);
+    ASSERT_NE(padElement, nullptr);
+    ASSERT_EQ(padElement->childCount(), 9);
+    std::vector<std::string> names;
+    std::vector<std::string> selected;
+    for (int i = 0; i < 9; ++i) {
+        QAccessibleInterface* cell = padElement->child(i);
+        names.push_back(cell->text(QAccessible::Name).toStdString());
+        if (cell->state().selected) selected.push_back(names.back());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Top left", "Top", "Top right", "Left", "Center", "Right",
+                                                "Bottom left", "Bottom", "Bottom right"}));
+    EXPECT_EQ(selected, std::vector<std::string>{"Bottom right"});
+    padElement->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(m_model->backgroundSettings().alignment, AnnotationBackgroundAlignment::top);
+    EXPECT_TRUE(padElement->child(1)->state().selected);
+    click(pad, AlignmentPad::cellRect(AnnotationBackgroundAlignment::bottomTrailing).center().toPoint());
     editLook([](auto& s) { s.camera.fieldOfViewDegrees = 40; });
     EXPECT_TRUE(pad->isEnabled()) << "the field of view alone is no tilt";
     editLook([](auto& s) { s.camera.rollDegrees = 3; });
@@ -520,7 +542,20 @@ TEST_F(LookPanelTest, SavedLooksSaveApplyAndSayWhyTheyWereRefused) {
     m_panel->slider("Padding")->commitTyped("20");
     EXPECT_FALSE(m_panel->savedLookTiles()[0]->isSelected());
 
-    m_panel->savedLookTiles()[1]->deleteBadge()->click();
+    // The delete badge fades in with the pointer over the tile and out when it leaves.
+    SavedLookTile* tile = m_panel->savedLookTiles()[1];
+    m_panel->show();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(tile, &enter);
+    EXPECT_TRUE(tile->deleteBadge()->isVisible());
+    EXPECT_TRUE(tile->deleteBadgeTransition()->isMoving()) << "fading in";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tile, &leave);
+    EXPECT_FALSE(tile->deleteBadgeTransition()->isShown());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !tile->deleteBadge()->isVisible(); }));
+    QApplication::sendEvent(tile, &enter);
+
+    tile->deleteBadge()->click();
     QApplication::processEvents();
     EXPECT_EQ(m_presets->presets().size(), 1u);
     EXPECT_EQ(m_panel->savedLookTiles().size(), 1u);

@@ -278,6 +278,8 @@ TEST_F(AnnotatePanelTest, TheToolGridPicksToolsInItsOrder) {
     EXPECT_EQ(fill->accessibleName(), "Filled rectangle");
     EXPECT_EQ(panel.tile(AnnotationTool::highlight)->toolTip(),
               "Draw an area to keep visible; everything outside is dimmed  D");
+    EXPECT_EQ(panel.tile(AnnotationTool::marker)->toolTip(),
+              "Highlight text like a marker pen; hold Shift for a straight line  M");
     EXPECT_NEAR(fill->fillOpacity(), 0.045, 1e-9);
     EXPECT_NEAR(panel.tile(AnnotationTool::select)->fillOpacity(), 0.105, 1e-9);
 }

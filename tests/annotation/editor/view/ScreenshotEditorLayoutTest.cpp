@@ -23,6 +23,7 @@
 #include "annotation/editor/view/ScreenshotTiltPanel.h"
 #include "foundation/Clock.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorChrome.h"
 #include "annotation/engine/ShapeFixtures.h"
 #include "support/QtTestApplication.h"
@@ -109,6 +110,14 @@ TEST_F(EditorLayoutTest, TheBarSetsTheCanvasAndCropsInItsOwnMode) {
     EXPECT_EQ(bar.canvasSizeButton()->text(), "1:1");
     EXPECT_TRUE(bar.canvasSizeRows()[3]->isChecked());
     EXPECT_EQ(m_actions, 1);
+    EXPECT_EQ(m_model->lookTransition(), (LookTransition{0.2, 0.85})) << "the card springs to its canvas";
+    EXPECT_TRUE(layout->canvas()->isMovingLook());
+    ui::setEditorReduceMotion(true);
+    bar.canvasSizeRows()[1]->trigger();  // "16:9  Widescreen"
+    ui::setEditorReduceMotion(false);
+    EXPECT_EQ(m_model->backgroundSettings().aspectRatio, Aspect::sixteenNine);
+    EXPECT_EQ(m_model->lookTransition(), std::nullopt);
+    EXPECT_EQ(m_actions, 2);
 
     // Crop mode: shape, Reset, Cancel on Escape and Crop on Return; the inspector dims.
     bar.cropButton()->click();
@@ -128,13 +137,14 @@ TEST_F(EditorLayoutTest, TheBarSetsTheCanvasAndCropsInItsOwnMode) {
     EXPECT_FALSE(m_model->isCropping());
     EXPECT_TRUE(layout->inspector()->isEnabled());
     EXPECT_DOUBLE_EQ(layout->inspectorOpacity(), 1.0);
-    EXPECT_FALSE(layout->cropBadge()->isVisibleTo(layout.get()));
+    EXPECT_FALSE(layout->cropBadgeTransition()->isShown());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !layout->cropBadge()->isVisibleTo(layout.get()); }));
 
     bar.cropButton()->click();
     bar.cropShapeRows()[2]->trigger();
     bar.applyButton()->click();
     EXPECT_TRUE(testing_support::processEventsUntil([&] { return !m_model->isCropping() && m_model->imageSize() == QSizeF(500, 500); }));
-    EXPECT_EQ(m_actions, 7);
+    EXPECT_EQ(m_actions, 8);
 }
 
 TEST_F(EditorLayoutTest, TheColumnShowsLoadingFailureOrCanvas) {
@@ -358,8 +368,63 @@ TEST_F(EditorLayoutTest, LeavingTheModeTurnsLiveTextOff) {
     EXPECT_TRUE(layout->liveTextBar()->isVisibleTo(layout.get()));
     layout->modeChanged(true);
     EXPECT_FALSE(m_model->liveText().isActive());
-    EXPECT_FALSE(layout->liveTextBar()->isVisibleTo(layout.get()));
+    EXPECT_FALSE(layout->liveTextBarTransition()->isShown());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !layout->liveTextBar()->isVisibleTo(layout.get()); }));
     EXPECT_EQ(layout->canvasBar()->textButton()->toolTip(), "Select and copy the text in the screenshot");
+}
+
+// The crop size badge scales from 0.92 about its bottom-trailing corner and the Live Text bar
+// from 0.94 about its bottom centre, both fading; under reduce motion they come and go at once.
+TEST_F(EditorLayoutTest, TheCropBadgeAndTheLiveTextBarScaleAndFade) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    m_model->load(capture(800, 500));
+    auto layout = makeLayout();
+    const auto run = [&](ui::AppearTransition* transition) {
+        for (int i = 0; i < 300 && transition->isMoving(); ++i) {
+            clock.advance(0.01);
+            transition->tick();
+        }
+    };
+    struct Case {
+        ui::AppearTransition* transition;
+        QWidget* widget;
+        std::function<void()> toggle;
+        double scale;
+        QPointF anchor;
+    };
+    const Case cases[] = {
+        {layout->cropBadgeTransition(), layout->cropBadge(), [&] { layout->canvasBar()->cropButton()->click(); },
+         0.92, QPointF(1, 1)},
+        {layout->liveTextBarTransition(), layout->liveTextBar(), [&] { layout->canvasBar()->textButton()->click(); },
+         0.94, QPointF(0.5, 1)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.transition->hiddenScale(), c.scale);
+        EXPECT_EQ(c.transition->anchor(), c.anchor);
+        c.toggle();
+        EXPECT_TRUE(c.widget->isVisibleTo(layout.get()));
+        EXPECT_TRUE(c.transition->isMoving());
+        EXPECT_EQ(c.transition->amount(), 0);
+        EXPECT_NE(c.widget->graphicsEffect(), nullptr);
+        run(c.transition);
+        EXPECT_EQ(c.transition->amount(), 1);
+        EXPECT_EQ(c.widget->graphicsEffect(), nullptr) << "drawn whole once in";
+        c.toggle();
+        EXPECT_TRUE(c.widget->isVisibleTo(layout.get())) << "leaving";
+        run(c.transition);
+        EXPECT_FALSE(c.widget->isVisibleTo(layout.get()));
+
+        ui::setEditorReduceMotion(true);
+        c.toggle();
+        EXPECT_TRUE(c.widget->isVisibleTo(layout.get()));
+        EXPECT_FALSE(c.transition->isMoving());
+        c.toggle();
+        EXPECT_FALSE(c.widget->isVisibleTo(layout.get()));
+        ui::setEditorReduceMotion(false);
+    }
+    layout.reset();
+    ui::useMotionClock(nullptr);
 }
 
 // --- the inspector on a small screen -------------------------------------------------------

@@ -87,12 +87,26 @@ TEST_F(RedactPanelTest, LooksOnShowAndCoversWhatItFound) {
     EXPECT_EQ(m_scans.load(), 1);
 
     EXPECT_EQ(panel->statusLabel()->text(), "Found 2 private details.");
+    EXPECT_NE(panel->statusLabel()->graphicsEffect(), nullptr) << "cross-fading from the searching text";
     EXPECT_FALSE(panel->spinner()->isVisibleTo(panel.get()));
     EXPECT_TRUE(panel->refreshButton()->isVisibleTo(panel.get()));
     EXPECT_EQ(panel->foundKinds(), (std::vector{Kind::email, Kind::amount}));
     ASSERT_EQ(panel->foundRows().size(), 2u);
     EXPECT_EQ(panel->coverButton()->text(), "Hide 1 detail") << "amounts are not hidden by default";
     EXPECT_TRUE(panel->coverButton()->isEnabled());
+    // The Hide button casts its accent shadow below itself; disabled, it casts none.
+    const auto belowButton = [&] {
+        RedactCoverButton* button = panel->coverButton();
+        const QPoint under = button->mapTo(panel.get(), QPoint(button->width() / 2, button->height() + 3));
+        return panel->grab().toImage().pixelColor(under * panel->grab().devicePixelRatio());
+    };
+    const QColor shaded = belowButton();
+    panel->coverButton()->setEnabled(false);
+    const QColor plain = belowButton();
+    panel->coverButton()->setEnabled(true);
+    EXPECT_TRUE(panel->coverButton()->castsShadow());
+    EXPECT_GT(shaded.blueF() - shaded.redF(), plain.blueF() - plain.redF() + 0.04)
+        << "an accent tint under the button " << shaded.name(QColor::HexArgb).toStdString() << " " << plain.name(QColor::HexArgb).toStdString();
     // Kinds with nothing found are faint and show no count; found ones show theirs.
     for (RedactKindRow* row : panel->kindRows()) {
         const bool found = row->kind() == Kind::email || row->kind() == Kind::amount;
@@ -128,7 +142,7 @@ TEST_F(RedactPanelTest, CoversFollowTheStyleAndTheDocument) {
 
     panel->pickCover(SmartRedactionCover::pixelate);
     EXPECT_EQ(coverKinds(), (std::vector{RedactionKind::pixelate, RedactionKind::pixelate}));
-    EXPECT_EQ(readSmartRedactionCover(m_defaults), SmartRedactionCover::pixelate);
+    EXPECT_EQ(loadCover(m_defaults), SmartRedactionCover::pixelate);
     EXPECT_EQ(panel->styleRow()->chips()->selected(), 1);
 
     // One cover deleted by hand: one left to show.
