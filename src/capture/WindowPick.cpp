@@ -27,8 +27,10 @@ std::optional<OverlayWindow> overlayWindow(const WindowListEntry& entry,
                                            const WindowFilter& filter) {
     if (!entry.number || filter.excludedWindows.contains(*entry.number)) return std::nullopt;
     if (!entry.ownerPID || !entry.layer) return std::nullopt;
-    // Our windows leave the screen for every grab, so a pick of one would capture whatever lies
-    // beneath it; some of them (the card panel) are invisible and span the whole display.
+    // None of our windows is offered, not only those kept out of captures: a still grab takes
+    // every window of ours off the screen (X11 can't leave one window out of the root's
+    // pixels), and so does the snapshot the overlay shows. A pick of one would frame the desktop
+    // beneath it and capture that. Some (the card panel) are also invisible across the display.
     if (*entry.ownerPID == filter.ownPID) return std::nullopt;
     const int layer = *entry.layer;
     if (layer != kPopUpMenuLayer && !(layer >= 0 && layer < kFirstSystemLayer)) {
