@@ -27,16 +27,14 @@ std::optional<OverlayWindow> overlayWindow(const WindowListEntry& entry,
                                            const WindowFilter& filter) {
     if (!entry.number || filter.excludedWindows.contains(*entry.number)) return std::nullopt;
     if (!entry.ownerPID || !entry.layer) return std::nullopt;
-    // None of our windows is offered, not only those kept out of captures: a still grab takes
-    // every window of ours off the screen (X11 can't leave one window out of the root's
-    // pixels), and so does the snapshot the overlay shows. A pick of one would frame the desktop
-    // beneath it and capture that. Some (the card panel) are also invisible across the display.
-    if (*entry.ownerPID == filter.ownPID) return std::nullopt;
+    // Our own windows that captures keep (the Library, the editor) are offered whatever their
+    // level or sharing; the ones kept out (the card panel, the notch) are in `excludedWindows`.
+    const bool own = *entry.ownerPID == filter.ownPID;
     const int layer = *entry.layer;
-    if (layer != kPopUpMenuLayer && !(layer >= 0 && layer < kFirstSystemLayer)) {
+    if (!own && layer != kPopUpMenuLayer && !(layer >= 0 && layer < kFirstSystemLayer)) {
         return std::nullopt;
     }
-    if (entry.sharingState && *entry.sharingState == 0) return std::nullopt;
+    if (!own && entry.sharingState && *entry.sharingState == 0) return std::nullopt;
     if (!entry.bounds || !finiteRect(*entry.bounds) ||
         !(entry.bounds->width() >= kMinimumWindowSize) ||
         !(entry.bounds->height() >= kMinimumWindowSize)) {
