@@ -79,6 +79,10 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
           .screenSource = *platform.screenSource,
           .defaults = context.defaults,
           .scheduler = context.scheduler,
+          .windowsToExclude =
+              [&exclusion = context.windowExclusion] {
+                  return exclusion.windowNumbersToExclude(false);
+              },
           .previews =
               {
                   .startCameraPreview =

@@ -27,14 +27,14 @@ std::optional<OverlayWindow> overlayWindow(const WindowListEntry& entry,
                                            const WindowFilter& filter) {
     if (!entry.number || filter.excludedWindows.contains(*entry.number)) return std::nullopt;
     if (!entry.ownerPID || !entry.layer) return std::nullopt;
-    // Our windows leave the screen for every grab, so a pick of one would capture whatever lies
-    // beneath it; some of them (the card panel) are invisible and span the whole display.
-    if (*entry.ownerPID == filter.ownPID) return std::nullopt;
+    // Our own windows that captures keep (the Library, the editor) are offered whatever their
+    // level or sharing; the ones kept out (the card panel, the notch) are in `excludedWindows`.
+    const bool own = *entry.ownerPID == filter.ownPID;
     const int layer = *entry.layer;
-    if (layer != kPopUpMenuLayer && !(layer >= 0 && layer < kFirstSystemLayer)) {
+    if (!own && layer != kPopUpMenuLayer && !(layer >= 0 && layer < kFirstSystemLayer)) {
         return std::nullopt;
     }
-    if (entry.sharingState && *entry.sharingState == 0) return std::nullopt;
+    if (!own && entry.sharingState && *entry.sharingState == 0) return std::nullopt;
     if (!entry.bounds || !finiteRect(*entry.bounds) ||
         !(entry.bounds->width() >= kMinimumWindowSize) ||
         !(entry.bounds->height() >= kMinimumWindowSize)) {

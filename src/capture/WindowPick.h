@@ -51,15 +51,15 @@ inline constexpr double kMinimumWindowAlpha = 0.01;
 
 // What the filter needs to know about this process.
 struct WindowFilter {
-    // Every window of this process is left out.
+    // This process: its windows are offered whatever their level or sharing state.
     std::int64_t ownPID = 0;
     // This program's own windows that must never appear in a still capture.
     std::set<std::uint32_t> excludedWindows;
 };
 
-// The candidate an entry gives, or nothing when the window can't be offered: one of this
-// program's own windows, too small, nearly transparent, a system layer, not shareable, excluded,
-// or missing a number, owner, layer or bounds.
+// The candidate an entry gives, or nothing when the window can't be offered: excluded, too
+// small, nearly transparent, another program's window on a system layer or not shareable, or
+// missing a number, owner, layer or bounds.
 std::optional<OverlayWindow> overlayWindow(const WindowListEntry& entry,
                                            const WindowFilter& filter);
 // The candidates of a whole list, front to back.

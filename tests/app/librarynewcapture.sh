@@ -68,12 +68,16 @@ at=$(new_capture_at)
 xdotool mousemove ${at% *} ${at#* } click 1
 poll 100 overlay_shown && poll 100 keyboard_taken || { problem="New Capture opened no capture overlay"; finish; }
 xdotool mousemove 300 200 mousedown 1 mousemove 700 450 mousemove 1100 700 mouseup 1
-poll 50 word_at Record 0 1080 >/dev/null || { problem="New Capture took the area without showing the capture bar"; finish; }
+# The bar hangs 14 points under the area; its band is read alone, away from the Library's own
+# words in the overlay's picture.
+bar_top=690
+bar_bottom=810
+poll 50 word_at Record $bar_top $bar_bottom >/dev/null || { problem="New Capture took the area without showing the capture bar"; finish; }
 new_shots() { compgen -G "$history_folder/*.png" >/dev/null; }
 new_shots && { problem="New Capture took a screenshot as soon as the area was made"; finish; }
 shoot 2-capture-bar
-click_word Record 0 1080 || { problem="no Record on the capture bar"; finish; }
-poll 50 word_at Camera 0 1080 >/dev/null || { problem="Record showed no record step"; finish; }
+click_word Record $bar_top $bar_bottom || { problem="no Record on the capture bar"; finish; }
+poll 50 word_at Camera $bar_top $bar_bottom >/dev/null || { problem="Record showed no record step"; finish; }
 xdotool key Return
 new_session() { comm -13 <(echo "$before") <(sessions) | head -n 1 | grep .; }
 poll 150 new_session >/dev/null || { problem="Record and Return started no recording"; finish; }

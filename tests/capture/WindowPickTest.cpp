@@ -45,19 +45,18 @@ TEST(WindowPickTest, FilterOffersOnlyCapturableOrdinaryWindows) {
         {"negative level", [](WindowListEntry& e) { e.layer = -1; }, false},
         {"not shareable", [](WindowListEntry& e) { e.sharingState = 0; }, false},
         {"no sharing state given", [](WindowListEntry& e) { e.sharingState.reset(); }, true},
-        {"own ordinary window", [](WindowListEntry& e) { e.ownerPID = kOwnPID; }, false},
-        {"own invisible panel over the whole display",
-         [](WindowListEntry& e) {
-             e.ownerPID = kOwnPID;
-             e.bounds = QRectF(0, 0, 1920, 1054);
-             e.ownerName = "kestrelcapture";
-         },
-         false},
+        {"own ordinary window", [](WindowListEntry& e) { e.ownerPID = kOwnPID; }, true},
         {"own window at a system level, not shareable",
          [](WindowListEntry& e) {
              e.ownerPID = kOwnPID;
              e.layer = 25;
              e.sharingState = 0;
+         },
+         true},
+        {"own nearly transparent window",
+         [](WindowListEntry& e) {
+             e.ownerPID = kOwnPID;
+             e.alpha = 0.01;
          },
          false},
         {"own window left out of captures",

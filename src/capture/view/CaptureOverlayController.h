@@ -47,8 +47,7 @@ struct OverlayServices {
     std::function<QPointF()> pointerLocation;
     // The modifiers held now. Unset: QGuiApplication::queryKeyboardModifiers().
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
-    // Windows that must never be offered or captured. Unset: none; the program leaves it unset,
-    // since every window of this process is kept out of the pick by its process id (WindowFilter).
+    // Our windows a still capture leaves out, never offered for a pick. Unset: none.
     std::function<std::set<std::uint32_t>()> windowsToExclude;
     RecordingPreviews previews;
     // The desktop asks for less motion: the chrome's pieces fade instead of sliding, scaling

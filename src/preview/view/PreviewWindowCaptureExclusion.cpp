@@ -136,7 +136,7 @@ bool PreviewWindowCaptureExclusion::isRegistered(const QWidget* window) const {
 }
 
 bool PreviewWindowCaptureExclusion::keepsShownForScreenshot(const QWidget& window) const {
-    return isRegistered(&window) && contains(m_screenshotWindows, &window);
+    return !isRegistered(&window) || contains(m_screenshotWindows, &window);
 }
 
 }  // namespace preview

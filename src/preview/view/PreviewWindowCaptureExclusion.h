@@ -27,7 +27,8 @@ enum class WindowSharingType { none, readOnly };
 // panel, the notch panel, the capture overlay, the countdown, the recording-area highlight and
 // the camera bubble. It decides for each whether a screenshot or a recording may show it.
 // X11 can't leave a mapped window out of a grab: a still capture unmaps the windows the
-// registry leaves out (keepsShownForScreenshot() feeds the capture's window hider), and a
+// registry leaves out (keepsShownForScreenshot() feeds the capture's window hider; the
+// program's other windows stay and can be captured like any other), and a
 // recording asks windowNumbersToExclude(true) for the window ids its frames must not show.
 //
 // Windows are held weakly: a destroyed window drops out by itself. Main thread only.
@@ -71,8 +72,9 @@ public:
     // The window's sharing type under the current rules; `none` for a window never registered.
     WindowSharingType sharingType(const QWidget* window) const;
     bool isRegistered(const QWidget* window) const;
-    // Whether a still capture may leave the window on screen: a registered screenshot window.
-    // Unregistered windows of ours are taken off the screen as before.
+    // Whether a still capture may leave the window on screen: a window the registry doesn't
+    // know (the Library, the editor, Settings: ordinary windows the user may capture), or a
+    // registered screenshot window. Every other registered window goes for the grab.
     bool keepsShownForScreenshot(const QWidget& window) const;
 
 private:

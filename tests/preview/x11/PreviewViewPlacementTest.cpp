@@ -143,11 +143,12 @@ TEST_F(PreviewWindowCaptureExclusionViewTest, recordingsAndScreenshotsLeaveOutWh
         EXPECT_EQ(registry.sharingType(notch.get()), WindowSharingType::readOnly);
         EXPECT_EQ(registry.sharingType(countdown.get()), WindowSharingType::none);
     }
-    // A still capture keeps only the screenshot window on screen.
+    // A still capture takes off the screen only the registered windows it leaves out; a window
+    // of ours the registry doesn't know (the Library) is captured like any other.
     EXPECT_TRUE(registry.keepsShownForScreenshot(*notch));
     EXPECT_FALSE(registry.keepsShownForScreenshot(*panel));
     QWidget unregistered;
-    EXPECT_FALSE(registry.keepsShownForScreenshot(unregistered));
+    EXPECT_TRUE(registry.keepsShownForScreenshot(unregistered));
 }
 
 TEST_F(PreviewWindowCaptureExclusionViewTest, eachNewWindowIdReachesTheRecorderOnce) {
