@@ -19,6 +19,7 @@
 #include "platform/fake/FakeAudioOutput.h"
 #include "platform/fake/FakeMoviePlayer.h"
 #include "platform/linux/FfmpegMoviePlayer.h"
+#include "platform/linux/PlaybackEngine.h"
 #include "platform/linux/PulseAudioCapture.h"
 #include "platform/linux/PulseAudioOutput.h"
 #include "support/PrivateSoundServer.h"
@@ -340,6 +341,27 @@ TEST_F(FfmpegMoviePlayerSound, PlayingOnFromAPausedPictureStartsWithTheNextOne)
         ASSERT_TRUE(driver.waitFor([&] { return player.rate() == 0.0f; }));
     }
     EXPECT_NE(handedOut.back(), shown);
+}
+
+// Playing on from the picture on screen shows the next one at once, without waiting a frame
+// for the clock to reach it (a 30th here, 133 ms at a quarter speed); the clock itself starts
+// where the player was paused, so the sound keeps its place.
+TEST_F(FfmpegMoviePlayerSound, PlayingOnFromAPausedPictureShowsTheNextOneAtOnce)
+{
+    std::atomic<int> shown = 0;
+    std::atomic<double> clockAtFirst = -1;
+    std::unique_ptr<PlaybackEngine> engine;
+    engine = std::make_unique<PlaybackEngine>([] { return std::make_unique<FakeAudioOutput>(); }, 0, [&] {
+        if (shown++ == 1) clockAtFirst = engine->clock().now();
+    });
+    engine->open(PlayerItem(movie));
+    engine->showFrameAt(1.0);  // the first picture shown
+    engine->prepareToPlayAt(1.0);
+    engine->start(1.0, 0.25f, true);
+    EXPECT_LT(engine->clock().now(), 31.0 / 30) << "the clock starts where the player was paused";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return clockAtFirst >= 0; }, std::chrono::seconds(5)));
+    EXPECT_LT(clockAtFirst.load(), 31.0 / 30 - 0.001) << "the next picture waited for its time";
+    engine->stop();
 }
 
 // The real sound path: the player's PulseAudio output heard on a private server's null sink.

@@ -8,6 +8,16 @@
 
 namespace platform {
 
+namespace {
+
+// A start from a paused picture shows the picture after it at once when that is due no more
+// than a frame of a 24 fps movie later: the picture moves with the key, not a frame after it.
+// The clock and the sound start where the player was paused; the pictures after it come at
+// their times.
+constexpr double kNextPictureAtOnce = 1.0 / 24;
+
+}  // namespace
+
 double PlaybackClock::now() const
 {
     std::lock_guard lock(m_mutex);
@@ -149,9 +159,11 @@ void PlaybackEngine::start(double seconds, float rate, bool muted)
     // picture.
     const bool hasPictures = m_video && m_video->hasVideo();
     std::optional<MovieFrame> first;
+    bool firstAtOnce = false;
     if (hasPictures) {
         if (m_picturesAt == seconds) {
             first = m_nextPicture ? std::exchange(m_nextPicture, std::nullopt) : m_video->next();
+            firstAtOnce = first && first->presentationTime - seconds <= kNextPictureAtOnce;
         } else {
             m_video->seek(seconds);
             first = m_video->next();
@@ -182,13 +194,13 @@ void PlaybackEngine::start(double seconds, float rate, bool muted)
     }
     m_playing = true;
     if (hasPictures) {
-        m_pictures = std::jthread([this, first = std::move(first)](std::stop_token stop) mutable {
-            runPictures(std::move(stop), std::move(first));
+        m_pictures = std::jthread([this, first = std::move(first), firstAtOnce](std::stop_token stop) mutable {
+            runPictures(std::move(stop), std::move(first), firstAtOnce);
         });
     }
 }
 
-void PlaybackEngine::runPictures(std::stop_token stop, std::optional<MovieFrame> first)
+void PlaybackEngine::runPictures(std::stop_token stop, std::optional<MovieFrame> first, bool firstAtOnce)
 {
     // A picture shown later than this had the clock pass the next one too: the pictures in
     // between are passed over unconverted, so a slow stretch (a fast clip, a busy machine)
@@ -203,10 +215,11 @@ void PlaybackEngine::runPictures(std::stop_token stop, std::optional<MovieFrame>
     while (true) {
         if (stop.stop_requested()) return stopHere(std::exchange(first, std::nullopt));
         if (lateness > kFallenBehind) m_video->skipTo(m_clock.now());
+        const bool atOnce = std::exchange(firstAtOnce, false) && first;
         auto frame = first ? std::exchange(first, std::nullopt) : m_video->next();
         if (!frame) return;
         // Waits for the clock to reach the picture, in steps short enough to stop at once.
-        while (!stop.stop_requested()) {
+        while (!atOnce && !stop.stop_requested()) {
             const double ahead = frame->presentationTime - m_clock.now();
             if (ahead <= 0.0005) break;
             std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.004)));

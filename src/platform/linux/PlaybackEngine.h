@@ -61,7 +61,7 @@ public:
     // Stops with the clock held at `seconds`, the time the player shows.
     void pauseAt(double seconds);
     // Paused at `seconds`: decodes the picture after the one on screen and opens what the sound
-    // needs, so a start from there only starts the output.
+    // needs, so a start from there only starts the output and shows that picture at once.
     void prepareToPlayAt(double seconds);
     // Plays from `seconds`: with sound at rate 1 unless muted or silent, else on the steady clock.
     void start(double seconds, float rate, bool muted);
@@ -80,8 +80,9 @@ public:
 
 private:
     void publish(QImage image);
-    // `first`: the picture read before the clock started.
-    void runPictures(std::stop_token stop, std::optional<MovieFrame> first);
+    // `first`: the picture read before the clock started, shown without waiting for its time
+    // when `firstAtOnce`.
+    void runPictures(std::stop_token stop, std::optional<MovieFrame> first, bool firstAtOnce);
 
     OutputFactory m_makeOutput;
     int m_decoderThreads;
