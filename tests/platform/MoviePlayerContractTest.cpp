@@ -364,6 +364,32 @@ TEST_F(FfmpegMoviePlayerSound, PlayingOnFromAPausedPictureShowsTheNextOneAtOnce)
     engine->stop();
 }
 
+// A paused player that let go of its movies keeps its picture, and opens them again to seek
+// and to play on.
+TEST_F(FfmpegMoviePlayerSound, APlayerThatClosedItsReadersKeepsItsPictureAndPlaysOn)
+{
+    driver.load(movie, 0);
+    MoviePlayer& player = driver.player();
+    int pictures = 0;
+    player.setFrameHandler([&] { ++pictures; });
+    bool landed = false;
+    player.seek(1.0, {}, [&](SeekOutcome) { landed = true; });
+    ASSERT_TRUE(driver.waitFor([&] { return landed && pictures > 0; }));
+    const auto shown = player.currentFrame();
+    player.closeReaders();
+    landed = false;
+    player.seek(0.5, {}, [&](SeekOutcome outcome) { landed = outcome == SeekOutcome::finished; });
+    ASSERT_TRUE(driver.waitFor([&] { return landed; }));
+    EXPECT_NE(player.currentFrame(), shown) << "the seek showed no picture of its own";
+    player.closeReaders();
+    EXPECT_NE(player.currentFrame(), nullptr);
+    const int before = pictures;
+    player.play();
+    ASSERT_TRUE(driver.waitFor([&] { return pictures > before + 3; }));
+    player.pause();
+    EXPECT_GT(player.currentTime(), 0.5);
+}
+
 // The real sound path: the player's PulseAudio output heard on a private server's null sink.
 TEST(FfmpegMoviePlayerPulseAudio, TheToneReachesTheSinkAtPitch)
 {

@@ -88,6 +88,8 @@ double PlaybackEngine::open(const std::optional<PlayerItem>& item)
     m_picturesAt.reset();
     m_nextPicture.reset();
     m_soundAt.reset();
+    m_item = item;
+    m_readersClosed = false;
     {
         std::lock_guard lock(m_frameMutex);
         m_frame.reset();
@@ -119,6 +121,28 @@ void PlaybackEngine::stop()
     if (m_picturesAt) m_picturesAt = now;
 }
 
+void PlaybackEngine::closeReaders()
+{
+    if (m_playing || !m_item || m_readersClosed) return;
+    stop();
+    m_video.reset();
+    m_audio.reset();
+    m_output.reset();
+    m_picturesAt.reset();
+    m_nextPicture.reset();
+    m_soundAt.reset();
+    m_readersClosed = true;
+}
+
+void PlaybackEngine::reopen()
+{
+    if (!m_readersClosed || !m_item) return;
+    m_readersClosed = false;
+    m_audio = std::make_unique<CompositionAudioReader>(*m_item);
+    m_video = std::make_unique<CompositionVideoReader>(*m_item, m_decoderThreads);
+    m_audio->setMix(m_mix);
+}
+
 void PlaybackEngine::pauseAt(double seconds)
 {
     stop();
@@ -129,6 +153,7 @@ void PlaybackEngine::pauseAt(double seconds)
 void PlaybackEngine::showFrameAt(double seconds)
 {
     stop();
+    reopen();
     m_clock.hold(seconds);
     m_picturesAt.reset();
     m_nextPicture.reset();
@@ -141,6 +166,7 @@ void PlaybackEngine::showFrameAt(double seconds)
 void PlaybackEngine::prepareToPlayAt(double seconds)
 {
     if (m_playing) return;
+    reopen();
     if (m_video && m_picturesAt == seconds && !m_nextPicture) m_nextPicture = m_video->next();
     const double lead = m_output ? m_output->startLatency() : 0.0;
     if (!m_audio || !m_audio->hasAudio() || (m_soundAt == seconds && m_soundLead == lead)) return;
@@ -153,6 +179,7 @@ void PlaybackEngine::prepareToPlayAt(double seconds)
 void PlaybackEngine::start(double seconds, float rate, bool muted)
 {
     stop();
+    reopen();
     if (!m_audio) return;
     // Everything is opened and positioned before the clock starts, so the first picture and
     // the first sound are not late. From where the player was paused that is only the next
