@@ -11,13 +11,20 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include "platform/QtMainThreadPoster.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeAudioOutput.h"
 #include "platform/fake/FakeMoviePlayer.h"
+#include "platform/linux/FfmpegContainer.h"
 #include "platform/linux/FfmpegMoviePlayer.h"
 #include "platform/linux/PlaybackEngine.h"
 #include "platform/linux/PulseAudioCapture.h"
@@ -388,6 +395,35 @@ TEST_F(FfmpegMoviePlayerSound, APlayerThatClosedItsReadersKeepsItsPictureAndPlay
     ASSERT_TRUE(driver.waitFor([&] { return pictures > before + 3; }));
     player.pause();
     EXPECT_GT(player.currentTime(), 0.5);
+}
+
+// A movie opened for its sound alone reads that stream alone, and the same packets of it from
+// the first as a movie opened whole: its look at the streams decodes no pictures.
+TEST_F(FfmpegMoviePlayerSound, AMovieOpenedForOneStreamReadsThatStreamAloneFromItsFirstPacket)
+{
+    const auto packets = [&](std::optional<int> only) {
+        std::vector<std::tuple<int, std::int64_t, int>> read;
+        auto opened = FfmpegContainer::open(movie, only);
+        EXPECT_TRUE(opened.has_value());
+        if (!opened) return read;
+        AVFormatContext* format = opened->format();
+        AVPacket* packet = av_packet_alloc();
+        while (av_read_frame(format, packet) >= 0) {
+            read.emplace_back(packet->stream_index, packet->pts, packet->size);
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        return read;
+    };
+    auto whole = packets(std::nullopt);
+    ASSERT_FALSE(whole.empty());
+    const int sound = [&] {
+        auto opened = FfmpegContainer::open(movie);
+        return av_find_best_stream(opened->format(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    }();
+    ASSERT_GE(sound, 0);
+    std::erase_if(whole, [&](const auto& p) { return std::get<0>(p) != sound; });
+    EXPECT_EQ(packets(sound), whole);
 }
 
 // The real sound path: the player's PulseAudio output heard on a private server's null sink.
