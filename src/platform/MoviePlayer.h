@@ -127,6 +127,11 @@ public:
     // thread, so it must only use what it holds.
     using FrameGrade = std::function<void(QImage&)>;
     virtual void setFrameGrade(FrameGrade grade) = 0;
+
+    // Paused: lets go of what reads the item (its open movies, decoders and their pictures),
+    // keeping the picture on screen; the next seek or play opens the item again. For a paused
+    // preview while an export reads the same movies. Playing, it does nothing.
+    virtual void closeReaders() {}
 };
 
 }  // namespace platform

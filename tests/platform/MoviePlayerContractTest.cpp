@@ -11,14 +11,22 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include "platform/QtMainThreadPoster.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeAudioOutput.h"
 #include "platform/fake/FakeMoviePlayer.h"
+#include "platform/linux/FfmpegContainer.h"
 #include "platform/linux/FfmpegMoviePlayer.h"
+#include "platform/linux/PlaybackEngine.h"
 #include "platform/linux/PulseAudioCapture.h"
 #include "platform/linux/PulseAudioOutput.h"
 #include "support/PrivateSoundServer.h"
@@ -340,6 +348,82 @@ TEST_F(FfmpegMoviePlayerSound, PlayingOnFromAPausedPictureStartsWithTheNextOne)
         ASSERT_TRUE(driver.waitFor([&] { return player.rate() == 0.0f; }));
     }
     EXPECT_NE(handedOut.back(), shown);
+}
+
+// Playing on from the picture on screen shows the next one at once, without waiting a frame
+// for the clock to reach it (a 30th here, 133 ms at a quarter speed); the clock itself starts
+// where the player was paused, so the sound keeps its place.
+TEST_F(FfmpegMoviePlayerSound, PlayingOnFromAPausedPictureShowsTheNextOneAtOnce)
+{
+    std::atomic<int> shown = 0;
+    std::atomic<double> clockAtFirst = -1;
+    std::unique_ptr<PlaybackEngine> engine;
+    engine = std::make_unique<PlaybackEngine>([] { return std::make_unique<FakeAudioOutput>(); }, 0, [&] {
+        if (shown++ == 1) clockAtFirst = engine->clock().now();
+    });
+    engine->open(PlayerItem(movie));
+    engine->showFrameAt(1.0);  // the first picture shown
+    engine->prepareToPlayAt(1.0);
+    engine->start(1.0, 0.25f, true);
+    EXPECT_LT(engine->clock().now(), 31.0 / 30) << "the clock starts where the player was paused";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return clockAtFirst >= 0; }, std::chrono::seconds(5)));
+    EXPECT_LT(clockAtFirst.load(), 31.0 / 30 - 0.001) << "the next picture waited for its time";
+    engine->stop();
+}
+
+// A paused player that let go of its movies keeps its picture, and opens them again to seek
+// and to play on.
+TEST_F(FfmpegMoviePlayerSound, APlayerThatClosedItsReadersKeepsItsPictureAndPlaysOn)
+{
+    driver.load(movie, 0);
+    MoviePlayer& player = driver.player();
+    int pictures = 0;
+    player.setFrameHandler([&] { ++pictures; });
+    bool landed = false;
+    player.seek(1.0, {}, [&](SeekOutcome) { landed = true; });
+    ASSERT_TRUE(driver.waitFor([&] { return landed && pictures > 0; }));
+    const auto shown = player.currentFrame();
+    player.closeReaders();
+    landed = false;
+    player.seek(0.5, {}, [&](SeekOutcome outcome) { landed = outcome == SeekOutcome::finished; });
+    ASSERT_TRUE(driver.waitFor([&] { return landed; }));
+    EXPECT_NE(player.currentFrame(), shown) << "the seek showed no picture of its own";
+    player.closeReaders();
+    EXPECT_NE(player.currentFrame(), nullptr);
+    const int before = pictures;
+    player.play();
+    ASSERT_TRUE(driver.waitFor([&] { return pictures > before + 3; }));
+    player.pause();
+    EXPECT_GT(player.currentTime(), 0.5);
+}
+
+// A movie opened for its sound alone reads that stream alone, and the same packets of it from
+// the first as a movie opened whole: its look at the streams decodes no pictures.
+TEST_F(FfmpegMoviePlayerSound, AMovieOpenedForOneStreamReadsThatStreamAloneFromItsFirstPacket)
+{
+    const auto packets = [&](std::optional<int> only) {
+        std::vector<std::tuple<int, std::int64_t, int>> read;
+        auto opened = FfmpegContainer::open(movie, only);
+        EXPECT_TRUE(opened.has_value());
+        if (!opened) return read;
+        AVFormatContext* format = opened->format();
+        AVPacket* packet = av_packet_alloc();
+        while (av_read_frame(format, packet) >= 0) {
+            read.emplace_back(packet->stream_index, packet->pts, packet->size);
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        return read;
+    };
+    auto whole = packets(std::nullopt);
+    ASSERT_FALSE(whole.empty());
+    const int sound = [&] {
+        auto opened = FfmpegContainer::open(movie);
+        return av_find_best_stream(opened->format(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    }();
+    ASSERT_GE(sound, 0);
+    std::erase_if(whole, [&](const auto& p) { return std::get<0>(p) != sound; });
+    EXPECT_EQ(packets(sound), whole);
 }
 
 // The real sound path: the player's PulseAudio output heard on a private server's null sink.

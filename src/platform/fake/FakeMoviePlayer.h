@@ -30,6 +30,12 @@ public:
     [[nodiscard]] std::shared_ptr<const QImage> currentFrame() const override { return m_frame; }
     void setFrameHandler(std::function<void()> onFrame) override { m_onFrame = std::move(onFrame); }
     void setFrameGrade(FrameGrade grade) override { m_grade = std::move(grade); }
+    void closeReaders() override
+    {
+        if (m_rate == 0) ++m_readerCloses;
+    }
+    // closeReaders() calls made while paused.
+    [[nodiscard]] int readerCloses() const { return m_readerCloses; }
 
     // Knobs.
     void setFileDuration(const std::filesystem::path& file, double seconds) { m_fileDurations[file.string()] = seconds; }
@@ -58,6 +64,7 @@ private:
     double m_duration = 0;
     double m_time = 0;
     float m_rate = 0;
+    int m_readerCloses = 0;
     bool m_muted = false;
     bool m_looping = false;
     double m_tickInterval = 0.02;

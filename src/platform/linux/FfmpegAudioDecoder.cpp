@@ -38,7 +38,7 @@ std::expected<std::unique_ptr<FfmpegAudioDecoder>, MovieError> FfmpegAudioDecode
     const std::filesystem::path& file, int stream, double startSeconds, int sampleRate, int channels)
 {
     const QuietFfmpegLog quiet;
-    auto movie = FfmpegContainer::open(file);
+    auto movie = FfmpegContainer::open(file, stream >= 0 ? std::optional(stream) : std::nullopt);
     if (!movie) return std::unexpected(movie.error());
     auto decoder = std::make_unique<FfmpegAudioDecoder>(std::move(*movie), sampleRate, channels);
     if (!decoder->start(stream, std::isfinite(startSeconds) ? std::max(startSeconds, 0.0) : 0.0))

@@ -194,7 +194,8 @@ FfmpegContainer::FfmpegContainer(FfmpegContainer&&) noexcept = default;
 FfmpegContainer& FfmpegContainer::operator=(FfmpegContainer&&) noexcept = default;
 FfmpegContainer::~FfmpegContainer() = default;
 
-std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::filesystem::path& file)
+std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::filesystem::path& file,
+                                                                 std::optional<int> onlyStream)
 {
     const QuietFfmpegLog quiet;
     // The "file:" prefix keeps a name like "take:2.mov" from being read as a protocol.
@@ -227,6 +228,10 @@ std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::file
             return std::unexpected(failure);
     }
     movie.m_context.reset(rawContext);
+    if (onlyStream && *onlyStream >= 0 && unsigned(*onlyStream) < rawContext->nb_streams) {
+        for (unsigned i = 0; i < rawContext->nb_streams; ++i)
+            rawContext->streams[i]->discard = int(i) == *onlyStream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
     if (avformat_find_stream_info(movie.format(), nullptr) < 0)
         return std::unexpected(MovieError::Unreadable);
     return movie;

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <memory>
 
 #include "platform/MovieReader.h"
@@ -18,9 +19,12 @@ namespace platform {
 // to its last whole box.
 class FfmpegContainer {
 public:
-    // NotFound for a missing file; Unreadable for one FFmpeg can't open as a movie.
+    // NotFound for a missing file; Unreadable for one FFmpeg can't open as a movie. With
+    // `onlyStream`, the other streams are passed over from the start: the look at the streams
+    // after the header neither reads nor decodes their packets (a sound reader of a screen
+    // recording holds no pictures), and reading goes on with that stream alone.
     [[nodiscard]] static std::expected<FfmpegContainer, MovieError> open(
-        const std::filesystem::path& file);
+        const std::filesystem::path& file, std::optional<int> onlyStream = std::nullopt);
 
     FfmpegContainer(FfmpegContainer&&) noexcept;
     FfmpegContainer& operator=(FfmpegContainer&&) noexcept;

@@ -216,4 +216,12 @@ std::shared_ptr<const QImage> FfmpegMoviePlayer::currentFrame() const { return m
 
 void FfmpegMoviePlayer::setFrameGrade(FrameGrade grade) { m_engine->setGrade(std::move(grade)); }
 
+void FfmpegMoviePlayer::closeReaders()
+{
+    if (m_rate != 0 || !m_hasItem) return;
+    // Nothing is made ready to play again until a seek or a start asks.
+    m_soundTask.cancel();
+    m_control->async([engine = m_engine.get()] { engine->closeReaders(); });
+}
+
 }  // namespace platform

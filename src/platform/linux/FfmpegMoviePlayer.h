@@ -49,6 +49,7 @@ public:
     [[nodiscard]] std::shared_ptr<const QImage> currentFrame() const override;
     void setFrameHandler(std::function<void()> onFrame) override { m_onFrame = std::move(onFrame); }
     void setFrameGrade(FrameGrade grade) override;
+    void closeReaders() override;
 
     // Pictures shown while playing since the item was put on, and the most any of them came
     // after its time, in seconds; for measuring.

@@ -8,6 +8,16 @@
 
 namespace platform {
 
+namespace {
+
+// A start from a paused picture shows the picture after it at once when that is due no more
+// than a frame of a 24 fps movie later: the picture moves with the key, not a frame after it.
+// The clock and the sound start where the player was paused; the pictures after it come at
+// their times.
+constexpr double kNextPictureAtOnce = 1.0 / 24;
+
+}  // namespace
+
 double PlaybackClock::now() const
 {
     std::lock_guard lock(m_mutex);
@@ -78,6 +88,8 @@ double PlaybackEngine::open(const std::optional<PlayerItem>& item)
     m_picturesAt.reset();
     m_nextPicture.reset();
     m_soundAt.reset();
+    m_item = item;
+    m_readersClosed = false;
     {
         std::lock_guard lock(m_frameMutex);
         m_frame.reset();
@@ -109,6 +121,28 @@ void PlaybackEngine::stop()
     if (m_picturesAt) m_picturesAt = now;
 }
 
+void PlaybackEngine::closeReaders()
+{
+    if (m_playing || !m_item || m_readersClosed) return;
+    stop();
+    m_video.reset();
+    m_audio.reset();
+    m_output.reset();
+    m_picturesAt.reset();
+    m_nextPicture.reset();
+    m_soundAt.reset();
+    m_readersClosed = true;
+}
+
+void PlaybackEngine::reopen()
+{
+    if (!m_readersClosed || !m_item) return;
+    m_readersClosed = false;
+    m_audio = std::make_unique<CompositionAudioReader>(*m_item);
+    m_video = std::make_unique<CompositionVideoReader>(*m_item, m_decoderThreads);
+    m_audio->setMix(m_mix);
+}
+
 void PlaybackEngine::pauseAt(double seconds)
 {
     stop();
@@ -119,6 +153,7 @@ void PlaybackEngine::pauseAt(double seconds)
 void PlaybackEngine::showFrameAt(double seconds)
 {
     stop();
+    reopen();
     m_clock.hold(seconds);
     m_picturesAt.reset();
     m_nextPicture.reset();
@@ -131,6 +166,7 @@ void PlaybackEngine::showFrameAt(double seconds)
 void PlaybackEngine::prepareToPlayAt(double seconds)
 {
     if (m_playing) return;
+    reopen();
     if (m_video && m_picturesAt == seconds && !m_nextPicture) m_nextPicture = m_video->next();
     const double lead = m_output ? m_output->startLatency() : 0.0;
     if (!m_audio || !m_audio->hasAudio() || (m_soundAt == seconds && m_soundLead == lead)) return;
@@ -143,15 +179,18 @@ void PlaybackEngine::prepareToPlayAt(double seconds)
 void PlaybackEngine::start(double seconds, float rate, bool muted)
 {
     stop();
+    reopen();
     if (!m_audio) return;
     // Everything is opened and positioned before the clock starts, so the first picture and
     // the first sound are not late. From where the player was paused that is only the next
     // picture.
     const bool hasPictures = m_video && m_video->hasVideo();
     std::optional<MovieFrame> first;
+    bool firstAtOnce = false;
     if (hasPictures) {
         if (m_picturesAt == seconds) {
             first = m_nextPicture ? std::exchange(m_nextPicture, std::nullopt) : m_video->next();
+            firstAtOnce = first && first->presentationTime - seconds <= kNextPictureAtOnce;
         } else {
             m_video->seek(seconds);
             first = m_video->next();
@@ -182,13 +221,13 @@ void PlaybackEngine::start(double seconds, float rate, bool muted)
     }
     m_playing = true;
     if (hasPictures) {
-        m_pictures = std::jthread([this, first = std::move(first)](std::stop_token stop) mutable {
-            runPictures(std::move(stop), std::move(first));
+        m_pictures = std::jthread([this, first = std::move(first), firstAtOnce](std::stop_token stop) mutable {
+            runPictures(std::move(stop), std::move(first), firstAtOnce);
         });
     }
 }
 
-void PlaybackEngine::runPictures(std::stop_token stop, std::optional<MovieFrame> first)
+void PlaybackEngine::runPictures(std::stop_token stop, std::optional<MovieFrame> first, bool firstAtOnce)
 {
     // A picture shown later than this had the clock pass the next one too: the pictures in
     // between are passed over unconverted, so a slow stretch (a fast clip, a busy machine)
@@ -203,10 +242,11 @@ void PlaybackEngine::runPictures(std::stop_token stop, std::optional<MovieFrame>
     while (true) {
         if (stop.stop_requested()) return stopHere(std::exchange(first, std::nullopt));
         if (lateness > kFallenBehind) m_video->skipTo(m_clock.now());
+        const bool atOnce = std::exchange(firstAtOnce, false) && first;
         auto frame = first ? std::exchange(first, std::nullopt) : m_video->next();
         if (!frame) return;
         // Waits for the clock to reach the picture, in steps short enough to stop at once.
-        while (!stop.stop_requested()) {
+        while (!atOnce && !stop.stop_requested()) {
             const double ahead = frame->presentationTime - m_clock.now();
             if (ahead <= 0.0005) break;
             std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.004)));

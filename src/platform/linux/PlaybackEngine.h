@@ -61,11 +61,14 @@ public:
     // Stops with the clock held at `seconds`, the time the player shows.
     void pauseAt(double seconds);
     // Paused at `seconds`: decodes the picture after the one on screen and opens what the sound
-    // needs, so a start from there only starts the output.
+    // needs, so a start from there only starts the output and shows that picture at once.
     void prepareToPlayAt(double seconds);
     // Plays from `seconds`: with sound at rate 1 unless muted or silent, else on the steady clock.
     void start(double seconds, float rate, bool muted);
     void setMix(PlayerAudioMix mix);
+    // Stopped: closes the readers and the output, the picture on screen kept; the next
+    // showFrameAt(), prepareToPlayAt() or start() opens the item again.
+    void closeReaders();
 
     [[nodiscard]] const PlaybackClock& clock() const { return m_clock; }
     PlaybackClock& clock() { return m_clock; }
@@ -79,12 +82,17 @@ public:
     void setGrade(MoviePlayer::FrameGrade grade);
 
 private:
+    // Opens the item's readers again after closeReaders(), with the mix they had.
+    void reopen();
     void publish(QImage image);
-    // `first`: the picture read before the clock started.
-    void runPictures(std::stop_token stop, std::optional<MovieFrame> first);
+    // `first`: the picture read before the clock started, shown without waiting for its time
+    // when `firstAtOnce`.
+    void runPictures(std::stop_token stop, std::optional<MovieFrame> first, bool firstAtOnce);
 
     OutputFactory m_makeOutput;
     int m_decoderThreads;
+    std::optional<PlayerItem> m_item;
+    bool m_readersClosed = false;
     std::function<void()> m_frameShown;
     PlaybackClock m_clock;
     std::unique_ptr<CompositionAudioReader> m_audio;

@@ -361,7 +361,7 @@ bool RecordingStudioModel::canStartVideoExport() const {
 
 std::optional<int> RecordingStudioModel::beginVideoExport(foundation::CancellationToken job) {
     if (!canStartVideoExport()) return std::nullopt;
-    pause();
+    pauseForRender();
     write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
     setExportState(RecordingStudioExportState::exporting(0));
     m_exportTask = std::move(job);

@@ -705,6 +705,9 @@ private:
     void handlePeriodicTime(double seconds);
     void playerItemDidPlayToEnd();
     void startCameraPlayback();
+    // Pauses for an export or a share, the players letting go of their movies while it reads
+    // the same ones; the picture stays, and a seek or Space opens them again.
+    void pauseForRender();
     void syncCameraPlayback();
     void updateActiveTranscriptWord();
     void updateHoverScrub();

@@ -375,7 +375,7 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
     if (!(settings == m_exportSettings)) setExportSettings(std::move(settings));
     const std::optional<TimeRange> part = range ? normalizedExportRange(range->lower, range->upper) : std::nullopt;
     if (!canStartVideoExport() || !m_services.exports) return;
-    pause();
+    pauseForRender();
     write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
     const std::optional<fs::path> reusable = part ? std::nullopt : reusableExportURL();
     ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt,
@@ -446,7 +446,7 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
                                                bool copiesToClipboard) {
     if (!canStartVideoExport() || !m_services.exports) return;
     const std::optional<TimeRange> part = range ? normalizedExportRange(range->lower, range->upper) : std::nullopt;
-    pause();
+    pauseForRender();
     write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
     setExportState(RecordingStudioExportState::exporting(0));
 

@@ -101,6 +101,12 @@ void RecordingStudioModel::pause() {
     m_cameraPlayer->pause();
 }
 
+void RecordingStudioModel::pauseForRender() {
+    pause();
+    m_screenPlayer->closeReaders();
+    if (m_hasCameraVideo) m_cameraPlayer->closeReaders();
+}
+
 void RecordingStudioModel::seek(double editorTime) {
     const double t = std::min(std::max(m_duration, 0.0), std::isfinite(editorTime) ? std::max(editorTime, 0.0) : 0.0);
     setCurrentTime(t);

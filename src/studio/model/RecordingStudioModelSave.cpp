@@ -295,7 +295,7 @@ std::optional<foundation::Uuid> RecordingStudioModel::historyItemID(
 
 void RecordingStudioModel::share(const std::string& title, bool socialEnabled) {
     if (!canStartShare()) return;
-    pause();
+    pauseForRender();
     cancelProjectSave();
     writeDraft();
     const std::optional<fs::path> reusable = reusableExportURL();

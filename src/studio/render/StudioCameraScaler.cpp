@@ -171,27 +171,55 @@ void halveReduce(const QImage& source, QImage& out) {
     const auto average = [](QRgb a, QRgb b) {  // per byte, rounded up, as _mm_avg_epu8
         return (a | b) - (((a ^ b) >> 1) & 0x7f7f7f7fu);
     };
+    // RGBA8888 (a player's picture) is read as it stands, red and blue swapped after the means:
+    // where every pixel is opaque that is what a premultiplied copy would give; elsewhere each
+    // pixel is premultiplied first, as the copy would be.
+    const bool rgba = source.format() == QImage::Format_RGBA8888;
+    const auto swapRedBlue = [](__m128i v) {
+        const __m128i low = _mm_set1_epi32(0xff);
+        return _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xff00ff00u))),
+                            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
+                                         _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+    };
+    const auto premultiplied = [rgba](QRgb pixel) {
+        if (!rgba) return pixel;
+        const QRgb argb = (pixel & 0xff00ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
+        return qPremultiply(argb);
+    };
     foundation::runInParallel(static_cast<std::size_t>(bands), foundation::pictureThreads(4), [&](std::size_t band) {
         const int from = static_cast<int>(band) * kBandRows;
         const int to = std::min(oh, from + kBandRows);
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
         for (int oy = from; oy < to; ++oy) {
             const auto* top = reinterpret_cast<const QRgb*>(source.constScanLine(2 * oy));
             const auto* bottom = reinterpret_cast<const QRgb*>(source.constScanLine(2 * oy + 1));
             auto* dst = reinterpret_cast<QRgb*>(bits + stride * oy);
+            const auto one = [&](int ox) {
+                dst[ox] = average(average(premultiplied(top[2 * ox]), premultiplied(bottom[2 * ox])),
+                                  average(premultiplied(top[2 * ox + 1]), premultiplied(bottom[2 * ox + 1])));
+            };
             int ox = 0;
             // Four output pixels from eight of each row at a time.
             for (; ox + 4 <= ow; ox += 4) {
                 const auto* t = reinterpret_cast<const __m128i*>(top + 2 * ox);
                 const auto* b = reinterpret_cast<const __m128i*>(bottom + 2 * ox);
-                const __m128 left = _mm_castsi128_ps(_mm_avg_epu8(_mm_loadu_si128(t), _mm_loadu_si128(b)));
-                const __m128 right = _mm_castsi128_ps(_mm_avg_epu8(_mm_loadu_si128(t + 1), _mm_loadu_si128(b + 1)));
+                const __m128i t0 = _mm_loadu_si128(t), t1 = _mm_loadu_si128(t + 1);
+                const __m128i b0 = _mm_loadu_si128(b), b1 = _mm_loadu_si128(b + 1);
+                if (rgba) {
+                    const __m128i alphas = _mm_and_si128(_mm_and_si128(t0, t1), _mm_and_si128(b0, b1));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(alphas, opaque), opaque)) != 0xffff) {
+                        for (int k = 0; k < 4; ++k) one(ox + k);
+                        continue;
+                    }
+                }
+                const __m128 left = _mm_castsi128_ps(_mm_avg_epu8(t0, b0));
+                const __m128 right = _mm_castsi128_ps(_mm_avg_epu8(t1, b1));
                 const __m128i even = _mm_castps_si128(_mm_shuffle_ps(left, right, _MM_SHUFFLE(2, 0, 2, 0)));
                 const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(left, right, _MM_SHUFFLE(3, 1, 3, 1)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + ox), _mm_avg_epu8(even, odd));
+                const __m128i mean = _mm_avg_epu8(even, odd);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + ox), rgba ? swapRedBlue(mean) : mean);
             }
-            for (; ox < ow; ++ox) {
-                dst[ox] = average(average(top[2 * ox], bottom[2 * ox]), average(top[2 * ox + 1], bottom[2 * ox + 1]));
-            }
+            for (; ox < ow; ++ox) one(ox);
         }
     });
 }

@@ -28,10 +28,11 @@ private:
 // either axis. Exposed for the motion-blur source reduction and its tests.
 void areaReduce(const QImage& source, QImage& out);
 
-// `source` (ARGB32 premultiplied, at least 2 × 2) halved into `out`, made floor(w / 2) ×
-// floor(h / 2): each pixel the mean of its 2 × 2 block (rows averaged, then columns, each
-// rounded up), a last odd row or column left out. A tenth of areaReduce's cost, for pictures
-// that are reduced again as they are drawn (the preview's screen).
+// `source` (ARGB32 premultiplied, or a player's RGBA8888 read as its premultiplied copy would
+// be, at least 2 × 2) halved into `out` (ARGB32 premultiplied), made floor(w / 2) × floor(h / 2):
+// each pixel the mean of its 2 × 2 block (rows averaged, then columns, each rounded up), a last
+// odd row or column left out. A tenth of areaReduce's cost, for pictures that are reduced again
+// as they are drawn (the preview's screen).
 void halveReduce(const QImage& source, QImage& out);
 
 }  // namespace studio::render

@@ -233,9 +233,11 @@ const QImage& StudioFrameCompositor::halvedScreenSource(const QImage& graded, QS
         return halves.back();
     }
     halves.resize(static_cast<std::size_t>(halvings));
-    const QImage premultiplied = graded.format() == QImage::Format_ARGB32_Premultiplied
-                                     ? graded
-                                     : graded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A player's picture is halved as it stands: a premultiplied copy of a 1080p picture would
+    // be 8 MB to map, fill and unmap again for every frame.
+    const bool readable = graded.format() == QImage::Format_ARGB32_Premultiplied ||
+                          graded.format() == QImage::Format_RGBA8888;
+    const QImage premultiplied = readable ? graded : graded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage* from = &premultiplied;
     for (QImage& half : halves) {
         halveReduce(*from, half);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -184,7 +185,7 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
     // While playing, each new picture is drawn as it comes; between pictures farther apart than
     // a 60th of a second (a 30 fps recording) the timer draws the overlays on.
     m_timer.setInterval(20);
-    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_timer, &QTimer::timeout, this, &StudioCanvas::updatePicture);
 
     VideoCropTarget target{
         .workingCrop = [&model] { return fromUnitRect(model.workingVideoCropRect()); },
@@ -205,7 +206,7 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
 
     connect(&m_model, &RecordingStudioModel::propertyChanged, this, &StudioCanvas::modelChanged);
     m_model.screenPlayer().setFrameHandler([this] {
-        update();
+        updatePicture();
         if (m_model.isPlaying()) m_timer.start();
     });
     placeOverlays();
@@ -243,6 +244,13 @@ void StudioCanvas::modelChanged(StudioProperty property) {
     }
     placeOverlays();
     if (!m_model.isPlaying()) update();
+}
+
+void StudioCanvas::updatePicture() {
+    if (m_pictureRect.isEmpty())
+        update();
+    else
+        update(m_pictureRect);
 }
 
 void StudioCanvas::placeOverlays() {
@@ -500,7 +508,7 @@ void roundPictureCorners(QImage& picture, double radius) {
 
 }  // namespace
 
-void StudioCanvas::paintEvent(QPaintEvent*) {
+void StudioCanvas::paintEvent(QPaintEvent* event) {
     const auto started = std::chrono::steady_clock::now();
     const QRectF canvas = canvasRect();
     const double ratio = devicePixelRatioF();
@@ -519,6 +527,13 @@ void StudioCanvas::paintEvent(QPaintEvent*) {
         m_shadowCard = card;
     }
 
+    // A picture that moved or changed size since has its old place and its shadow drawn again.
+    const QRect pictureRect = QRectF(origin, card).toAlignedRect();
+    if (pictureRect != m_pictureRect) {
+        if (!event->rect().contains(pictureRect.adjusted(-int(margin), -int(margin), int(margin), int(margin))))
+            update();
+        m_pictureRect = pictureRect;
+    }
     QPainter painter(this);
     painter.drawImage(origin - QPointF(margin, margin), m_shadow);
     painter.drawImage(origin, m_frame);

@@ -120,6 +120,9 @@ protected:
 
 private:
     void modelChanged(StudioProperty property);
+    // While playing, a new picture repaints only where the picture lies: the shadow around it
+    // and the card under it stay.
+    void updatePicture();
     void placeOverlays();
     render::StudioFrameCompositorConfiguration configuration(QSize pixels) const;
     void updatePlacement(double scale, double editorTime);
@@ -135,6 +138,7 @@ private:
     QSize m_compositorSize;
     bool m_configurationDirty = true;
     QImage m_frame;
+    QRect m_pictureRect;  // where the last paint put the picture, in this widget
     QImage m_shadow;  // the soft shadow around a card of m_shadowCard's size
     QSizeF m_shadowCard;
     QImage m_placeholder;

@@ -1,5 +1,6 @@
 #include "studio/view/StudioCardBackground.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "ui/DesignTokens.h"
@@ -10,9 +11,9 @@ namespace studio {
 StudioCardBackground::StudioCardBackground(double radius, double opacity, QWidget* parent)
     : QWidget(parent), m_radius(radius), m_opacity(opacity) {}
 
-void StudioCardBackground::paintEvent(QPaintEvent*) {
+void StudioCardBackground::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    ui::paintStudioCardBackground(painter, QRectF(rect()), m_radius, m_opacity, this);
+    ui::paintStudioCardBackground(painter, QRectF(rect()), m_radius, m_opacity, this, event->rect());
 }
 
 StudioCanvasBarPlate::StudioCanvasBarPlate(QWidget* parent) : QWidget(parent) {}

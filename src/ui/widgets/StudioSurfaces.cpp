@@ -11,6 +11,33 @@ void paintStudioAmbientFloor(QPainter& painter, const QRectF& rect, const QWidge
     painter.fillRect(rect, tokens::canvasBackground.resolve(context));
 }
 
+namespace {
+
+QColor cardFill(const QWidget* context, double opacity) {
+    QColor fill = tokens::cardBackground.resolve(context);
+    if (isDark(context)) fill.setAlphaF(static_cast<float>(opacity));
+    return fill;
+}
+
+}  // namespace
+
+void paintStudioCardBackground(QPainter& painter, const QRectF& rect, double radius, double opacity,
+                               const QWidget* context, const QRect& area) {
+    // Two points in from the edge (its line and antialiasing) and clear of the corners' curves
+    // the card is its fill alone; in the light appearance the shadow lies under an opaque fill.
+    constexpr double kEdge = 2;
+    const QRectF across = rect.adjusted(radius, kEdge, -radius, -kEdge);
+    const QRectF down = rect.adjusted(kEdge, radius, -kEdge, -radius);
+    if (across.contains(QRectF(area)) || down.contains(QRectF(area))) {
+        painter.fillRect(area, cardFill(context, opacity));
+        return;
+    }
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    paintStudioCardBackground(painter, rect, radius, opacity, context);
+    painter.restore();
+}
+
 void paintStudioCardBackground(QPainter& painter, const QRectF& rect, double radius, double opacity,
                                const QWidget* context) {
     const bool dark = isDark(context);
@@ -28,9 +55,7 @@ void paintStudioCardBackground(QPainter& painter, const QRectF& rect, double rad
             painter.fillPath(spread, QColor::fromRgbF(0, 0, 0, static_cast<float>(0.05 / 6)));
         }
     }
-    QColor fill = tokens::cardBackground.resolve(context);
-    if (dark) fill.setAlphaF(static_cast<float>(opacity));
-    painter.fillPath(card, fill);
+    painter.fillPath(card, cardFill(context, opacity));
     QPainterPath edge;
     edge.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     painter.strokePath(edge, QPen(dark ? QColor::fromRgbF(1, 1, 1, 0.08f) : QColor::fromRgbF(0, 0, 0, 0.04f), 1));

@@ -17,5 +17,10 @@ void paintStudioAmbientFloor(QPainter& painter, const QRectF& rect, const QWidge
 // 0.05, radius 12, 4 down.
 void paintStudioCardBackground(QPainter& painter, const QRectF& rect, double radius, double opacity,
                                const QWidget* context);
+// Paints only `area` of that card, the same pixels as paintStudioCardBackground clipped to it;
+// an area clear of the corners and the edge is one plain fill (a playing preview over the card
+// has it repainted under every new picture).
+void paintStudioCardBackground(QPainter& painter, const QRectF& rect, double radius, double opacity,
+                               const QWidget* context, const QRect& area);
 
 }  // namespace ui

@@ -199,6 +199,18 @@ TEST_F(StudioExportRunTest, AMovieIsRenderedCopiedOutAndAnnounced) {
     EXPECT_EQ(saves, 1);  // the settings change was an unsaved edit
 }
 
+// An export pauses the preview, whose player lets go of its movies while the export reads them.
+TEST_F(StudioExportRunTest, AnExportPausesThePreviewAndItsPlayerLetsGoOfItsMovies) {
+    RecordingStudioModel& studio = openDemo();
+    studio.play();
+    ASSERT_TRUE(studio.isPlaying());
+    studio.exportVideo(studio.exportSettings(), std::nullopt, false);
+    EXPECT_FALSE(studio.isPlaying());
+    EXPECT_EQ(screen->rate(), 0.0f);
+    EXPECT_EQ(screen->readerCloses(), 1);
+    finishWork();
+}
+
 TEST_F(StudioExportRunTest, CancelIsIdleAtOnceAndLateReportsOfAnOlderExportChangeNothing) {
     RecordingStudioModel& studio = openDemo();
     renderGate.close();

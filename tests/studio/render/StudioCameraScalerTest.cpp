@@ -131,4 +131,27 @@ TEST(StudioCameraScalerTest, HalvingIsTheMeanOfEachTwoByTwoBlock) {
     }
 }
 
+// A player's RGBA8888 picture is halved without a copy, as its premultiplied copy halves:
+// opaque, and with translucent pixels among opaque ones (tails after the four-pixel steps too).
+TEST(StudioCameraScalerTest, HalvingAPlayersPictureIsHalvingItsPremultipliedCopy) {
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "translucent" : "opaque");
+        QImage source(QSize(37, 12), QImage::Format_RGBA8888);
+        unsigned seed = 5;
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const int alpha = translucent && x % 9 == 4 ? int((seed >> 24) % 256) : 255;
+                source.setPixelColor(x, y, QColor(int(seed % 256), int((seed >> 8) % 256), int((seed >> 16) % 256), alpha));
+            }
+        }
+        QImage halved;
+        halveReduce(source, halved);
+        QImage expected;
+        halveReduce(source.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+        ASSERT_EQ(halved.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(halved, expected);
+    }
+}
+
 }  // namespace

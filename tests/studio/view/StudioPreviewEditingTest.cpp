@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 
 #include "studio/model/StudioModelHarness.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
@@ -507,6 +508,35 @@ TEST_F(StudioPreviewEditingTest, APictureWhilePlayingIsDrawnAsItComes) {
     screen->completeSeeks();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     EXPECT_GT(view.redrawCount(), before);
+}
+
+// While playing, a new picture repaints the picture's place alone: the shadow around it and the
+// card under the canvas are not painted again for every frame.
+TEST_F(StudioPreviewEditingTest, APictureWhilePlayingRepaintsOnlyThePicture) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    StudioCanvas& view = openCanvas(studio);
+    studio.play();
+    refresh();
+    ASSERT_TRUE(studio.isPlaying());
+    struct PaintedArea : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } area;
+    view.installEventFilter(&area);
+    studio.seek(4);
+    screen->completeSeeks();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    view.removeEventFilter(&area);
+    ASSERT_FALSE(area.painted.isEmpty());
+    const QRect picture = view.canvasRect().toAlignedRect();
+    ASSERT_NE(picture, view.rect());
+    EXPECT_TRUE(area.painted.boundingRect().adjusted(-1, -1, 1, 1).contains(picture));
+    EXPECT_TRUE(picture.adjusted(-1, -1, 1, 1).contains(area.painted.boundingRect()))
+        << "painted " << area.painted.boundingRect().width() << "x" << area.painted.boundingRect().height()
+        << " for a picture of " << picture.width() << "x" << picture.height();
 }
 
 }  // namespace
