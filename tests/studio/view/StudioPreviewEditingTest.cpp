@@ -525,6 +525,11 @@ TEST_F(StudioPreviewEditingTest, APictureWhilePlayingRepaintsOnlyThePicture) {
             return false;
         }
     } area;
+    // The first picture after the start may repaint the whole canvas once; the pictures after it
+    // repaint their place alone.
+    studio.seek(3);
+    screen->completeSeeks();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     view.installEventFilter(&area);
     studio.seek(4);
     screen->completeSeeks();
