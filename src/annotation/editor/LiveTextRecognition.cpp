@@ -204,8 +204,10 @@ std::vector<LiveTextLine> recognizeLines(const QImage& image, platform::TextReco
         auto line = platform::withoutGuesses(recognized);
         if (!line) continue;
         const QString string = QString::fromStdString(line->text);
-        const bool blank = std::ranges::all_of(
-            string, [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
+        // Spaces of any width and tabs; a line break is text.
+        const bool blank = std::ranges::all_of(string, [](QChar c) {
+            return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+        });
         if (blank) continue;
         boxes.push_back(line->box);
         kept.push_back(std::move(*line));

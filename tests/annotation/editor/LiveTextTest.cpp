@@ -101,6 +101,7 @@ TEST(LiveTextRecognition, LinesInReadingOrderWithNumberedLinks) {
     recognizer.setLines({
         {.text = "second a@b.org www.example.com", .box = QRectF(10, 60, 300, 20)},
         {.text = "  ", .box = QRectF(10, 90, 30, 20)},
+        {.text = "\u00A0\t\u3000", .box = QRectF(10, 120, 30, 20)},
         {.text = "first +1 555 123 4567", .box = QRectF(10, 20, 210, 20)},
     });
     QImage picture(400, 200, QImage::Format_RGB32);
