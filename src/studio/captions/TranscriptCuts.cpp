@@ -46,7 +46,7 @@ std::vector<std::size_t> fillerWordIndices(std::span<const RecordingTranscriptWo
     return indices;
 }
 
-std::vector<TimeRange> silenceCutRanges(std::span<const RecordingTranscriptWord> words, double duration) {
+std::vector<TimeRange> pauseRanges(std::span<const RecordingTranscriptWord> words, double duration) {
     if (words.empty() || !(duration > 0)) return {};
     std::vector<RecordingTranscriptWord> sorted(words.begin(), words.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
@@ -84,7 +84,7 @@ std::optional<TimeRange> cutRange(std::size_t first, std::size_t last, std::span
     return std::nullopt;
 }
 
-std::vector<TimeRange> fillerCutRanges(std::span<const RecordingTranscriptWord> words, double duration) {
+std::vector<TimeRange> fillerWordRanges(std::span<const RecordingTranscriptWord> words, double duration) {
     std::vector<TimeRange> ranges;
     for (const std::size_t i : fillerWordIndices(words)) {
         if (auto range = cutRange(i, i, words, duration)) ranges.push_back(*range);

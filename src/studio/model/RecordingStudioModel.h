@@ -362,7 +362,7 @@ public:
     void setMusicVideoEnd(double editorTime);
     void playMusicOverWholeVideo();
     // `start` is already held within the timeline; `movesEnd` puts the end at start + length.
-    void moveMusicBlock(double start, double length, bool movesEnd);
+    void moveMusic(double start, double length, bool movesEnd);
     // The leading edge: the song moves by `shift` with it, so what plays under the rest of the
     // block stays in place.
     void trimMusicStart(double start, double end, double songStart, double shift);

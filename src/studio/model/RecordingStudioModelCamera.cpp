@@ -63,8 +63,8 @@ void RecordingStudioModel::updateCameraScene(const foundation::Uuid& id, Recordi
     replaceCameraScenes(std::move(scenes), "Change Camera Moment");
 }
 
-// Held between the neighbours of where the moment is stored; hitting one slides the moment
-// along it with its length kept.
+// Held between the neighbours of where the moment is stored. A moved moment that hits one slides
+// along it with its length kept; a trimmed edge stops at the neighbour and the other edge stays.
 void RecordingStudioModel::dragCameraScene(const RecordingCameraScene& proposed) {
     const auto found = std::ranges::find(m_cameraScenes, proposed.id, &RecordingCameraScene::id);
     if (found == m_cameraScenes.end()) return;
@@ -80,11 +80,17 @@ void RecordingStudioModel::dragCameraScene(const RecordingCameraScene& proposed)
     const double length = std::min(upper - lower, proposed.end - proposed.start);
     double start = proposed.start;
     double end = proposed.end;
-    if (start < lower) {
+    const bool startTrim = proposed.end == current.end && proposed.start != current.start;
+    const bool endTrim = proposed.start == current.start && proposed.end != current.end;
+    if (startTrim) {
+        start = std::max(start, lower);
+    } else if (endTrim) {
+        end = std::min(end, upper);
+    } else if (start < lower) {
         start = lower;
         end = std::max(proposed.end, lower + length);
     }
-    if (end > upper) {
+    if (!startTrim && !endTrim && end > upper) {
         end = upper;
         start = std::min(start, upper - length);
     }

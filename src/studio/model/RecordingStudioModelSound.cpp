@@ -254,7 +254,7 @@ void RecordingStudioModel::playMusicOverWholeVideo() {
     });
 }
 
-void RecordingStudioModel::moveMusicBlock(double start, double length, bool movesEnd) {
+void RecordingStudioModel::moveMusic(double start, double length, bool movesEnd) {
     changeMusicSettings([&](RecordingMusicSettings& settings) {
         settings.videoStart = start;
         if (movesEnd) settings.videoEnd = start + length;

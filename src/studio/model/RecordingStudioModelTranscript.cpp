@@ -126,11 +126,11 @@ void RecordingStudioModel::cutTranscriptWords(std::size_t first, std::size_t las
 }
 
 void RecordingStudioModel::removeFillerWords() {
-    cutSourceRanges(fillerCutRanges(m_transcriptWords, m_sourceDuration), "Remove Filler Words");
+    cutSourceRanges(fillerWordRanges(m_transcriptWords, m_sourceDuration), "Remove Filler Words");
 }
 
 void RecordingStudioModel::trimSilences() {
-    cutSourceRanges(silenceCutRanges(m_transcriptWords, m_sourceDuration), "Trim Silences");
+    cutSourceRanges(pauseRanges(m_transcriptWords, m_sourceDuration), "Trim Silences");
 }
 
 void RecordingStudioModel::cutSourceRanges(std::span<const TimeRange> ranges, const std::string& actionName) {

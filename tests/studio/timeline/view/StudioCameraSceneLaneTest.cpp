@@ -109,6 +109,10 @@ TEST_F(CameraLaneTest, DragsStopAtNeighboursAndTrimsKeepASecond) {
          "Change Camera Moment"},
         // 0.7 s long: trimming it shorter leaves it as it is rather than growing it to a second.
         {"a short moment is not lengthened by a trim", brief, {733, 20}, {600, 20}, {14, 14.7}, nullptr},
+        // A trimmed edge stops at the neighbour; the other edge stays where it was.
+        {"trim the start left onto a neighbour keeps the end", neighbour, {453, 20}, {200, 20}, {7, 10},
+         "Change Camera Moment"},
+        {"trim the end right onto a neighbour keeps the start", moment, {347, 20}, {450, 20}, {6, 7}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
