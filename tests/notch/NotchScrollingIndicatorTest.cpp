@@ -147,12 +147,15 @@ TEST_F(NotchScrollingIndicatorTest, GroupsSitApartByTheHousingAndInsideTheInsets
         QSizeF housing;
         int inset;
         int leastGap;
+        int width;
     };
-    for (const Case& c : {Case{"no housing", {0, 0}, 16, 8}, Case{"housing", {200, 32}, 20, 200}}) {
+    // Offered less room than it needs, the pill keeps the gap: it is a least length.
+    for (const Case& c : {Case{"no housing", {0, 0}, 16, 8, 236}, Case{"housing", {200, 32}, 20, 200, 440},
+                          Case{"housing, squeezed", {200, 32}, 20, 200, 150}}) {
         SCOPED_TRACE(c.name);
         NotchScrollingIndicator pill(
             NotchGeometry{.screenFrame = QRectF(0, 0, 1512, 982), .notch = c.housing}, &session);
-        pill.resize(c.housing.isEmpty() ? 236 : 440, 30);
+        pill.resize(c.width, 30);
         pill.show();
         QApplication::processEvents();
         const QRect progress = pill.progressGroup()->geometry();

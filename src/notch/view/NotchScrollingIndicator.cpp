@@ -163,7 +163,7 @@ NotchScrollingIndicator::NotchScrollingIndicator(const NotchGeometry& geometry,
 
     const int gap =
         housing ? static_cast<int>(std::ceil(geometry.notch.width())) : kGapWithoutHousing;
-    row->addSpacerItem(new QSpacerItem(gap, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->addSpacerItem(new QSpacerItem(gap, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
 
     auto* actions = new QWidget(this);
     auto* buttons = new QHBoxLayout(actions);
