@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPointer>
 
 #include "notch/NotchPeek.h"
@@ -61,7 +62,7 @@ protected:
                                              .visibleFrame = QRectF(0, 24, 1440, 876)}});
     }
 
-    std::unique_ptr<NotchPeekView> makePeek() {
+    std::unique_ptr<NotchPeekView> makePeek(const NotchGeometry& geometry = {}) {
         NotchSurfaceServices services{
             .defaults = &defaults,
             .presenter = &presenter,
@@ -79,7 +80,7 @@ protected:
                 return new QWidget(parent);
             },
         };
-        return std::make_unique<NotchPeekView>(NotchGeometry{}, services, clock, clock);
+        return std::make_unique<NotchPeekView>(geometry, services, clock, clock);
     }
 
     std::vector<NotchPeekItem> items;
@@ -95,6 +96,21 @@ TEST_F(NotchPeekViewTest, AnEmptyLibraryShowsNoChip) {
     EXPECT_EQ(peekView->lastCaptureChip(), nullptr);
     EXPECT_EQ(peekView->captureButton()->keys(), (std::vector<std::string>{"Alt", "1"}));
     EXPECT_TRUE(peekView->recordButton()->drawsRecordDot());
+}
+
+TEST_F(NotchPeekViewTest, NothingStandsInFrontOfTheHousingEvenWhenTheStripIsShort) {
+    items = {NotchPeekItem{.id = "a", .displayTitle = "Screenshot"}};
+    const NotchGeometry geometry{.screenFrame = QRectF(0, 0, 1512, 982), .notch = QSizeF(200, 32)};
+    for (const int width : {748, 300}) {
+        SCOPED_TRACE(width);
+        auto peekView = makePeek(geometry);
+        peekView->resize(width, 32);
+        peekView->show();
+        QApplication::processEvents();
+        const int left = peekView->recordButton()->geometry().right() + 1;
+        const int right = peekView->lastCaptureChip()->geometry().left();
+        EXPECT_GE(right - left, 200);
+    }
 }
 
 TEST_F(NotchPeekViewTest, ButtonsWaitForThePeekToGoAndTheChipBringsTheCardBack) {

@@ -169,7 +169,7 @@ NotchPeekView::NotchPeekView(const NotchGeometry& geometry, const NotchSurfaceSe
 
     // Nothing in front of the housing.
     row->addSpacerItem(new QSpacerItem(int(std::ceil(geometry.notch.width())), 0,
-                                       QSizePolicy::Expanding, QSizePolicy::Minimum));
+                                       QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
 
     m_ends = new QHBoxLayout;
     m_ends->setSpacing(6);
