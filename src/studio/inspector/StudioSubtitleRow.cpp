@@ -24,15 +24,11 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFont(ui::numberFont(10.5, QFont::Medium));
     }
     void setActive(bool active) {
         m_active = active;
         update();
-    }
-    static QFont font() {
-        QFont f = ui::fontCounter();
-        f.setPixelSize(11);
-        return f;
     }
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());

@@ -226,6 +226,7 @@ StudioTranscriptWordView::Fill StudioTranscriptWordView::fillFor(const State& st
 StudioTranscriptWordView::StudioTranscriptWordView(State state, QWidget* parent)
     : QWidget(parent), m_state(std::move(state)) {
     setCursor(Qt::PointingHandCursor);
+    setFont(ui::interfaceFont(11.5, QFont::Normal));
 }
 
 void StudioTranscriptWordView::setState(State state) {
@@ -237,12 +238,8 @@ void StudioTranscriptWordView::setState(State state) {
     update();
 }
 
-namespace {
-QFont wordFont() { return ui::interfaceFont(12, QFont::Normal); }
-}  // namespace
-
 QSize StudioTranscriptWordView::sizeHint() const {
-    const QFontMetricsF metrics(wordFont());
+    const QFontMetricsF metrics(font());
     return {static_cast<int>(std::ceil(metrics.horizontalAdvance(m_state.text) + 3)),
             static_cast<int>(std::ceil(metrics.height() + 2))};
 }
@@ -274,12 +271,12 @@ void StudioTranscriptWordView::paintEvent(QPaintEvent*) {
         p.fillPath(chip, color);
     }
     const QColor secondary = ui::tokens::textSecondary.resolve(this);
-    p.setFont(wordFont());
+    p.setFont(font());
     p.setPen(m_state.isCut ? ui::alpha(secondary, 0.45) : ui::tokens::textPrimary.resolve(this));
     const QRectF textRect = QRectF(rect()).adjusted(1.5, 1, -1.5, -1);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, m_state.text);
     if (m_state.isCut) {
-        const QFontMetricsF metrics(wordFont());
+        const QFontMetricsF metrics(font());
         const double y = std::round(textRect.center().y()) + 0.5;
         p.setPen(QPen(ui::alpha(secondary, 0.6), 1));
         p.drawLine(QPointF(textRect.left(), y),

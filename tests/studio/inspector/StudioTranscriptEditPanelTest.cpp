@@ -15,6 +15,7 @@
 #include "studio/inspector/StudioTranscriptEditPanel.h"
 #include "studio/model/StudioModelHarness.h"
 #include "support/QtTestApplication.h"
+#include "ui/DesignTokens.h"
 #include "ui/widgets/EditorChrome.h"
 
 namespace studio::testing {
@@ -220,6 +221,19 @@ TEST_F(TranscriptPanelTest, RowOfALineCutAwayShowsNoTimeAndEditsWithoutUndo) {
     row.textField()->setPlainText("Hi and welcome");
     EXPECT_EQ(model->subtitleCues()[0].text, "Hi and welcome");
     EXPECT_EQ(model->editUndoManager().undoCount(), steps);
+}
+
+// The chips read as running text a size below the rows' own, the times smaller still in digits
+// of one width.
+TEST_F(TranscriptPanelTest, ChipsAndLineTimesUseTheirTypeSizes) {
+    const QFont word = panel->chip(0)->font();
+    EXPECT_DOUBLE_EQ(ui::interfaceSize(word), 11.5);
+    EXPECT_EQ(word.weight(), QFont::Normal);
+
+    StudioSubtitleRow row(*model, model->subtitleCues()[0], false);
+    const QFont time = row.timeButton()->font();
+    EXPECT_DOUBLE_EQ(ui::interfaceSize(time), 10.5);
+    EXPECT_EQ(time.weight(), QFont::Medium);
 }
 
 }  // namespace
