@@ -80,7 +80,10 @@ else
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -colorspace gray -resize 200% "$root/alert.png"
     said=$(OMP_THREAD_LIMIT=1 tesseract "$root/alert.png" - --psm 6 2>/dev/null | tr -d '\n' | tr -s ' ')
     [[ "$said" == *"The disk is full, so the recording stopped."* ]] || problem="$problem; the alert says: $said"
-    [[ "$said" == *"is kept in your Library and in"* && "${said// /}" == *"Recordings/$(basename "$folder")"* ]] ||
+    # The folder's name up to its random tail: letters like O and 0 in the tail read either way.
+    named=$(basename "$folder")
+    [[ "$said" == *"is kept in your Library and in"* &&
+        "${said// /}" == *"Recordings/${named%_*}_"??????".zephyrsnaprec"* ]] ||
         problem="$problem; the alert doesn't say where: $said"
     [[ "$said" == *"couldn"*"be written"* || "$said" == *"could not be saved"* ]] &&
         problem="$problem; the alert says something was lost: $said"
