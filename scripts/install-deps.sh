@@ -41,7 +41,8 @@ PACKAGES=(
     libgmock-dev
     googletest
     libbenchmark-dev
-    # X11: displays, windows, frames, hotkeys, input shapes, synthetic input, screen saver
+    # X11: displays, windows, frames, window pictures, hotkeys, input shapes, synthetic input,
+    # screen saver
     libx11-dev
     libxext-dev
     libxfixes-dev
@@ -51,6 +52,7 @@ PACKAGES=(
     libxi-dev
     libxcursor-dev
     libxdamage-dev
+    libxcomposite-dev
     libxss-dev
     # sound capture: the system sound (a sink's monitor) and microphones; a private sound
     # server for the tests

@@ -51,8 +51,9 @@ public:
     // read: a part of the area beyond the display stays transparent.
     [[nodiscard]] virtual std::expected<QImage, CaptureError> grabArea(std::uint32_t displayID,
                                                                       const QRectF& area) = 0;
-    // What is on screen where the window is (its frame), at the scale of the display that
-    // holds most of it, cut to the desktop. Windows in front of it show where they cover it.
+    // The window alone, its frame included, at the scale of the display that holds most of
+    // it: its own pixels where other windows lie over it or where it reaches beyond the
+    // displays, clear where it is see-through.
     [[nodiscard]] virtual std::expected<QImage, CaptureError> grabWindow(
         std::uint64_t windowID) = 0;
 };

@@ -525,6 +525,23 @@ editor_program() {
     import -window root "$root/before.png"
 }
 
+# Alt+1, a click on the window at ($1, $2) to pick it, Return: the window's screenshot, the first
+# in the history, in $shot. The overlay with the window picked is kept as "$3-1-picked" and the
+# capture as "$3-2-capture.png" when KC_SHOTS is set. Nonzero with $problem set on a failure.
+capture_window_at() {
+    xdotool key alt+1
+    poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay"; return 1; }
+    poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; return 1; }
+    xdotool mousemove "$1" "$2" mousemove $(($1 + 1)) $(($2 + 1)) click 1
+    shoot "$3-1-picked"
+    xdotool key Return
+    shot_file() { compgen -G "$history_folder/*.png" | head -1; }
+    poll 150 shot_file >/dev/null || { problem="no screenshot in the history"; return 1; }
+    shot=$(shot_file)
+    [[ -n "${KC_SHOTS:-}" ]] && cp "$shot" "$KC_SHOTS/$3-2-capture.png"
+    return 0
+}
+
 # Alt+1, the area from (300, 200) to (900, 600), Return: the screenshot's road. Sets $shot and
 # $stem to the new capture's; the pointer then rests where the card comes (a hovered card stays
 # past its 8 seconds).

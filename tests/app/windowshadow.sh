@@ -26,17 +26,8 @@ target() { xdotool search --onlyvisible --name '^shadowtarget$' 2>/dev/null | he
 poll 100 target >/dev/null || { problem="the window to pick never showed"; finish; }
 
 editor_program || finish
-xdotool key alt+1
-poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay"; finish; }
-poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; finish; }
 # A click on the window picks it; Return takes it.
-xdotool mousemove 900 530 mousemove 901 531 click 1
-shoot shadow-1-picked
-xdotool key Return
-shot_file() { compgen -G "$history_folder/*.png" | head -1; }
-poll 150 shot_file >/dev/null || { problem="no screenshot in the history"; finish; }
-shot=$(shot_file)
-[[ -n "${KC_SHOTS:-}" ]] && cp "$shot" "$KC_SHOTS/shadow-2-capture.png"
+capture_window_at 900 530 shadow || finish
 
 # Reads the picture's alpha: the box of opaque pixels, and the shadow's darkness just above and
 # just below that box.

@@ -338,9 +338,8 @@ TEST_F(ChromeFixture, DeviceMenusListChooseAndStore) {
     EXPECT_EQ(settings::read(defaults, settings::recordingCameraDevice), "");
 }
 
-// With no camera at all the camera menu says so under Off, in a line that is no choice; with a
-// camera, or in the microphone menu, there is no such line.
-TEST_F(ChromeFixture, CameraMenuSaysWhenNoCameraIsFound) {
+// With no device of the kind the list holds Off alone, one row high; a camera found adds its row.
+TEST_F(ChromeFixture, WithNoCameraTheCameraMenuHoldsOffAlone) {
     microphones = {{"remap", "Test Mic"}};
     start();
     dragArea({100, 100, 400, 300});
@@ -350,23 +349,17 @@ TEST_F(ChromeFixture, CameraMenuSaysWhenNoCameraIsFound) {
     c.inputTiles()->cameraChip()->click();
     auto* none = qobject_cast<DeviceMenuList*>(c.openMenuWidget());
     ASSERT_NE(none, nullptr);
-    EXPECT_EQ(none->options().size(), 1u) << "Off is still the only choice";
-    EXPECT_EQ(none->noDeviceNote(), "No camera found");
-    EXPECT_EQ(none->listHeight(), 70) << "room for Off and the line";
+    EXPECT_EQ(none->options().size(), 1u);
+    EXPECT_EQ(none->listHeight(), 35);
+    EXPECT_FALSE(none->scrolls()) << "more in the list than Off";
     c.inputTiles()->cameraChip()->click();
-
-    c.inputTiles()->microphoneChip()->click();
-    auto* mic = qobject_cast<DeviceMenuList*>(c.openMenuWidget());
-    ASSERT_NE(mic, nullptr);
-    EXPECT_EQ(mic->noDeviceNote(), QString());
-    c.inputTiles()->microphoneChip()->click();
 
     cameras = {{"usb-cam", "Desk Camera"}};
     c.inputTiles()->cameraChip()->click();
     auto* one = qobject_cast<DeviceMenuList*>(c.openMenuWidget());
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->options().size(), 2u);
-    EXPECT_EQ(one->noDeviceNote(), QString());
+    EXPECT_EQ(one->listHeight(), 70);
 }
 
 // The pieces come and go in motion while placement and hit regions already hold their final

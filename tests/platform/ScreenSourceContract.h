@@ -59,6 +59,13 @@ inline const platform::ShareableWindow* findWindow(
     return found == windows.end() ? nullptr : &*found;
 }
 
+// Where the client area of `window`, framed at `frame`, lies in a picture of the frame at `scale`.
+inline QRect clientPixels(const ShownWindow& window, const QRectF& frame, double scale)
+{
+    const QPointF offset = (QPointF(window.client.topLeft()) - frame.topLeft()) * scale;
+    return {offset.toPoint(), (QSizeF(window.client.size()) * scale).toSize()};
+}
+
 template <typename Desktop>
 class ScreenSourceContract : public ::testing::Test {
 protected:
@@ -199,10 +206,37 @@ TYPED_TEST_P(ScreenSourceContract, WindowPictureCoversItsFrame)
     ASSERT_TRUE(picture.has_value()) << describe(picture.error());
     const double s = display.scaleFactor;
     EXPECT_EQ(picture->size(), (info->info.frame.size() * s).toSize());
-    const QPointF clientOffset =
-        (QPointF(window.client.topLeft()) - info->info.frame.topLeft()) * s;
-    const QRect client(clientOffset.toPoint(), (QSizeF(window.client.size()) * s).toSize());
-    EXPECT_EQ(firstPixelNotOf(*picture, client, colour), "");
+    EXPECT_EQ(firstPixelNotOf(*picture, clientPixels(window, info->info.frame, s), colour), "");
+}
+
+// The window alone: its own pixels where a window in front of it lies over it, and where it
+// reaches beyond the display's left edge.
+TYPED_TEST_P(ScreenSourceContract, WindowPictureIsTheWindowAlone)
+{
+    const platform::Screen display = this->firstDisplay();
+    const QPoint corner = display.frame.toRect().topLeft();
+    const QColor back(40, 160, 90);
+    const QColor front(190, 30, 140);
+    const ShownWindow covered =
+        this->desktop().show(QRect(corner + QPoint(300, 260), QSize(200, 120)), back, "Covered");
+    const ShownWindow cover =
+        this->desktop().show(QRect(corner + QPoint(420, 330), QSize(200, 120)), front, "Cover");
+    ASSERT_TRUE(QRectF(covered.client).intersects(QRectF(cover.client)));
+    const ShownWindow beyond =
+        this->desktop().show(QRect(corner + QPoint(-80, 520), QSize(200, 100)), back, "Beyond");
+    ASSERT_LT(beyond.client.left(), corner.x()) << "the window was moved onto the display";
+
+    const auto windows = this->source().windows();
+    for (const ShownWindow& window : {covered, beyond}) {
+        const auto* info = findWindow(windows, window.id);
+        ASSERT_NE(info, nullptr);
+        SCOPED_TRACE(info->info.title);
+        const auto picture = this->source().grabWindow(window.id);
+        ASSERT_TRUE(picture.has_value()) << describe(picture.error());
+        const double s = display.scaleFactor;
+        EXPECT_EQ(picture->size(), (info->info.frame.size() * s).toSize());
+        EXPECT_EQ(firstPixelNotOf(*picture, clientPixels(window, info->info.frame, s), back), "");
+    }
 }
 
 TYPED_TEST_P(ScreenSourceContract, MissingTargetsAreReported)
@@ -232,6 +266,6 @@ REGISTER_TYPED_TEST_SUITE_P(ScreenSourceContract, DisplaysHaveDistinctIdentifier
                             AreaPictureHasExactSizeAndTheWindowsColour,
                             AreaBeyondTheDisplayIsTransparent,
                             WindowsComeFrontToBackWithTheirTitles, WindowPictureCoversItsFrame,
-                            MissingTargetsAreReported);
+                            WindowPictureIsTheWindowAlone, MissingTargetsAreReported);
 
 }  // namespace screen_source_contract

@@ -43,6 +43,21 @@ public:
                                         .title = title,
                                         .frame = frame},
                                .ownerName = "painter"};
+        // Its own pixels at the scale of the display holding most of it.
+        const auto overlap = [&frame](const Screen& display) {
+            const QRectF part = display.frame.intersected(frame);
+            return part.width() * part.height();
+        };
+        const double s = overlap(kPrimary) >= overlap(kSecondary) ? kPrimary.scaleFactor
+                                                                  : kSecondary.scaleFactor;
+        QImage own((frame.size() * s).toSize(), QImage::Format_ARGB32);
+        own.fill(Qt::gray);
+        QPainter painter(&own);
+        painter.fillRect(QRectF((QPointF(client.topLeft()) - frame.topLeft()) * s,
+                                QSizeF(client.size()) * s),
+                         colour);
+        painter.end();
+        m_source.setWindowPicture(window.info.windowID, own);
         m_windows.insert(m_windows.begin(), window);
         m_source.setWindows(m_windows);
         return {window.info.windowID, client};
@@ -101,7 +116,7 @@ TEST(FakeScreenSourceTest, ScriptedFailureHitsOnlyTheNextGrabAndEveryGrabIsRecor
     EXPECT_EQ(fake.grabs(), expected);
 }
 
-// A window across both displays is cut from the one holding most of it, at that one's scale.
+// A window across both displays comes whole, at the scale of the one holding most of it.
 TEST(FakeScreenSourceTest, WindowAcrossDisplaysComesFromTheLargerPart)
 {
     FakeDesktop desktop;
@@ -110,7 +125,7 @@ TEST(FakeScreenSourceTest, WindowAcrossDisplaysComesFromTheLargerPart)
     const auto picture = desktop.fake().grabWindow(window.id);
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->devicePixelRatio(), 1.0);
-    EXPECT_EQ(picture->size(), QSize(1580 + 4 - 1280, 200 + 28));
+    EXPECT_EQ(picture->size(), QSize(400 + 8, 200 + 28));
 }
 
 // Whole-display grabs are cut once and shared; they must still follow every change of the

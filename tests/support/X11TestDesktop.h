@@ -334,14 +334,16 @@ private:
 // The tests read windows that come and go (a window manager's check window that outlived its
 // manager, say): their X errors are expected, so Xlib must not end the process over them.
 inline int ignoreXError(Display*, XErrorEvent*) { return 0; }
+// Set as the process starts, before any connection of the program's own: those count their
+// errors in a handler that passes the others on to the one it found, and one set after it
+// would take their errors from them.
+inline const bool kLenientXErrors = (XSetErrorHandler(ignoreXError), true);
 
 // icewm for the length of a test suite, unless a window manager already runs.
 class WindowManager {
 public:
     WindowManager()
     {
-        static const bool lenient = (XSetErrorHandler(ignoreXError), true);
-        (void)lenient;
         TestClient client;
         if (!client.display()) {
             ADD_FAILURE() << "no X server: run under xvfb-run";

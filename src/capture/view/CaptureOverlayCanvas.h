@@ -42,7 +42,8 @@ inline constexpr double kReadoutPadding = 18;  // added to the text's width
 // leave less than 4 pt to the top, always 4 pt from the side edges. Where that frame would lie
 // under one of the `bars` (the chrome's frames: the capture bar above the selection, the pick
 // bar over a window's top), the pill goes inside the top-left corner instead, else 10 pt under
-// `described`; when every place is covered it keeps the first.
+// `described`; when every place is covered it keeps the first. The bars are drawn over the
+// canvas, so a pill left under one would hide the size it is there to give.
 QRectF readoutFrame(const QRectF& described, double pillWidth, QSizeF bounds,
                     std::span<const QRectF> bars = {});
 

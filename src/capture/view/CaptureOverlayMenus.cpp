@@ -63,33 +63,6 @@ private:
     QFont m_font;
 };
 
-// A line of the list that is no choice: dimmed text where a row's title stands.
-class OverlayMenuNote final : public QWidget {
-public:
-    OverlayMenuNote(const QString& text, QSize size, QWidget* parent) : QWidget(parent), m_text(text) {
-        setFixedSize(size);
-        setEnabled(false);
-        setAccessibleName(text);
-    }
-    QString text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const QFont font = barFont(12.5, QFont::Medium);
-        painter.setFont(font);
-        painter.setPen(barWhite(0.45));
-        // Lined up with the rows' titles, after their symbol column.
-        const QRectF titleRect(40, 0, width() - 50, height());
-        ui::drawInterfaceText(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         ui::InterfaceTextMetrics(font).elidedText(m_text, Qt::ElideRight, titleRect.width()), painter.font());
-    }
-
-private:
-    QString m_text;
-};
-
 void paintRatioGlyph(QPainter& painter, const QRectF& frame, std::optional<double> ratio,
                      bool isSelected) {
     const QSizeF box = ratioGlyphSize(ratio);
@@ -330,15 +303,6 @@ DeviceMenuList::DeviceMenuList(MediaKind kind, CaptureOverlayController& control
         listLayout->addWidget(row);
         m_rowButtons.push_back(row);
     }
-    // With no camera at all, Off alone would not say why there is nothing else to pick.
-    int lines = static_cast<int>(m_options.size());
-    if (isCamera && m_options.size() == 1) {
-        auto* note = new OverlayMenuNote(QStringLiteral("No camera found"),
-                                         QSize(kDeviceRowWidth, kMenuRowHeight), list);
-        m_note = note;
-        listLayout->addWidget(note);
-        ++lines;
-    }
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -346,16 +310,11 @@ DeviceMenuList::DeviceMenuList(MediaKind kind, CaptureOverlayController& control
     m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(list);
-    const int height = static_cast<int>(std::lround(deviceListHeight(maxHeight, lines)));
+    const int height = static_cast<int>(std::lround(deviceListHeight(maxHeight, static_cast<int>(m_options.size()))));
     m_scroll->setFixedSize(kDeviceRowWidth + (scrolls() ? m_scroll->verticalScrollBar()->sizeHint().width() : 0),
                            height);
     rows()->addWidget(m_scroll);
     fitToContent();
-}
-
-QString DeviceMenuList::noDeviceNote() const {
-    const auto* note = dynamic_cast<const OverlayMenuNote*>(m_note);
-    return note && note->isVisibleTo(this) ? note->text() : QString();
 }
 
 double DeviceMenuList::listHeight() const { return m_scroll ? m_scroll->height() : 0; }

@@ -111,9 +111,8 @@ private:
     std::vector<std::pair<int, MenuRowButton*>> m_rowButtons;
 };
 
-// "Off" and every camera or microphone found, the stored one selected; with no camera found, a
-// dimmed "No camera found" line under Off. The list scrolls when the rows need more room than
-// the bar grants.
+// "Off" and every camera or microphone found, the stored one selected; with none found, Off
+// alone. The list scrolls when the rows need more room than the bar grants.
 class DeviceMenuList final : public OverlayMenuCard {
     Q_OBJECT
 
@@ -126,8 +125,6 @@ public:
     const std::vector<CaptureDevice>& options() const { return m_options; }
     double listHeight() const;
     bool scrolls() const;
-    // The dimmed line that says no device was found; empty when devices are listed.
-    QString noDeviceNote() const;
     // The option whose row shows as selected; none when the stored device is absent.
     std::optional<std::string> selectedID() const;
     // Runs the row of `id` ("" is Off) as a click would.
@@ -141,7 +138,6 @@ private:
     std::function<void()> m_onClose;
     QScrollArea* m_scroll = nullptr;
     std::vector<MenuRowButton*> m_rowButtons;
-    QWidget* m_note = nullptr;
 };
 
 }  // namespace capture

@@ -62,6 +62,11 @@ QImage FakeScreenSource::picture(std::uint32_t displayID) const
     return black;
 }
 
+void FakeScreenSource::setWindowPicture(std::uint64_t windowID, QImage picture)
+{
+    m_windowPictures[windowID] = std::move(picture);
+}
+
 void FakeScreenSource::failNextGrabWith(CaptureError error) { m_nextFailure = error; }
 
 std::vector<Screen> FakeScreenSource::displays() const { return m_displays; }
@@ -127,6 +132,11 @@ std::expected<QImage, CaptureError> FakeScreenSource::grabWindow(std::uint64_t w
     }
     if (!best) {
         return std::unexpected(CaptureError::windowUnavailable);
+    }
+    if (const auto own = m_windowPictures.find(windowID); own != m_windowPictures.end()) {
+        QImage picture = own->second.convertToFormat(QImage::Format_ARGB32);
+        picture.setDevicePixelRatio(pictureScale(*best));
+        return picture;
     }
     return cut(*best, window->info.frame.intersected(best->frame));
 }

@@ -30,6 +30,9 @@ public:
     void setPicture(std::uint32_t displayID, QImage picture);
     // What a display shows now: the scripted picture, or the black default.
     [[nodiscard]] QImage picture(std::uint32_t displayID) const;
+    // A window's own pixels (its frame's size × the scale of the display holding most of it),
+    // which a grab of the window gives whatever the displays' pictures show there.
+    void setWindowPicture(std::uint64_t windowID, QImage picture);
     // The next grab fails with `error` (after being recorded); later grabs work again.
     void failNextGrabWith(CaptureError error);
 
@@ -42,7 +45,8 @@ public:
         std::uint32_t displayID) override;
     [[nodiscard]] std::expected<QImage, CaptureError> grabArea(std::uint32_t displayID,
                                                               const QRectF& area) override;
-    // Cut from the display that holds most of the window, at that display's scale.
+    // The window's scripted picture, else cut from the display that holds most of the window;
+    // at that display's scale.
     [[nodiscard]] std::expected<QImage, CaptureError> grabWindow(
         std::uint64_t windowID) override;
 
@@ -56,6 +60,7 @@ private:
     std::vector<Screen> m_displays;
     std::vector<ShareableWindow> m_windows;
     std::map<std::uint32_t, QImage> m_pictures;
+    std::map<std::uint64_t, QImage> m_windowPictures;
     // Whole-display grabs, cut once per scripted picture and display layout and then handed
     // out as shared copies: a test or benchmark grabbing the same display many times measures
     // its own work, not the fake's copying. Dropped whenever a picture or the displays change.

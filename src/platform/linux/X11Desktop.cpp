@@ -447,20 +447,25 @@ std::vector<X11Window> X11Desktop::windows(const std::vector<X11Display>& displa
     // so the order comes from the server: each client's top-level frame among the root's
     // children, which XQueryTree lists bottom to top.
     const std::vector<Window> topLevels = children(m_connection, m_connection.root());
-    std::vector<std::pair<std::ptrdiff_t, Window>> stacked;
+    struct Stacked {
+        std::ptrdiff_t position;
+        Window client;
+        Window top;
+    };
+    std::vector<Stacked> stacked;
     for (const unsigned long client : *clients) {
         const Window top = topLevelOf(m_connection, client);
         const auto found = std::ranges::find(topLevels, top);
         if (top != None && found != topLevels.end()) {
-            stacked.emplace_back(found - topLevels.begin(), client);
+            stacked.push_back({found - topLevels.begin(), client, top});
         }
     }
-    std::ranges::stable_sort(stacked, std::greater<>(),
-                             [](const auto& entry) { return entry.first; });
+    std::ranges::stable_sort(stacked, std::greater<>(), &Stacked::position);
 
     std::vector<X11Window> result;
-    for (const auto& [position, client] : stacked) {
-        if (auto window = readWindow(m_connection, client, displays)) {
+    for (const Stacked& entry : stacked) {
+        if (auto window = readWindow(m_connection, entry.client, displays)) {
+            window->topLevel = entry.top;
             result.push_back(std::move(*window));
         }
     }

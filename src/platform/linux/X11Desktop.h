@@ -30,6 +30,9 @@ struct X11Display {
 struct X11Window {
     ShareableWindow window;
     QRect native;  // root-window pixels, window-manager decorations included
+    // The child of the root window holding the client: the window manager's frame, or the
+    // client itself when nothing reparented it.
+    unsigned long topLevel = 0;
 };
 
 // Reads the desktop's displays (RandR, Xinerama) and client windows (EWMH) over one connection, and maps

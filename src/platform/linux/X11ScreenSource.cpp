@@ -1,15 +1,22 @@
 #include "platform/linux/X11ScreenSource.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include <QPainter>
+#include <QRegion>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/shape.h>
 
 #include "foundation/Parallel.h"
 #include "platform/linux/X11Connection.h"
@@ -46,13 +53,29 @@ bool isDirect(const XImage* image)
            && (image->byte_order == LSBFirst) == hostLittleEndian;
 }
 
-QImage toQImage(XImage* image)
+// The pixels of `image` as an ARGB32 picture. Opaque, unless `withAlpha`: then the top byte of
+// each native pixel is its alpha, premultiplied as a 32-bit visual's pixels are by convention
+// (a window of such a visual has see-through parts).
+QImage toQImage(XImage* image, bool withAlpha = false)
 {
+    const bool direct = isDirect(image);
+    if (withAlpha && direct) {
+        QImage premultiplied(image->width, image->height, QImage::Format_ARGB32_Premultiplied);
+        if (premultiplied.isNull()) {
+            return premultiplied;
+        }
+        const auto rowBytes = static_cast<std::size_t>(image->width) * 4;
+        for (int y = 0; y < image->height; ++y) {
+            std::memcpy(premultiplied.scanLine(y),
+                        image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                        rowBytes);
+        }
+        return premultiplied.convertToFormat(QImage::Format_ARGB32);
+    }
     QImage result(image->width, image->height, QImage::Format_ARGB32);
     if (result.isNull()) {
         return result;
     }
-    const bool direct = isDirect(image);
     for (int y = 0; y < image->height; ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(result.scanLine(y));
         if (direct) {
@@ -91,6 +114,96 @@ const X11Display* findDisplay(const std::vector<X11Display>& displays, std::uint
 double pictureScale(const X11Display* display)
 {
     return display ? std::max(1.0, display->screen.scaleFactor) : 1.0;
+}
+
+// The bounding shape of `window` (its border included), moved by `origin`, the root position
+// of the window's inside corner. The window's whole box when the server has no Shape extension.
+QRegion boundingShape(Display* display, Window window, const QRect& box, QPoint origin)
+{
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering);
+    if (!rectangles) {
+        return QRegion(box);
+    }
+    QRegion shape;
+    for (int i = 0; i < count; ++i) {
+        shape += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height)
+                     .translated(origin);
+    }
+    XFree(rectangles);
+    return shape;
+}
+
+// The part of the top-level window `top`, whose box with its border is `outer` (root pixels),
+// that the screen shows none of: what lies beyond the root window or under a window stacked
+// above it.
+QRegion hiddenPart(Display* display, Window root, Window top, const QRect& outer,
+                   const QRect& rootRect)
+{
+    QRegion hidden = QRegion(outer) - QRegion(rootRect);
+    Window rootReturn = None;
+    Window parent = None;
+    Window* list = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &list, &count)) {
+        return QRegion(outer);
+    }
+    const std::vector<Window> stack(list, list + count);  // bottom to top
+    XFree(list);
+    const auto at = std::ranges::find(stack, top);
+    for (auto above = at == stack.end() ? at : std::next(at); above != stack.end(); ++above) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, *above, &attributes)
+            || attributes.map_state != IsViewable || attributes.c_class != InputOutput) {
+            continue;
+        }
+        const int border = attributes.border_width;
+        const QRect box(attributes.x, attributes.y, attributes.width + 2 * border,
+                        attributes.height + 2 * border);
+        if (box.intersects(outer)) {
+            hidden += boundingShape(display, *above, box,
+                                    QPoint(attributes.x + border, attributes.y + border))
+                          .intersected(outer);
+        }
+    }
+    return hidden;
+}
+
+// Waits until the window of `damage` (made to report raw rectangles) has drawn `hidden` again
+// (in its pixels, `origin` being where its inside corner is) and then drawn nothing more for a
+// moment: a program answers an exposure with a few drawings in a row. One that doesn't answer
+// is given up on after half a second; what it didn't draw stays as the screen showed it.
+void awaitRepaint(Display* display, Damage damage, int damageEvent, const QRegion& hidden,
+                  QPoint origin)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kLimit = std::chrono::milliseconds(500);
+    constexpr auto kStill = std::chrono::milliseconds(30);
+    const auto start = Clock::now();
+    auto lastDrawn = start;
+    QRegion left = hidden;
+    for (;;) {
+        XEvent event;
+        while (XCheckTypedEvent(display, damageEvent + XDamageNotify, &event)) {
+            const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (notify.damage != damage) {
+                continue;
+            }
+            left -= QRect(notify.area.x, notify.area.y, notify.area.width, notify.area.height)
+                        .translated(origin);
+            lastDrawn = Clock::now();
+        }
+        const auto now = Clock::now();
+        const auto until = left.isEmpty() ? std::min(start + kLimit, lastDrawn + kStill)
+                                          : start + kLimit;
+        if (now >= until) {
+            return;
+        }
+        pollfd readable{ConnectionNumber(display), POLLIN, 0};
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+        ::poll(&readable, 1, static_cast<int>(wait.count()));
+    }
 }
 
 }  // namespace
@@ -301,13 +414,153 @@ std::expected<QImage, CaptureError> X11ScreenSource::grabWindow(std::uint64_t wi
             return std::unexpected(CaptureError::windowUnavailable);
         }
         const X11Display* holder = X11Desktop::displayHolding(window.native, displays);
-        auto picture = grabRoot(visible, holder, displays);
+        // Without Composite the server keeps no pixels of a window beyond what the screen
+        // shows: the picture is then the screen inside the window's frame, cut to the desktop,
+        // with whatever lies over the window.
+        auto picture = hasComposite() ? grabOwnPixels(window, rootRect)
+                                      : grabRoot(visible, holder, displays);
         if (picture) {
             picture->setDevicePixelRatio(pictureScale(holder));
         }
         return picture;
     }
     return std::unexpected(CaptureError::windowUnavailable);
+}
+
+bool X11ScreenSource::hasComposite()
+{
+    if (!m_composite) {
+        const auto guard = m_connection->lock();
+        Display* display = m_connection->display();
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        // Naming a window's pixmap came with version 0.2.
+        m_composite = XCompositeQueryExtension(display, &event, &error)
+                      && XCompositeQueryVersion(display, &major, &minor)
+                      && (major > 0 || minor >= 2);
+    }
+    return *m_composite;
+}
+
+std::expected<QImage, CaptureError> X11ScreenSource::grabOwnPixels(const X11Window& window,
+                                                                   const QRect& rootRect)
+{
+    const auto guard = m_connection->lock();
+    Display* display = m_connection->display();
+    const Window top = window.topLevel;
+    (void)m_connection->checkErrors();  // count this grab's errors alone
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, top, &attributes) || m_connection->takeErrors()
+        || attributes.map_state != IsViewable) {
+        return std::unexpected(CaptureError::windowUnavailable);
+    }
+    // The window's pixmap holds its border too: its pixel (0, 0) is the border's outer corner.
+    const int border = attributes.border_width;
+    const QRect outer(attributes.x, attributes.y, attributes.width + 2 * border,
+                      attributes.height + 2 * border);
+    const QPoint inside(border, border);
+
+    // A compositing manager keeps every window's pixels already. Where none runs (or it leaves
+    // this window alone, as some do a full-screen one), the window is redirected for this grab
+    // alone: the server then keeps all of its pixels, and has the program draw again the parts
+    // the screen didn't show, which are waited for (as Damage reports them; a server without
+    // Damage gives them as the screen showed them).
+    Pixmap pixmap = XCompositeNameWindowPixmap(display, top);
+    bool redirected = false;
+    Damage damage = 0;
+    int damageEvent = 0;
+    if (m_connection->checkErrors()) {
+        pixmap = None;
+        const QRegion hidden =
+            hiddenPart(display, m_connection->root(), top, outer, rootRect)
+                .translated(-outer.topLeft());
+        (void)m_connection->checkErrors();  // a window above that closed meanwhile
+        int damageError = 0;
+        if (!hidden.isEmpty() && XDamageQueryExtension(display, &damageEvent, &damageError)) {
+            damage = XDamageCreate(display, top, XDamageReportRawRectangles);
+        }
+        XCompositeRedirectWindow(display, top, CompositeRedirectAutomatic);
+        redirected = !m_connection->checkErrors();
+        if (redirected) {
+            if (damage) {
+                awaitRepaint(display, damage, damageEvent, hidden, inside);
+            }
+            pixmap = XCompositeNameWindowPixmap(display, top);
+            if (m_connection->checkErrors()) {
+                pixmap = None;
+            }
+        }
+    }
+
+    std::unique_ptr<XImage, ImageDeleter> image;
+    QRegion shape;
+    if (pixmap != None) {
+        image.reset(XGetImage(display, pixmap, 0, 0, static_cast<unsigned>(outer.width()),
+                              static_cast<unsigned>(outer.height()), AllPlanes, ZPixmap));
+        XFreePixmap(display, pixmap);
+        int shaped = 0;
+        int clipShaped = 0;
+        int ignored = 0;
+        unsigned int ignoredSize = 0;
+        if (XShapeQueryExtents(display, top, &shaped, &ignored, &ignored, &ignoredSize,
+                               &ignoredSize, &clipShaped, &ignored, &ignored, &ignoredSize,
+                               &ignoredSize)
+            && shaped) {
+            shape = boundingShape(display, top, outer, outer.topLeft() + inside)
+                        .translated(-outer.topLeft());
+        }
+    }
+    if (redirected) {
+        XCompositeUnredirectWindow(display, top, CompositeRedirectAutomatic);
+    }
+    if (damage) {
+        XDamageDestroy(display, damage);
+    }
+    const bool failed = m_connection->checkErrors() || !image;
+    if (damage) {
+        XEvent event;
+        while (XCheckTypedEvent(display, damageEvent + XDamageNotify, &event)) {
+        }
+    }
+    if (failed) {
+        XWindowAttributes still{};
+        const bool gone = !XGetWindowAttributes(display, top, &still) || m_connection->takeErrors()
+                          || still.map_state != IsViewable;
+        return std::unexpected(gone ? CaptureError::windowUnavailable : CaptureError::grabFailed);
+    }
+
+    // The picture spans the window's frame as the window list gives it; a pixel of it the
+    // window doesn't cover, or outside the window's shape, stays clear.
+    // A pixmap's image comes without a visual: its colour masks are the window's.
+    if (image->red_mask == 0 && attributes.visual) {
+        image->red_mask = attributes.visual->red_mask;
+        image->green_mask = attributes.visual->green_mask;
+        image->blue_mask = attributes.visual->blue_mask;
+    }
+    QImage own = toQImage(image.get(), attributes.depth == 32);
+    if (own.isNull()) {
+        return std::unexpected(CaptureError::grabFailed);
+    }
+    const QRect wanted = window.native.translated(-outer.topLeft());
+    if (wanted == own.rect() && shape.isEmpty()) {
+        return own;
+    }
+    QImage picture(wanted.size(), QImage::Format_ARGB32);
+    if (picture.isNull()) {
+        return std::unexpected(CaptureError::grabFailed);
+    }
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.translate(-wanted.topLeft());
+    if (!shape.isEmpty()) {
+        painter.setClipRegion(shape);
+    }
+    painter.drawImage(0, 0, own);
+    painter.end();
+    return picture;
 }
 
 std::shared_ptr<X11GrabBuffer> X11ScreenSource::keptBuffer(const X11Display& holder,

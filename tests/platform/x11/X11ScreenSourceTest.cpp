@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include <X11/extensions/Xcomposite.h>
+
 #include "platform/ScreenSourceContract.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ScreenSource.h"
@@ -138,6 +140,67 @@ TEST_F(X11ScreenSourceGrabTest, AHeldPictureKeepsItsPixelsThroughTheNextGrab)
     ASSERT_TRUE(whole.has_value()) << describe(whole.error());
     EXPECT_EQ(whole->pixel(client.center()), blue.rgba());
     desktop().close(blueWindow.id);
+}
+
+// Whether the server keeps a pixmap of `window`, as it does for a redirected window only.
+bool isRedirected(x11_test::TestClient& client, Window window)
+{
+    static int errors = 0;
+    errors = 0;
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+        ++errors;
+        return 0;
+    });
+    const Pixmap pixmap = XCompositeNameWindowPixmap(client.display(), window);
+    XSync(client.display(), False);
+    if (errors == 0) {
+        XFreePixmap(client.display(), pixmap);
+        XSync(client.display(), False);
+    }
+    XSetErrorHandler(previous);
+    return errors == 0;
+}
+
+// A compositing manager keeps the windows redirected: a grab reads the pixmap it keeps and
+// leaves the window so. A window nothing redirects is redirected for the grab alone.
+TEST_F(X11ScreenSourceGrabTest, AWindowIsGrabbedAloneAndLeftRedirectedAsItWas)
+{
+    const platform::Screen display = onlyDisplay();
+    const QPoint corner = display.frame.toRect().topLeft();
+    const QColor back(40, 160, 90);
+    const QColor front(190, 30, 140);
+    x11_test::TestClient other;
+    for (const bool redirectedBefore : {false, true}) {
+        SCOPED_TRACE(redirectedBefore ? "redirected by a compositor" : "redirected by no one");
+        const ShownWindow covered =
+            desktop().show(QRect(corner + QPoint(300, 260), QSize(200, 120)), back, "Covered");
+        const ShownWindow cover =
+            desktop().show(QRect(corner + QPoint(420, 330), QSize(200, 120)), front, "Cover");
+        const Window frame = other.topLevelOf(covered.id);
+        if (redirectedBefore) {
+            XCompositeRedirectWindow(other.display(), frame, CompositeRedirectAutomatic);
+            XSync(other.display(), False);
+        }
+        ASSERT_EQ(isRedirected(other, frame), redirectedBefore);
+
+        const auto windows = source().windows();
+        const auto* info = screen_source_contract::findWindow(windows, covered.id);
+        ASSERT_NE(info, nullptr);
+        const auto picture = source().grabWindow(covered.id);
+        ASSERT_TRUE(picture.has_value()) << describe(picture.error());
+        EXPECT_EQ(firstPixelNotOf(*picture,
+                                  screen_source_contract::clientPixels(covered, info->info.frame, 1),
+                                  back),
+                  "");
+        EXPECT_EQ(isRedirected(other, frame), redirectedBefore);
+
+        if (redirectedBefore) {
+            XCompositeUnredirectWindow(other.display(), frame, CompositeRedirectAutomatic);
+            XSync(other.display(), False);
+        }
+        desktop().close(cover.id);
+        desktop().close(covered.id);
+    }
 }
 
 }  // namespace
