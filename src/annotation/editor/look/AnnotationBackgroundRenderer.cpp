@@ -22,6 +22,8 @@ namespace annotation {
 
 namespace {
 
+using AnnotationBackgroundRenderer::LayerCache;
+
 constexpr auto kFormat = QImage::Format_ARGB32_Premultiplied;
 
 AnnotationRenderError renderError(AnnotationMockupEffectsError error) {
@@ -255,7 +257,7 @@ QRectF wholePixelPictureRect(QSize canvas, QSize picture, QPointF origin, double
     return {x, y, w, h};
 }
 
-std::expected<QImage, AnnotationRenderError> renderAnnotationBackground(
+std::expected<QImage, AnnotationRenderError> AnnotationBackgroundRenderer::render(
     const QImage& input, const AnnotationBackgroundSettings& settings,
     const AnnotationBackgroundRenderHooks& hooks, LayerCache* cache) {
     QImage picture = input.convertToFormat(kFormat);
