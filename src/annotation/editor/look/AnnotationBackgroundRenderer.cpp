@@ -325,6 +325,9 @@ std::expected<QImage, AnnotationRenderError> AnnotationBackgroundRenderer::rende
         QPainter painter(&canvas);
         hooks.drawOverlay(painter, metrics, pictureRect);
     }
+    // The result takes the picture's profile, so the picture's own numbers stay as they are. The
+    // look's colours are not matched into that profile: the editor paints without colour
+    // management, and the settled scene must show the backdrop the live canvas drew under it.
     canvas.setColorSpace(input.colorSpace().isValid() ? input.colorSpace()
                                                       : QColorSpace(QColorSpace::SRgb));
     return canvas;
