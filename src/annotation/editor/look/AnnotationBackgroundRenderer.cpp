@@ -22,6 +22,9 @@ namespace annotation {
 
 namespace {
 
+using AnnotationBackgroundRenderer::drawBackdrop;
+using AnnotationBackgroundRenderer::drawCard;
+using AnnotationBackgroundRenderer::drawProjectedShadow;
 using AnnotationBackgroundRenderer::LayerCache;
 
 constexpr auto kFormat = QImage::Format_ARGB32_Premultiplied;
