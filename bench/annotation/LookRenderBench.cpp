@@ -76,7 +76,7 @@ void BM_Cold4kFullLook(benchmark::State& state) {
     const QImage picture = screenshot(3840, 2160);
     const AnnotationBackgroundSettings look = fullLook();
     for (auto _ : state) {
-        auto result = renderAnnotationBackground(picture, look);
+        auto result = AnnotationBackgroundRenderer::render(picture, look);
         benchmark::DoNotOptimize(result);
         if (!result) state.SkipWithError("render failed");
     }
@@ -91,10 +91,10 @@ void BM_MotionFramesSharingALayerCache(benchmark::State& state) {
     std::size_t entries = 0;
     bool shape = true;
     for (auto _ : state) {
-        LayerCache cache;
+        AnnotationBackgroundRenderer::LayerCache cache;
         for (int frame = 0; frame < 60; ++frame) {
             look.camera.rotationYDegrees = 28 - frame * 0.5;
-            auto result = renderAnnotationBackground(picture, look, {}, &cache);
+            auto result = AnnotationBackgroundRenderer::render(picture, look, {}, &cache);
             benchmark::DoNotOptimize(result);
         }
         const auto keys = cache.keys();

@@ -64,7 +64,7 @@ void BM_MovingFrameRender(benchmark::State& state) {
         picture, motion::motionOutputScale(canvas, motion::MotionVideoSize::hd));
     const auto base = motion::MotionLayout::make(adapted, QSizeF(levels[0].image.size()));
     const QSize output = motion::motionOutputSize(canvas, motion::MotionVideoSize::hd);
-    annotation::LayerCache cache;
+    annotation::AnnotationBackgroundRenderer::LayerCache cache;
     const auto job = motion::makeMotionFrameJob(plan, look, levels, base, true, int(2.6 * 60));
     for (auto _ : state) benchmark::DoNotOptimize(motion::renderMotionFrame(job, output, &cache));
 }

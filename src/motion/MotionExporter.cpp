@@ -118,7 +118,7 @@ std::expected<QImage, MotionExportError> renderMotionPoster(
     if (!prepared) return std::unexpected(prepared.error());
     const int frame = std::min(motionFrameCount(plan.totalDuration()) - 1,
                                int(std::floor(motionPosterTime(plan) * kFramesPerSecond)));
-    annotation::LayerCache cache;
+    annotation::AnnotationBackgroundRenderer::LayerCache cache;
     auto poster = renderMotionFrame(
         makeMotionFrameJob(plan, look, prepared->levels, prepared->baseLayout, false, std::max(frame, 0)),
         prepared->output, &cache);
@@ -186,7 +186,7 @@ std::expected<std::filesystem::path, MotionExportError> exportMotionFilm(
     const int frameCount = motionFrameCount(plan.totalDuration());
     const int batchSize =
         std::max(1, services.batchSize.value_or(motionBatchSize(foundation::usableCores())));
-    annotation::LayerCache layerCache;
+    annotation::AnnotationBackgroundRenderer::LayerCache layerCache;
     const bool timing = std::getenv("KC_MOTION_TIMING") != nullptr;
 
     const auto fail = [&](Error error) -> std::expected<std::filesystem::path, MotionExportError> {

@@ -249,7 +249,7 @@ private:
 }  // namespace
 
 std::expected<QImage, annotation::AnnotationRenderError> renderMotionFrame(
-    const MotionFrameJob& job, QSize outputSize, annotation::LayerCache* layerCache) {
+    const MotionFrameJob& job, QSize outputSize, annotation::AnnotationBackgroundRenderer::LayerCache* layerCache) {
     // Every pixel of the frame is written from the sums.
     QImage frame = annotation::makeScratchImage(outputSize, annotation::ScratchContents::undefined);
     SampleSum sum(outputSize);
@@ -264,7 +264,7 @@ std::expected<QImage, annotation::AnnotationRenderError> renderMotionFrame(
     // Each sample scaled to the output and summed; the frame is their mean (one sample is
     // itself).
     for (const auto& settings : job.samples) {
-        auto rendered = annotation::renderAnnotationBackground(job.image, settings, hooks, layerCache);
+        auto rendered = annotation::AnnotationBackgroundRenderer::render(job.image, settings, hooks, layerCache);
         if (!rendered) return std::unexpected(rendered.error());
         sum.add(*rendered);
     }

@@ -11,7 +11,7 @@
 #include "motion/MotionOverlayFrame.h"
 #include "motion/MotionPlan.h"
 
-namespace annotation {
+namespace annotation::AnnotationBackgroundRenderer {
 class LayerCache;
 }
 
@@ -56,7 +56,7 @@ MotionFrameJob makeMotionFrameJob(const MotionPlan& plan,
 // canvas, the samples averaged. Shares `layerCache` with the other frames of one export; safe
 // on several threads at once.
 std::expected<QImage, annotation::AnnotationRenderError> renderMotionFrame(
-    const MotionFrameJob& job, QSize outputSize, annotation::LayerCache* layerCache);
+    const MotionFrameJob& job, QSize outputSize, annotation::AnnotationBackgroundRenderer::LayerCache* layerCache);
 
 // The overlay drawn over a finished canvas of `canvasSize`; it does not move with the camera.
 void drawMotionOverlay(QPainter& painter, QSizeF canvasSize, const MotionOverlayFrame& overlay);

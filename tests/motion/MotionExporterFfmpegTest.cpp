@@ -106,7 +106,7 @@ TEST_F(MotionExporterFfmpeg, StandardFilmInHd) {
                                            MotionVideoSize::hd);
     const auto levels = makeMotionImageLevels(m_picture, scale);
     const MotionLayout base = MotionLayout::make(adapted, QSizeF(levels[0].image.size()));
-    annotation::LayerCache cache;
+    annotation::AnnotationBackgroundRenderer::LayerCache cache;
     for (const int k : {20, 190, 300}) {
         const auto rendered =
             renderMotionFrame(makeMotionFrameJob(plan, m_look, levels, base, false, k), output, &cache);

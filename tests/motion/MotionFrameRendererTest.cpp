@@ -89,7 +89,7 @@ TEST(MotionFrameRenderer, ReferenceFrames) {
     const FilmFixture film;
     MotionPlan plan = MotionPlan::standard();
     plan.shots[1].title = "Quarterly numbers";
-    annotation::LayerCache cache;
+    annotation::AnnotationBackgroundRenderer::LayerCache cache;
     const struct {
         const char* name;
         double time;

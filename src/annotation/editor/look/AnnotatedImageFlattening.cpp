@@ -136,7 +136,7 @@ std::expected<QImage, FlattenError> renderFlattenedImage(const QImage& picture,
     if (look.hasEffects()) {
         const auto hooks =
             sceneAnnotationHooks(splitSceneShapes(marks.shapes, marks.bindings, look), size, scale);
-        auto rendered = renderAnnotationBackground(picture, look, hooks);
+        auto rendered = AnnotationBackgroundRenderer::render(picture, look, hooks);
         if (!rendered) return std::unexpected(fromRender(rendered.error()));
         return std::move(*rendered);
     }

@@ -22,6 +22,11 @@ namespace annotation {
 
 namespace {
 
+using AnnotationBackgroundRenderer::drawBackdrop;
+using AnnotationBackgroundRenderer::drawCard;
+using AnnotationBackgroundRenderer::drawProjectedShadow;
+using AnnotationBackgroundRenderer::LayerCache;
+
 constexpr auto kFormat = QImage::Format_ARGB32_Premultiplied;
 
 AnnotationRenderError renderError(AnnotationMockupEffectsError error) {
@@ -255,7 +260,7 @@ QRectF wholePixelPictureRect(QSize canvas, QSize picture, QPointF origin, double
     return {x, y, w, h};
 }
 
-std::expected<QImage, AnnotationRenderError> renderAnnotationBackground(
+std::expected<QImage, AnnotationRenderError> AnnotationBackgroundRenderer::render(
     const QImage& input, const AnnotationBackgroundSettings& settings,
     const AnnotationBackgroundRenderHooks& hooks, LayerCache* cache) {
     QImage picture = input.convertToFormat(kFormat);
@@ -323,6 +328,9 @@ std::expected<QImage, AnnotationRenderError> renderAnnotationBackground(
         QPainter painter(&canvas);
         hooks.drawOverlay(painter, metrics, pictureRect);
     }
+    // The result takes the picture's profile, so the picture's own numbers stay as they are. The
+    // look's colours are not matched into that profile: the editor paints without colour
+    // management, and the settled scene must show the backdrop the live canvas drew under it.
     canvas.setColorSpace(input.colorSpace().isValid() ? input.colorSpace()
                                                       : QColorSpace(QColorSpace::SRgb));
     return canvas;

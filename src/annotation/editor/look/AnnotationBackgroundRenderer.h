@@ -15,7 +15,9 @@ class QPainter;
 
 namespace annotation {
 
+namespace AnnotationBackgroundRenderer {
 class LayerCache;
+}
 
 enum class AnnotationRenderError {
     fileWriteUnknown,  // a bitmap or image of the render couldn't be made
@@ -42,13 +44,19 @@ struct AnnotationBackgroundRenderHooks {
         drawOverlay;
 };
 
+// The renderer of a screenshot's look: no instances, one entry point, no state between calls.
+namespace AnnotationBackgroundRenderer {
+
 // Composes a picture into its look: backdrop, the card with shadow, border and chrome, the
 // picture at its own pixel size on whole pixels, the tilt and the progressive blur. The result
 // is premultiplied ARGB in the picture's colour space. Keeps no state; several threads may
 // render at once, sharing one `layerCache` for the frames of one job (same picture and look).
-std::expected<QImage, AnnotationRenderError> renderAnnotationBackground(
-    const QImage& image, const AnnotationBackgroundSettings& settings,
-    const AnnotationBackgroundRenderHooks& hooks = {}, LayerCache* layerCache = nullptr);
+std::expected<QImage, AnnotationRenderError> render(const QImage& image,
+                                                    const AnnotationBackgroundSettings& settings,
+                                                    const AnnotationBackgroundRenderHooks& hooks = {},
+                                                    LayerCache* layerCache = nullptr);
+
+}  // namespace AnnotationBackgroundRenderer
 
 // Where the picture lands on a canvas of `canvas` whole pixels: its layout place rounded to
 // whole pixels, kept inside the canvas and a border's width (rounded up) from its edges where

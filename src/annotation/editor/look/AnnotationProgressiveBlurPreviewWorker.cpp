@@ -59,7 +59,7 @@ std::optional<QImage> AnnotationProgressiveBlurPreviewWorker::renderSettledScene
         if (!(space.width() > 0) || !(space.height() > 0)) space = QSizeF(picture.size());
         const auto hooks =
             sceneAnnotationHooks(splitSceneShapes(shapes, bindings, settings), space, 1);
-        auto rendered = renderAnnotationBackground(source, settings, hooks);
+        auto rendered = AnnotationBackgroundRenderer::render(source, settings, hooks);
         if (!rendered) return std::nullopt;
         return std::move(*rendered);
     }();

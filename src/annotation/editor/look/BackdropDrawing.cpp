@@ -141,8 +141,9 @@ double grainTileSide(QSizeF size) {
     return std::max(std::min(size.width(), size.height()) * 0.25, 64.0);
 }
 
-void drawBackdrop(QPainter& painter, const AnnotationBackgroundSettings& settings,
-                  const QRectF& rect) {
+void AnnotationBackgroundRenderer::drawBackdrop(QPainter& painter,
+                                                const AnnotationBackgroundSettings& settings,
+                                                const QRectF& rect) {
     fillBackdrop(painter, settings.style, rect,
                  backdropBlurRadius(settings.style, settings.backdropBlur, rect.size()));
     if (!settings.style.isNone()) drawGrain(painter, settings.backdropGrain, rect);

@@ -13,10 +13,12 @@ class QPainter;
 
 namespace annotation {
 
+namespace AnnotationBackgroundRenderer {
 // Fills a rectangle of the painter with the look's backdrop (colour, gradient, wallpaper,
 // or clear) and its grain. Any thread with its own painter.
 void drawBackdrop(QPainter& painter, const AnnotationBackgroundSettings& settings,
                   const QRectF& rect);
+}  // namespace AnnotationBackgroundRenderer
 // The fill of one style; `wallpaperBlur` (painter units) blurs wallpapers only.
 void fillBackdrop(QPainter& painter, const AnnotationBackgroundStyle& style, const QRectF& rect,
                   double wallpaperBlur);

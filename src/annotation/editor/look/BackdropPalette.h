@@ -12,7 +12,8 @@ namespace annotation {
 const std::optional<QImage>& annotationGrainTile();
 
 // The font the watermark would be set in: the first of the known condensed semibold faces that
-// is installed, or none. Looked up once; needs a running QGuiApplication.
+// is installed, or none. Qt looks fonts up by family, so the faces' PostScript names are matched
+// against the installed families. Looked up once; needs a running QGuiApplication.
 const std::optional<QString>& annotationWatermarkFontName();
 
 }  // namespace annotation

@@ -28,7 +28,9 @@ struct Wallpaper {
 
     bool operator==(const Wallpaper&) const = default;
 
-    // The thumbnail's file, else the picture's, else none.
+    // The thumbnail's file, else the picture's, else none. There is no decoded thumbnail here:
+    // the tiles decode this file through the wallpaper preview cache, which is bounded and held
+    // only while a picker shows, rather than keeping all 124 for the life of the process.
     std::optional<std::filesystem::path> thumbnailURL() const;
     // The look's style for this wallpaper; none when its picture is missing.
     std::optional<AnnotationBackgroundStyle> backgroundStyle() const;

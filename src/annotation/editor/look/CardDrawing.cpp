@@ -173,8 +173,10 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& shape,
     if (const auto shadow = shapeShadowImage(shape, parameters)) drawShapeShadowImage(painter, *shadow, hole);
 }
 
-void drawCard(QPainter& painter, const AnnotationBackgroundSettings& settings,
-              const AnnotationScreenshotFrameGeometry& geometry, bool isDark, bool castsShadow) {
+void AnnotationBackgroundRenderer::drawCard(QPainter& painter,
+                                            const AnnotationBackgroundSettings& settings,
+                                            const AnnotationScreenshotFrameGeometry& geometry,
+                                            bool isDark, bool castsShadow) {
     if (!geometry.hasChrome()) {
         if (!castsShadow) return;
         drawCardShadow(painter, settings, geometry.imagePath(),
@@ -195,8 +197,9 @@ void drawCard(QPainter& painter, const AnnotationBackgroundSettings& settings,
     drawWindowFrameChrome(painter, settings, isDark, geometry);
 }
 
-void drawProjectedShadow(QPainter& painter, const std::vector<QPointF>& points,
-                         const AnnotationShadowParameters& parameters) {
+void AnnotationBackgroundRenderer::drawProjectedShadow(
+    QPainter& painter, const std::vector<QPointF>& points,
+    const AnnotationShadowParameters& parameters) {
     if (points.size() < 3) return;
     QPainterPath polygon;
     polygon.moveTo(points.front());

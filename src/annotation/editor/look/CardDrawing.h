@@ -15,6 +15,8 @@ namespace annotation {
 
 struct AnnotationScreenshotFrameGeometry;
 
+namespace AnnotationBackgroundRenderer {
+
 // The card behind the picture: its shadow (when `castsShadow`), the border fill and the frame
 // chrome. Pure drawing into the painter's y-down space.
 void drawCard(QPainter& painter, const AnnotationBackgroundSettings& settings,
@@ -23,6 +25,8 @@ void drawCard(QPainter& painter, const AnnotationBackgroundSettings& settings,
 // The ground shadow of the closed polygon through `points` (fewer than three draw nothing).
 void drawProjectedShadow(QPainter& painter, const std::vector<QPointF>& points,
                          const AnnotationShadowParameters& parameters);
+
+}  // namespace AnnotationBackgroundRenderer
 
 // The black shadow of `shape` moved down and blurred, never drawn inside `hole` when given.
 // The blur is a Gaussian of deviation `radius`; large ones are made at a reduced resolution

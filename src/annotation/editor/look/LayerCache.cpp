@@ -1,6 +1,6 @@
 #include "annotation/editor/look/LayerCache.h"
 
-namespace annotation {
+namespace annotation::AnnotationBackgroundRenderer {
 
 std::optional<QImage> LayerCache::image(const std::string& key) const {
     std::lock_guard guard(m_lock);
@@ -21,4 +21,4 @@ std::vector<std::string> LayerCache::keys() const {
     return keys;
 }
 
-}  // namespace annotation
+}  // namespace annotation::AnnotationBackgroundRenderer

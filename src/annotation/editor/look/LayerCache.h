@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace annotation {
+namespace annotation::AnnotationBackgroundRenderer {
 
 // The finished flat layers of one render job (the backdrop, the flat card of a tilted look),
 // so a job of many frames draws each once per canvas size. Keys hold neither the look nor the
@@ -25,4 +25,4 @@ private:
     std::map<std::string, QImage> m_images;  // guarded by m_lock
 };
 
-}  // namespace annotation
+}  // namespace annotation::AnnotationBackgroundRenderer

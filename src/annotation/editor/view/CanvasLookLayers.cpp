@@ -158,8 +158,8 @@ std::uint64_t canvasBackdropKey(const CanvasPass& pass, const QImage* preview) {
 void drawCanvasBackdrop(QPainter& painter, const CanvasPass& pass, const QImage* preview) {
     const auto& settings = pass.effectiveSettings;
     if (canvasBackdrop(settings, pass.frameGeometry) == CanvasBackdrop::none) return;
-    drawCard(painter, settings, pass.frameGeometry, chromeIsDark(settings, preview),
-             isShadowed(settings));
+    AnnotationBackgroundRenderer::drawCard(painter, settings, pass.frameGeometry,
+                                           chromeIsDark(settings, preview), isShadowed(settings));
 }
 
 AnnotationBackgroundStageFill::AnnotationBackgroundStageFill(

@@ -28,12 +28,12 @@ int contrastAcross(const QImage& image, int x, int y0, int y1) {
     return hi - lo;
 }
 
-class AnnotationBackgroundRenderer : public ::testing::Test {
+class AnnotationBackgroundRendererTest : public ::testing::Test {
 protected:
     void SetUp() override { ensureGuiApplication(); }
 };
 
-TEST_F(AnnotationBackgroundRenderer, BareLookGivesThePictureBack) {
+TEST_F(AnnotationBackgroundRendererTest, BareLookGivesThePictureBack) {
     const QImage picture = samplePicture(320, 200);
     bool drew = false;
     AnnotationBackgroundRenderHooks hooks;
@@ -42,7 +42,7 @@ TEST_F(AnnotationBackgroundRenderer, BareLookGivesThePictureBack) {
         drew = true;
         EXPECT_EQ(rect, QRectF(0, 0, 320, 200));
     };
-    const auto result = renderAnnotationBackground(picture, Look{}, hooks);
+    const auto result = AnnotationBackgroundRenderer::render(picture, Look{}, hooks);
     ASSERT_TRUE(result);
     EXPECT_TRUE(drew);
     const QImage same = result->convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -51,14 +51,14 @@ TEST_F(AnnotationBackgroundRenderer, BareLookGivesThePictureBack) {
     }
 }
 
-TEST_F(AnnotationBackgroundRenderer, FractionalCanvasRoundsUpAndPictureStaysOnWholePixels) {
+TEST_F(AnnotationBackgroundRendererTest, FractionalCanvasRoundsUpAndPictureStaysOnWholePixels) {
     Look look;
     look.border.isEnabled = true;  // 7.2 around a 1000 × 600 picture: 1014.4 × 614.4
     QRectF seen;
     AnnotationBackgroundRenderHooks hooks;
     hooks.drawCanvasContent = [&](QPainter&, const AnnotationBackgroundMetrics&,
                                   const QRectF& rect) { seen = rect; };
-    const auto result = renderAnnotationBackground(samplePicture(1000, 600), look, hooks);
+    const auto result = AnnotationBackgroundRenderer::render(samplePicture(1000, 600), look, hooks);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->size(), QSize(1015, 615));
     EXPECT_EQ(seen, QRectF(8, 8, 1000, 600));
@@ -66,7 +66,7 @@ TEST_F(AnnotationBackgroundRenderer, FractionalCanvasRoundsUpAndPictureStaysOnWh
               QRectF(0, 0, 1200, 800));
 }
 
-TEST_F(AnnotationBackgroundRenderer, TitleBarToneFollowsTheLookAndThePicture) {
+TEST_F(AnnotationBackgroundRendererTest, TitleBarToneFollowsTheLookAndThePicture) {
     struct Case {
         const char* name;
         AnnotationWindowFrameTone tone;
@@ -84,7 +84,7 @@ TEST_F(AnnotationBackgroundRenderer, TitleBarToneFollowsTheLookAndThePicture) {
         look.windowFrame = AnnotationWindowFrame::window;
         look.windowFrameTone = c.tone;
         const auto result =
-            renderAnnotationBackground(samplePicture(500, 300, c.darkPicture), look);
+            AnnotationBackgroundRenderer::render(samplePicture(500, 300, c.darkPicture), look);
         ASSERT_TRUE(result);
         // Padding 24, bar 24 high: a point in the bar's empty right part.
         const QColor bar = at(*result, 24 + 400, 24 + 12);
@@ -94,11 +94,11 @@ TEST_F(AnnotationBackgroundRenderer, TitleBarToneFollowsTheLookAndThePicture) {
 
 // A saved picture's curves are antialiased as the canvas draws them: the rounded corner where
 // the title bar meets the backdrop blends the two, and the bar's three lights have soft rims.
-TEST_F(AnnotationBackgroundRenderer, CornersAndFrameLightsAreAntialiased) {
+TEST_F(AnnotationBackgroundRendererTest, CornersAndFrameLightsAreAntialiased) {
     Look look = gradientLook();  // a pink corner
     look.windowFrame = AnnotationWindowFrame::window;
     look.windowFrameTone = AnnotationWindowFrameTone::light;
-    const auto result = renderAnnotationBackground(samplePicture(480, 300), look);
+    const auto result = AnnotationBackgroundRenderer::render(samplePicture(480, 300), look);
     ASSERT_TRUE(result);
     const QColor bar = at(*result, 24 + 400, 24 + 12);
     const auto near = [](const QColor& a, const QColor& b) {
@@ -122,7 +122,7 @@ TEST_F(AnnotationBackgroundRenderer, CornersAndFrameLightsAreAntialiased) {
     EXPECT_GT(colours.size(), 40u) << "the lights' rims don't blend into the bar";
 }
 
-TEST_F(AnnotationBackgroundRenderer, ClippedBlurKeepsMarksSharpAndBleedBlursAllButTheOverlay) {
+TEST_F(AnnotationBackgroundRendererTest, ClippedBlurKeepsMarksSharpAndBleedBlursAllButTheOverlay) {
     // A picture of one black line on white; the marks add another line.
     QImage picture(400, 400, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
@@ -145,7 +145,7 @@ TEST_F(AnnotationBackgroundRenderer, ClippedBlurKeepsMarksSharpAndBleedBlursAllB
     look.progressiveBlur.focusSize = 0;
     look.progressiveBlur.focusPosition = {0.5, 1};
     look.progressiveBlur.edgeMode = AnnotationProgressiveBlurEdgeMode::clipped;
-    const auto clipped = renderAnnotationBackground(picture, look, hooks);
+    const auto clipped = AnnotationBackgroundRenderer::render(picture, look, hooks);
     ASSERT_TRUE(clipped);
     EXPECT_EQ(clipped->size(), QSize(400, 400));
     EXPECT_LT(contrastAcross(*clipped, 200, 50, 72), 200);    // the picture's own line: blurred
@@ -153,7 +153,7 @@ TEST_F(AnnotationBackgroundRenderer, ClippedBlurKeepsMarksSharpAndBleedBlursAllB
     EXPECT_GT(contrastAcross(*clipped, 200, 170, 190), 250);
 
     look.progressiveBlur.edgeMode = AnnotationProgressiveBlurEdgeMode::bleed;
-    const auto bleed = renderAnnotationBackground(picture, look, hooks);
+    const auto bleed = AnnotationBackgroundRenderer::render(picture, look, hooks);
     ASSERT_TRUE(bleed);
     const int x = bleed->width() / 2;
     const int top = int(bleed->height() / 2 - 200);  // the picture's top on the padded canvas
@@ -162,11 +162,11 @@ TEST_F(AnnotationBackgroundRenderer, ClippedBlurKeepsMarksSharpAndBleedBlursAllB
     EXPECT_GT(contrastAcross(*bleed, x, 230, 250), 250);  // overlay: sharp
 }
 
-TEST_F(AnnotationBackgroundRenderer, TransparentBackdropCastsNoShadowUnlessTilted) {
+TEST_F(AnnotationBackgroundRendererTest, TransparentBackdropCastsNoShadowUnlessTilted) {
     Look look;
     look.border.isEnabled = true;
     look.border.thickness = 0.05;
-    const auto flat = renderAnnotationBackground(samplePicture(400, 300), look);
+    const auto flat = AnnotationBackgroundRenderer::render(samplePicture(400, 300), look);
     ASSERT_TRUE(flat);
     EXPECT_EQ(flat->size(), QSize(430, 330));
     // Style none with a border only: the canvas is the card, nothing around it.
@@ -174,7 +174,7 @@ TEST_F(AnnotationBackgroundRenderer, TransparentBackdropCastsNoShadowUnlessTilte
 
     look.camera.tiltYDegrees = 15;
     look.camera.rotationXDegrees = 10;
-    const auto tilted = renderAnnotationBackground(samplePicture(400, 300), look);
+    const auto tilted = AnnotationBackgroundRenderer::render(samplePicture(400, 300), look);
     ASSERT_TRUE(tilted);
     // 18 % of 300 around the card, and a ground shadow below it.
     EXPECT_EQ(tilted->size(), QSize(430 + 108, 330 + 108));
@@ -185,17 +185,17 @@ TEST_F(AnnotationBackgroundRenderer, TransparentBackdropCastsNoShadowUnlessTilte
     EXPECT_EQ(at(*tilted, 0, 0).alpha(), 0);
 }
 
-TEST_F(AnnotationBackgroundRenderer, JobCacheHoldsOneBackdropAndOneCardPerSize) {
+TEST_F(AnnotationBackgroundRendererTest, JobCacheHoldsOneBackdropAndOneCardPerSize) {
     Look look = gradientLook();
     look.windowFrame = AnnotationWindowFrame::window;
-    LayerCache cache;
+    AnnotationBackgroundRenderer::LayerCache cache;
     const QImage picture = samplePicture(320, 200);
     QImage first;
     for (int frame = 0; frame < 5; ++frame) {
         look.camera.rotationYDegrees = 4.0 * frame + 2;
         AnnotationBackgroundRenderHooks hooks;
         hooks.drawOverlay = [](QPainter&, const AnnotationBackgroundMetrics&, const QRectF&) {};
-        const auto result = renderAnnotationBackground(picture, look, hooks, &cache);
+        const auto result = AnnotationBackgroundRenderer::render(picture, look, hooks, &cache);
         ASSERT_TRUE(result);
         if (frame == 0) first = *result;
     }
@@ -205,11 +205,11 @@ TEST_F(AnnotationBackgroundRenderer, JobCacheHoldsOneBackdropAndOneCardPerSize) 
     EXPECT_EQ(keys[1].rfind("card ", 0), 0u);
 
     // With a picture hook the card layer is drawn afresh; the backdrop is still shared.
-    LayerCache marked;
+    AnnotationBackgroundRenderer::LayerCache marked;
     AnnotationBackgroundRenderHooks hooks;
     hooks.drawPictureContent = [](QPainter&, const AnnotationBackgroundMetrics&, const QRectF&,
                                   const QPainterPath&) {};
-    ASSERT_TRUE(renderAnnotationBackground(picture, look, hooks, &marked));
+    ASSERT_TRUE(AnnotationBackgroundRenderer::render(picture, look, hooks, &marked));
     ASSERT_EQ(marked.keys().size(), 1u);
     EXPECT_EQ(marked.keys()[0].rfind("backdrop ", 0), 0u);
 }

@@ -94,13 +94,13 @@ TEST(BackdropDrawing, GrainOnlyOverABackdrop) {
     QImage image = blank(64, 64);
     {
         QPainter painter(&image);
-        drawBackdrop(painter, look, QRectF(0, 0, 64, 64));
+        AnnotationBackgroundRenderer::drawBackdrop(painter, look, QRectF(0, 0, 64, 64));
     }
     EXPECT_EQ(image.pixelColor(10, 10).alpha(), 0);
     look.style = AnnotationBackgroundStyle::solid({"grey", "Grey", 0.5, 0.5, 0.5, 1});
     {
         QPainter painter(&image);
-        drawBackdrop(painter, look, QRectF(0, 0, 64, 64));
+        AnnotationBackgroundRenderer::drawBackdrop(painter, look, QRectF(0, 0, 64, 64));
     }
     int distinct = 0;
     for (int x = 1; x < 64; ++x) distinct += image.pixel(x, 5) != image.pixel(x - 1, 5);
@@ -126,14 +126,14 @@ TEST(CardDrawing, ShadowStaysOutsideTheCardAndNeedsABackdrop) {
     QImage canvas = blank(320, 260);
     {
         QPainter painter(&canvas);
-        drawCard(painter, look, geometry, false, false);
+        AnnotationBackgroundRenderer::drawCard(painter, look, geometry, false, false);
     }
     for (int y = 0; y < 260; y += 7) {
         for (int x = 0; x < 320; x += 7) ASSERT_EQ(canvas.pixelColor(x, y).alpha(), 0);
     }
     {
         QPainter painter(&canvas);
-        drawCard(painter, look, geometry, false, true);
+        AnnotationBackgroundRenderer::drawCard(painter, look, geometry, false, true);
     }
     EXPECT_EQ(canvas.pixelColor(160, 120).alpha(), 0);  // inside the card
     EXPECT_EQ(canvas.pixelColor(62, 62).alpha(), 0);    // inside, near a rounded corner
@@ -156,7 +156,7 @@ TEST(CardDrawing, BorderFillAlphaIsColourTimesOpacity) {
         QImage canvas = blank(120, 120);
         {
             QPainter painter(&canvas);
-            drawCard(painter, look, geometry, false, false);
+            AnnotationBackgroundRenderer::drawCard(painter, look, geometry, false, false);
         }
         EXPECT_NEAR(canvas.pixelColor(60, 5).alpha(), c.expected, 1);
     }

@@ -214,15 +214,15 @@ TEST(CameraWarp, ACloseUpThePictureFillsLooksAsWithItsBackdrop) {
         AnnotationBackgroundRenderHooks withMarks;
         withMarks.drawPictureContent = [](QPainter&, const AnnotationBackgroundMetrics&,
                                           const QRectF&, const QPainterPath&) {};
-        const auto full = renderAnnotationBackground(c.picture, look, withMarks, nullptr);
+        const auto full = AnnotationBackgroundRenderer::render(c.picture, look, withMarks, nullptr);
         ASSERT_TRUE(full);
-        LayerCache cache;
+        AnnotationBackgroundRenderer::LayerCache cache;
         for (int round = 0; round < 2; ++round) {  // the second reads the answer from the cache
             {
                 QImage dirty = makeScratchImage(full->size(), ScratchContents::undefined);
                 dirty.fill(qRgba(255, 0, 255, 255));
             }
-            const auto quick = renderAnnotationBackground(c.picture, look, {}, &cache);
+            const auto quick = AnnotationBackgroundRenderer::render(c.picture, look, {}, &cache);
             ASSERT_TRUE(quick);
             EXPECT_EQ(*quick, *full);
         }

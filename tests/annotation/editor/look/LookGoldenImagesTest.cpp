@@ -79,7 +79,7 @@ TEST(LookGoldenImages, FramesTiltAndBlur) {
         Look look = gradientLook();
         c.change(look);
         const auto result =
-            renderAnnotationBackground(samplePicture(480, 300, c.darkPicture), look);
+            AnnotationBackgroundRenderer::render(samplePicture(480, 300, c.darkPicture), look);
         ASSERT_TRUE(result);
         EXPECT_TRUE(matchesGolden(*result, std::string("look-") + c.name));
     }

@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
     backdrop.fill(Qt::transparent);
     {
         QPainter painter(&backdrop);
-        drawBackdrop(painter, look, QRectF(QPointF(0, 0), QSizeF(saved.size())));
+        AnnotationBackgroundRenderer::drawBackdrop(painter, look,
+                                                   QRectF(QPointF(0, 0), QSizeF(saved.size())));
     }
     backdrop = argb(backdrop);
     const int side = 6;
