@@ -74,7 +74,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        constexpr double kSymbol = 11.5;
+        // The 11.5-point symbol on whole pixels, where its cross stays sharp.
+        constexpr int kSymbol = 12;
         ui::paintSymbol(painter, "xmark.circle.fill",
                         QRectF((kSize - kSymbol) / 2, (kSize - kSymbol) / 2, kSymbol, kSymbol),
                         ui::tokens::ink.resolve(ui::appearanceFor(this), 0.5));
