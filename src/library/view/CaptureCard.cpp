@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -30,6 +29,7 @@
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AccessibleSelection.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/HoverActionBar.h"
 
@@ -44,7 +44,15 @@ constexpr double kBarInset = 8;    // the hover bar above the picture's bottom e
 constexpr double kRowInset = 6;    // the resting badges and duration from the picture's edges
 constexpr double kPillHeight = 18;
 constexpr double kBarRise = 6;     // the hover bar rises this far as it fades in
-constexpr double kEntranceScale = 0.86;  // a card comes in from this size
+
+// A card comes in growing from 0.86 of its size about its centre as it fades in, on the quick
+// animation, and goes out the same way; under reduce motion it only fades.
+ui::AppearTransition::Style cardTransition() {
+    return {.hiddenScale = 0.86,
+            .reduced = ui::AppearTransition::Reduced::fadeOnly,
+            .start = ui::AppearTransition::Start::afterFirstChange};
+}
+
 // What follows the pointer moves on this spring, or on the quick animation under reduce motion.
 constexpr ui::SpringCurve kHoverSpring{0.26, 0.8, 0};
 
@@ -118,32 +126,6 @@ protected:
 
 private:
     double m_opacity = 0;
-};
-
-// Draws a card that is coming in, its children included, at the entrance's opacity and scale
-// about the card's centre. Installed only while the card comes in.
-class CaptureCardEntranceEffect : public QGraphicsEffect {
-public:
-    explicit CaptureCardEntranceEffect(CaptureCard* card) : QGraphicsEffect(card), m_card(card) {}
-
-protected:
-    void draw(QPainter* painter) override {
-        const CaptureCard::Entrance entrance = m_card->entrance();
-        QPoint offset;
-        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->setOpacity(painter->opacity() * entrance.opacity);
-        const QPointF centre = QRectF(m_card->rect()).center();
-        painter->translate(centre);
-        painter->scale(entrance.scale, entrance.scale);
-        painter->translate(-centre);
-        painter->drawPixmap(offset, picture);
-        painter->restore();
-    }
-
-private:
-    CaptureCard* m_card;
 };
 
 namespace {
@@ -221,14 +203,8 @@ CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
         },
         0, this);
     m_selectingMotion = new ui::MotionAnimation(repaint, 0, this);
-    m_entranceMotion = new ui::MotionAnimation(
-        [this](double) {
-            updateRing();
-            if (QGraphicsEffect* effect = graphicsEffect()) effect->update();
-        },
-        1, this);
-    // At rest the card draws as it always does.
-    connect(m_entranceMotion, &ui::MotionAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+    m_entrance = new ui::AppearTransition(this, cardTransition());
+    m_entrance->setOnStep([this] { updateRing(); });
     setCardWidth(m_width);
 }
 
@@ -245,52 +221,27 @@ CaptureCard::Motion CaptureCard::motion() const {
 
 void CaptureCard::settleMotion() {
     animateStates(true);
-    m_entranceMotion->jumpTo(1);
-    setGraphicsEffect(nullptr);
+    m_entrance->settle();
 }
 
-void CaptureCard::playEntrance() {
-    m_entranceGrows = !ui::editorReduceMotion();
-    if (!graphicsEffect()) setGraphicsEffect(new CaptureCardEntranceEffect(this));
-    m_entranceMotion->jumpTo(0);
-    m_entranceMotion->animateTo(1, ui::quickEase);
-}
+void CaptureCard::playEntrance() { m_entrance->playIn(); }
 
 CaptureCard::Entrance CaptureCard::entrance() const {
-    const double progress = m_entranceMotion ? std::clamp(m_entranceMotion->value(), 0.0, 1.0) : 1.0;
-    return {.opacity = progress, .scale = m_entranceGrows ? kEntranceScale + (1 - kEntranceScale) * progress : 1.0};
+    // At rest the card is drawn whole.
+    if (!m_entrance || !m_entrance->isMoving()) return {};
+    return {.opacity = m_entrance->opacity(), .scale = m_entrance->scale()};
 }
 
 void CaptureCard::playExit() {
     if (!parentWidget() || !isVisible()) return;
-    new CaptureCardExit(*this, parentWidget());
+    new CaptureCardExit(*this);
 }
 
-CaptureCardExit::CaptureCardExit(CaptureCard& card, QWidget* parent)
-    : QWidget(parent), m_picture(card.grab()), m_shrinks(!ui::editorReduceMotion()) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(card.geometry());
-    m_motion = new ui::MotionAnimation([this](double) { update(); }, 1, this);
-    connect(m_motion, &ui::MotionAnimation::finished, this, &QObject::deleteLater);
-    m_motion->animateTo(0, ui::quickEase);
-    show();
-    raise();
-}
+CaptureCardExit::CaptureCardExit(CaptureCard& card) : ui::LeavingPicture(card, cardTransition()) {}
 
-double CaptureCardExit::opacity() const { return std::clamp(m_motion->value(), 0.0, 1.0); }
+double CaptureCardExit::opacity() const { return transition().opacity(); }
 
-double CaptureCardExit::scale() const { return m_shrinks ? kEntranceScale + (1 - kEntranceScale) * opacity() : 1.0; }
-
-void CaptureCardExit::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(opacity());
-    const QPointF centre = QRectF(rect()).center();
-    painter.translate(centre);
-    painter.scale(scale(), scale());
-    painter.translate(-centre);
-    painter.drawPixmap(QPointF(0, 0), m_picture);
-}
+double CaptureCardExit::scale() const { return transition().scale(); }
 
 void CaptureCard::updateRing() {
     if (m_ring) m_ring->setOpacity(motion().selected * entrance().opacity);

@@ -13,6 +13,7 @@
 #include "library/CaptureLibraryActions.h"
 #include "library/CaptureLibraryItem.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AppearTransition.h"
 
 namespace ui {
 struct MoviePlayback;
@@ -36,22 +37,14 @@ class CaptureCard;
 
 // The picture of a card whose capture has left the grid, shown where the card was while it
 // fades out as it shrinks about its centre. Takes no clicks; deletes itself when it is out.
-class CaptureCardExit : public QWidget {
+class CaptureCardExit : public ui::LeavingPicture {
     Q_OBJECT
 
 public:
-    CaptureCardExit(CaptureCard& card, QWidget* parent);
+    explicit CaptureCardExit(CaptureCard& card);
     // Its opacity and scale about its centre as drawn (1 and 1 when it starts).
     double opacity() const;
     double scale() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QPixmap m_picture;
-    bool m_shrinks = true;
-    ui::MotionAnimation* m_motion = nullptr;
 };
 
 // The edge drawn inside a grid card's picture, in the ink colour: 1 point at 9 %, 18 % under the
@@ -220,8 +213,7 @@ private:
     ui::MotionAnimation* m_controlsMotion = nullptr;
     ui::MotionAnimation* m_selectedMotion = nullptr;
     ui::MotionAnimation* m_selectingMotion = nullptr;
-    ui::MotionAnimation* m_entranceMotion = nullptr;
-    bool m_entranceGrows = true;
+    ui::AppearTransition* m_entrance = nullptr;
 };
 
 }  // namespace library

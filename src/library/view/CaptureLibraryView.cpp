@@ -1,5 +1,7 @@
 #include "library/view/CaptureLibraryView.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -53,6 +55,31 @@ class LibrarySearchField final : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     QSize sizeHint() const override { return {maximumWidth(), QLineEdit::sizeHint().height()}; }
+};
+
+// The search field's clear button: "xmark.circle.fill" at 11.5 points in ink at 50 %.
+class SearchClearButton final : public QAbstractButton {
+public:
+    static constexpr int kSize = 16;
+
+    explicit SearchClearButton(QWidget* parent) : QAbstractButton(parent) {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::ArrowCursor);
+        setFixedSize(kSize, kSize);
+        setToolTip(QStringLiteral("Clear search"));
+        setAccessibleName(QStringLiteral("Clear search"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The 11.5-point symbol on whole pixels, where its cross stays sharp.
+        constexpr int kSymbol = 12;
+        ui::paintSymbol(painter, "xmark.circle.fill",
+                        QRectF((kSize - kSymbol) / 2, (kSize - kSymbol) / 2, kSymbol, kSymbol),
+                        ui::tokens::ink.resolve(ui::appearanceFor(this), 0.5));
+    }
 };
 
 // The toolbar's title: whole wherever the row has room for it; cut short with an ellipsis only
@@ -268,19 +295,31 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_search->setFont(ui::interfaceFont(13, QFont::Normal));
     m_searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
-    // At the right end while there is text: empties the search, the focus left where it is.
-    m_searchClear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    // At the right end while there is text: empties the search, the focus left where it is. The
+    // action is the command (and says whether the end holds it); its button, drawn by the
+    // view, scales in from 0.6 about its centre as it fades in and leaves the same way, eased
+    // out over 0.12 s.
+    m_searchClear = new QAction(QStringLiteral("Clear search"), m_search);
     m_searchClear->setToolTip(QStringLiteral("Clear search"));
-    m_searchClear->setText(QStringLiteral("Clear search"));
+    static_cast<QWidget*>(m_search)->addAction(m_searchClear);
     connect(m_searchClear, &QAction::triggered, this, [this] {
         m_search->clear();
         m_model.setSearchText(QString());
     });
+    m_searchClearButton = new SearchClearButton(m_search);
+    connect(m_searchClearButton, &QAbstractButton::clicked, m_searchClear, &QAction::trigger);
+    m_searchClearButton->hide();
+    m_searchClearShown = new ui::AppearTransition(m_searchClearButton, {.hiddenScale = 0.6});
+    const auto showClear = [this](const QString& text) {
+        m_searchClear->setVisible(!text.isEmpty());
+        m_searchClearShown->setShown(!text.isEmpty());
+        // The text stops short of the button.
+        m_search->setTextMargins(0, 0, text.isEmpty() ? 0 : SearchClearButton::kSize + 2, 0);
+    };
     m_search->setText(m_model.searchText());
-    m_searchClear->setVisible(!m_search->text().isEmpty());
+    showClear(m_search->text());
     connect(m_search, &QLineEdit::textEdited, &m_model, &CaptureLibraryModel::setSearchText);
-    connect(m_search, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_searchClear->setVisible(!text.isEmpty()); });
+    connect(m_search, &QLineEdit::textChanged, this, showClear);
     // At the field's right end while it is empty and unfocused: the key that finds.
     m_searchKeycap = new LibraryKeycap(QStringLiteral("Ctrl+F"), m_search);
     m_search->installEventFilter(this);
@@ -303,8 +342,6 @@ void CaptureLibraryView::styleSearchSymbols() {
     const double glass = m_search->hasFocus() ? 0.75 : 0.42;
     m_searchSymbol->setIcon(
         QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, glass))));
-    m_searchClear->setIcon(
-        QIcon(ui::symbolPixmap("xmark.circle.fill", QSize(12, 12), ui::tokens::ink.resolve(look, 0.5))));
 }
 
 void CaptureLibraryView::styleSearchField() {
@@ -327,9 +364,10 @@ void CaptureLibraryView::updateToolbar() {
     const bool capsule = showsSelectionCapsule();
     m_title->setText(qs(toolbarTitle()));
     m_title->setVisible(!capsule);
-    m_notice->setVisible(!capsule && !m_notice->text().empty());
+    m_notice->setPlaced(!capsule);
+    // The counts follow the selection while their bars show, and leave with what they said.
+    if (capsule) m_capsule->setCount(static_cast<int>(m_model.selection().size()));
     m_capsuleShown->setShown(capsule);
-    m_capsule->setCount(static_cast<int>(m_model.selection().size()));
     m_busy->setVisible(m_model.isLoading());
     m_selectButton->setText(m_selecting ? QStringLiteral("Done") : QStringLiteral("Select"));
     m_selectButton->setToolTip(m_selecting ? QStringLiteral("Stop selecting")
@@ -340,8 +378,8 @@ void CaptureLibraryView::updateToolbar() {
             .arg(css(m_selecting ? ui::tokens::accent.resolve(look) : ui::tokens::ink.resolve(look, 0.8)),
                  m_selecting ? QStringLiteral("transparent") : css(ui::tokens::ink.resolve(look, 0.07)),
                  m_selecting ? QStringLiteral("600") : QStringLiteral("400")));
+    if (m_selecting) m_selectionBar->setCount(static_cast<int>(m_model.selection().size()));
     m_selectionBar->setShown(m_selecting);
-    m_selectionBar->setCount(static_cast<int>(m_model.selection().size()));
     fitToolbar();
     placeOverlays();
 }
@@ -509,6 +547,8 @@ void CaptureLibraryView::updateSearchKeycap() {
     const bool saysWhat =
         m_search->width() >= kSearchTextLeft + metrics.horizontalAdvance(kSearchPlaceholder) + kSearchTextRight;
     m_search->setPlaceholderText(saysWhat ? kSearchPlaceholder : kShortSearchPlaceholder);
+    m_searchClearButton->move(m_search->width() - SearchClearButton::kSize - 6,
+                              (m_search->height() - SearchClearButton::kSize) / 2);
     const QSize size = m_searchKeycap->sizeHint();
     m_searchKeycap->setGeometry(m_search->width() - size.width() - 6, (m_search->height() - size.height()) / 2,
                                 size.width(), size.height());

@@ -9,6 +9,7 @@
 #include "library/LibraryWindowState.h"
 #include "library/view/LibraryLayout.h"
 
+class QAbstractButton;
 class QAction;
 class QKeyEvent;
 class QLabel;
@@ -149,6 +150,8 @@ private:
     QLineEdit* m_search = nullptr;
     QAction* m_searchSymbol = nullptr;
     QAction* m_searchClear = nullptr;
+    QAbstractButton* m_searchClearButton = nullptr;
+    ui::AppearTransition* m_searchClearShown = nullptr;
     LibraryKeycap* m_searchKeycap = nullptr;
     LibrarySelectionBar* m_selectionBar = nullptr;
     QWidget* m_dropOverlay = nullptr;

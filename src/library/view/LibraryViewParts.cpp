@@ -15,11 +15,13 @@
 #include "library/CaptureLibraryModel.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSpinner.h"
+#include "ui/widgets/RollingText.h"
 #include "ui/widgets/ShadowEffect.h"
 #include "ui/InterfaceText.h"
-#include "ui/Motion.h"
+#include "ui/MonospacedDigits.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
@@ -46,6 +48,15 @@ void showButtonTip(QWidget& bar, QHelpEvent& help, std::initializer_list<int> bu
 
 // How far the selection-mode bar travels in from below: its height and its 16 above the edge.
 constexpr double kBarTravel = 48 + 16;
+
+// A count of selected captures whose digits roll as it changes, eased out over 0.12 s; at once
+// under reduce motion and while its bar is not shown.
+ui::TextRoll* selectionCountRoll(QWidget& bar) {
+    auto* roll = new ui::TextRoll(&ui::motionClock(), ui::quickEase, ui::TextRoll::Direction::countsUp, bar);
+    roll->setKeepsCommonStart(true);
+    roll->setKeepsCommonEnd(true);
+    return roll;
+}
 
 void capsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border, double line) {
     painter.setBrush(fill);
@@ -88,7 +99,16 @@ void LibraryEmptyState::paintEvent(QPaintEvent*) {
                      toQString(m_detail), painter.font());
 }
 
-LibraryNoticePill::LibraryNoticePill(CaptureLibraryModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+namespace {
+
+// Each case of the notice comes in growing from 0.92 about its centre as it fades in, and goes
+// out the same way, eased out over 0.12 s; at once under reduce motion.
+ui::AppearTransition::Style noticeTransition() { return {.hiddenScale = 0.92}; }
+
+}  // namespace
+
+LibraryNoticePill::LibraryNoticePill(CaptureLibraryModel& model, QWidget* parent)
+    : QWidget(parent), m_model(model), m_presence(new ui::AppearTransition(this, noticeTransition())) {
     for (auto signal : {&CaptureLibraryModel::operationTitleChanged, &CaptureLibraryModel::errorMessageChanged,
                         &CaptureLibraryModel::statusMessageChanged}) {
         connect(&m_model, signal, this, &LibraryNoticePill::refit);
@@ -120,15 +140,30 @@ std::string LibraryNoticePill::text() const {
     return {};
 }
 
+void LibraryNoticePill::setPlaced(bool placed) {
+    if (placed == m_placed) return;
+    m_placed = placed;
+    // The slot itself comes and goes at once, with the title beside it.
+    m_presence->setShown(m_placed && kind() != Kind::none);
+    m_presence->settle();
+}
+
 void LibraryNoticePill::refit() {
     const Kind current = kind();
-    setVisible(current != Kind::none);
-    if (current == Kind::none) return;
+    if (current == Kind::none) {
+        // On its way out it still says what it said.
+        m_presence->setShown(false);
+        return;
+    }
+    // Another case takes the place of the one shown: the old one goes out as the new comes in.
+    const bool changesCase = m_shown.kind != Kind::none && m_shown.kind != current && m_presence->isShown();
+    if (changesCase && isVisible()) new ui::LeavingPicture(*this, noticeTransition());
+    m_shown = {current, toQString(text()), hasCloseMark()};
     QFont f = textFont(11, current == Kind::status ? QFont::DemiBold : QFont::Medium);
-    const int textWidth = QFontMetrics(f).horizontalAdvance(toQString(text()));
+    const int textWidth = QFontMetrics(f).horizontalAdvance(m_shown.text);
     int width = 9 + 14 + 4 + textWidth + 4 + 9;
     if (current == Kind::error) width = std::min(width + 16, 220 + 18);
-    if (current == Kind::operation && hasCloseMark()) width += 16;
+    if (current == Kind::operation && m_shown.closeMark) width += 16;
     // Never wider than its text, and narrower (the text cut short) rather than under the buttons
     // beside it when the toolbar is crowded.
     m_width = width;
@@ -137,6 +172,11 @@ void LibraryNoticePill::refit() {
     setMaximumWidth(width);
     updateGeometry();
     m_spinner->setVisible(current == Kind::operation);
+    if (changesCase) {
+        m_presence->playIn();
+    } else {
+        m_presence->setShown(m_placed);
+    }
     update();
 }
 
@@ -166,7 +206,7 @@ void LibraryNoticePill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ui::Appearance look = ui::appearanceFor(this);
-    const Kind current = kind();
+    const Kind current = m_shown.kind;
     const QColor tint = current == Kind::error    ? ui::tokens::danger.resolve(look)
                         : current == Kind::status ? ui::tokens::accent.resolve(look)
                                                   : ui::tokens::ink.resolve(look);
@@ -185,10 +225,10 @@ void LibraryNoticePill::paintEvent(QPaintEvent*) {
     }
     painter.setFont(textFont(11, current == Kind::status ? QFont::DemiBold : QFont::Medium));
     painter.setPen(textColor);
-    QRectF textRect(27, 0, width() - 27 - 9 - (hasCloseMark() ? 16 : 0), height());
+    QRectF textRect(27, 0, width() - 27 - 9 - (m_shown.closeMark ? 16 : 0), height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(toQString(text()), Qt::ElideRight, static_cast<int>(textRect.width())));
-    if (hasCloseMark()) {
+                     painter.fontMetrics().elidedText(m_shown.text, Qt::ElideRight, static_cast<int>(textRect.width())));
+    if (m_shown.closeMark) {
         ui::paintSymbol(painter, "xmark", QRectF(width() - 9 - 10, 7, 10, 10), textColor);
     }
 }
@@ -274,7 +314,7 @@ void SelectionBarButton::paintEvent(QPaintEvent*) {
 }
 
 LibrarySelectionCapsule::LibrarySelectionCapsule(std::function<void(int)> pressed, QWidget* parent)
-    : QWidget(parent), m_pressed(std::move(pressed)) {
+    : QWidget(parent), m_pressed(std::move(pressed)), m_countRoll(selectionCountRoll(*this)) {
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     // Copy, Export and the ✕ in ink rather than white: white on the capsule's 20 % accent fill
@@ -329,7 +369,7 @@ bool LibrarySelectionCapsule::event(QEvent* event) {
 
 void LibrarySelectionCapsule::setCount(int count) {
     m_countText = QString::number(count) + QStringLiteral(" selected");
-    update();
+    m_countRoll->setText(m_countText, !isVisible() || ui::editorReduceMotion());
 }
 
 QRectF LibrarySelectionCapsule::buttonRect(int button) const {
@@ -343,9 +383,8 @@ void LibrarySelectionCapsule::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const ui::Appearance look = ui::appearanceFor(this);
     capsule(painter, QRectF(rect()), ui::tokens::accent.resolve(look, 0.2), ui::tokens::accent.resolve(look, 0.45), 0.5);
-    painter.setFont(textFont(11, QFont::DemiBold));
     painter.setPen(ui::tokens::ink.resolve(look, 0.92));
-    ui::drawInterfaceText(painter, QRectF(6, 0, 80, height()), Qt::AlignVCenter | Qt::AlignLeft, m_countText, painter.font());
+    m_countRoll->paint(painter, QRectF(6, 0, 80, height()), ui::monospacedDigits(textFont(11, QFont::DemiBold)));
     const QRectF x = buttonRect(collapse);
     ui::paintSymbol(painter, "xmark", x.adjusted(7, 7, -7, -7), ui::tokens::ink.resolve(look, 0.8));
 }
@@ -355,7 +394,7 @@ void LibrarySelectionCapsule::mousePressEvent(QMouseEvent* event) {
 }
 
 LibrarySelectionBar::LibrarySelectionBar(std::function<void(int)> pressed, QWidget* parent)
-    : QWidget(parent), m_pressed(std::move(pressed)) {
+    : QWidget(parent), m_pressed(std::move(pressed)), m_countRoll(selectionCountRoll(*this)) {
     setFixedHeight(48);
     setCount(0);
     // The floating bar casts black at 18 %, radius 14, 5 points down over the grid; the room
@@ -392,13 +431,14 @@ void LibrarySelectionBar::setShown(bool shown) {
 void LibrarySelectionBar::setCount(int count) {
     m_count = count;
     m_countText = count >= 1 ? QString::number(count) + QStringLiteral(" selected") : QStringLiteral("Select captures");
+    m_countRoll->setText(m_countText, !m_shown || ui::editorReduceMotion());
     update();
 }
 
 namespace {
 
 // The selection bar's words, as they are drawn.
-QFont barCountFont() { return textFont(13, QFont::DemiBold); }
+QFont barCountFont() { return ui::monospacedDigits(textFont(13, QFont::DemiBold)); }
 QFont barButtonFont() { return textFont(12.5, QFont::Medium); }
 QFont barSelectAllFont() { return textFont(12.5); }
 QFont barDoneFont() { return textFont(12.5, QFont::DemiBold); }
@@ -489,8 +529,14 @@ void LibrarySelectionBar::paintEvent(QPaintEvent*) {
         painter.setFont(barCountFont());
         painter.setPen(ui::tokens::ink.resolve(look));
         const QRectF text = parts.count.adjusted(8, 0, -8, 0);
-        ui::drawInterfaceText(painter, text, Qt::AlignVCenter | Qt::AlignLeft,
-                         painter.fontMetrics().elidedText(m_countText, Qt::ElideRight, qCeil(text.width())), painter.font());
+        // Cut short where the bar is narrow; there the digits just change.
+        if (ui::InterfaceTextMetrics(painter.font()).horizontalAdvance(m_countText) <= text.width()) {
+            m_countRoll->paint(painter, text, painter.font());
+        } else {
+            ui::drawInterfaceText(painter, text, Qt::AlignVCenter | Qt::AlignLeft,
+                                  painter.fontMetrics().elidedText(m_countText, Qt::ElideRight, qCeil(text.width())),
+                                  painter.font());
+        }
     }
     if (!parts.buttons[selectAll].isNull()) {
         painter.setFont(barSelectAllFont());

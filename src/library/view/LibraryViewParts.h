@@ -15,8 +15,10 @@ class QPushButton;
 
 namespace ui {
 class EditorSpinner;
+class AppearTransition;
 class MotionAnimation;
 class ShadowEffect;
+class TextRoll;
 }
 
 namespace library {
@@ -48,7 +50,12 @@ class LibraryNoticePill : public QWidget {
 
 public:
     explicit LibraryNoticePill(CaptureLibraryModel& model, QWidget* parent = nullptr);
+    // What the model has to say now (the pill may still be showing what it said before).
     std::string text() const;
+    // Whether the toolbar holds the notice slot: it gives way to the selection capsule, at once.
+    void setPlaced(bool placed);
+    // How each case comes in and goes out: growing from 0.92 about its centre as it fades in.
+    ui::AppearTransition* presence() const { return m_presence; }
     // Its whole text's width; a crowded toolbar may give it less, down to a word or two.
     QSize sizeHint() const override { return {m_width, kHeight}; }
     QSize minimumSizeHint() const override { return {std::min(m_width, kNarrowest), kHeight}; }
@@ -74,6 +81,15 @@ private:
     static constexpr int kHeight = 24;
     static constexpr int kNarrowest = 96;
     CaptureLibraryModel& m_model;
+    ui::AppearTransition* m_presence;
+    // The case as it is drawn: on its way out the pill keeps what it said.
+    struct Shown {
+        Kind kind = Kind::none;
+        QString text;
+        bool closeMark = false;
+    };
+    Shown m_shown;
+    bool m_placed = true;
     ui::EditorSpinner* m_spinner = nullptr;
     int m_width = 0;
 };
@@ -122,6 +138,8 @@ public:
     LibrarySelectionCapsule(std::function<void(int button)> pressed, QWidget* parent = nullptr);
     void setCount(int count);
     const QString& countText() const { return m_countText; }
+    // The count as drawn, its digits rolling as it changes.
+    ui::TextRoll& countRoll() const { return *m_countRoll; }
     enum Button { copy, exportItems, trash, collapse };
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -141,6 +159,7 @@ protected:
 private:
     std::function<void(int)> m_pressed;
     QString m_countText;
+    ui::TextRoll* m_countRoll;
     std::vector<SelectionBarButton*> m_buttons;
 };
 
@@ -156,6 +175,7 @@ public:
     LibrarySelectionBar(std::function<void(int button)> pressed, QWidget* parent = nullptr);
     void setCount(int count);
     const QString& countText() const { return m_countText; }
+    ui::TextRoll& countRoll() const { return *m_countRoll; }
     // Empty for Select All where the bar has no room for it.
     QRectF buttonRect(int button) const;
     // Where the count is drawn; empty when the bar has no room for it.
@@ -183,6 +203,7 @@ private:
     Layout layout() const;
     std::function<void(int)> m_pressed;
     QString m_countText;
+    ui::TextRoll* m_countRoll;
     int m_count = 0;
     bool m_shown = false;
     ui::ShadowEffect* m_shadow = nullptr;

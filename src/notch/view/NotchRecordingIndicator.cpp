@@ -532,7 +532,7 @@ void NotchRecordingIndicator::paintControlShadows(QPainter& painter) {
             // Drawn as its transition draws the button: faded and grown about its centre.
             const QRectF bounds = m_confirmDiscard->rect();
             const double scale = m_confirmDiscardFade->scale();
-            painter.setOpacity(painter.opacity() * std::clamp(m_confirmDiscardFade->presence(), 0.0, 1.0));
+            painter.setOpacity(painter.opacity() * std::clamp(m_confirmDiscardFade->amount(), 0.0, 1.0));
             painter.translate(bounds.center());
             painter.scale(scale, scale);
             painter.translate(-bounds.center());

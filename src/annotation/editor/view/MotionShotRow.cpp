@@ -17,7 +17,7 @@
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
-#include "ui/widgets/ScaleFade.h"
+#include "ui/widgets/AppearTransition.h"
 
 namespace annotation {
 
@@ -102,8 +102,11 @@ MotionShotRow::MotionShotRow(Fields fields, QWidget* parent)
     connect(m_remove, &QAbstractButton::clicked, this, [this] {
         if (onRemove) onRemove();
     });
-    // The bar grows from 0.95 about its centre as it fades in, and shrinks back as it goes.
-    m_barFade = new ui::ScaleFade(*m_bar, 0.95, ui::motionClock(), ui::editorReduceMotion());
+    // The bar grows from 0.95 about its centre as it fades in, and shrinks back as it goes;
+    // under reduce motion it only fades.
+    m_barFade = new ui::AppearTransition(m_bar, {.hiddenScale = 0.95,
+                                                 .reduced = ui::AppearTransition::Reduced::fadeOnly,
+                                                 .start = ui::AppearTransition::Start::afterFirstChange});
     m_barFade->setShown(false);
     m_hoverFill = new ui::MotionAnimation([this](double) { update(); }, 0, this);
     setFields(m_fields);

@@ -17,7 +17,7 @@ class MotionShotThumbnail;
 
 namespace ui {
 class MotionAnimation;
-class ScaleFade;
+class AppearTransition;
 }  // namespace ui
 
 namespace annotation {
@@ -59,7 +59,7 @@ public:
     bool isHovered() const { return m_hovered; }
     // The hover bar; shown only while hovered. It comes and goes scaling and fading.
     QWidget* hoverBar() const { return m_bar; }
-    ui::ScaleFade* hoverBarFade() const { return m_barFade; }
+    ui::AppearTransition* hoverBarFade() const { return m_barFade; }
     // The hover fill's strength, 0 to 1: it eases in and out with the pointer.
     ui::MotionAnimation* hoverFill() const { return m_hoverFill; }
     MotionRowIcon* earlierButton() const { return m_earlier; }
@@ -95,7 +95,7 @@ private:
     double m_textX = 0;  // the left edge of the title and the chips
     MotionShotThumbnail* m_thumbnail;
     QWidget* m_bar;
-    ui::ScaleFade* m_barFade;
+    ui::AppearTransition* m_barFade;
     ui::MotionAnimation* m_hoverFill;
     MotionRowIcon* m_earlier;
     MotionRowIcon* m_later;

@@ -13,13 +13,16 @@
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/SmartRedactionDetector.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AppearTransition.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
+#include "ui/widgets/RollingText.h"
 #include "ui/widgets/ShadowEffect.h"
 
 namespace annotation {
@@ -104,6 +107,10 @@ void RedactKindRow::set(std::int64_t count, bool isCounted, bool isOn) {
 
 RedactCoverButton::RedactCoverButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
+    // Its text changes its digits rolling, counting up; the words around them stay.
+    m_title = new ui::TextRoll(&ui::motionClock(), ui::snappySpring, ui::TextRoll::Direction::countsUp, *this);
+    m_title->setKeepsCommonStart(true);
+    m_title->setKeepsCommonEnd(true);
     setFixedHeight(38);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // While it can be pressed, the Hide button casts accent at 35 %, radius 6, 3 points down.
@@ -126,6 +133,7 @@ void RedactCoverButton::changeEvent(QEvent* event) {
 void RedactCoverButton::set(Kind kind, const std::string& title) {
     m_kind = kind;
     setText(QString::fromStdString(title));
+    m_title->setText(text(), ui::editorReduceMotion());
     setAccessibleName(text());
     graphicsEffect()->update();
     setToolTip(kind == Kind::show ? QStringLiteral("Take the covers off again")
@@ -160,14 +168,13 @@ void RedactCoverButton::paintEvent(QPaintEvent*) {
         label = m_kind == Kind::show ? ui::tokens::textPrimary.resolve(this) : ui::tokens::textTertiary.resolve(this);
     }
     const QFont font = ui::interfaceFont(13, QFont::DemiBold);
-    const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
+    const double textWidth = ui::InterfaceTextMetrics(font).horizontalAdvance(text());
     const double group = 14 + 8 + textWidth;
     const double left = (width() - group) / 2;
     ui::paintSymbol(p, m_kind == Kind::show ? "eye" : "eye.slash", QRectF(left, height() / 2.0 - 7, 14, 14), label,
                     ui::kSymbolSemibold);
-    p.setFont(font);
     p.setPen(label);
-    p.drawText(QRectF(left + 22, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    m_title->paint(p, QRectF(left + 22, 0, textWidth + 2, height()), font);
 }
 
 // --- panel -------------------------------------------------------------------------------

@@ -22,6 +22,7 @@ class EditorSwitch;
 class InspectorCard;
 class InspectorMenuRow;
 class RichSlider;
+class TextRoll;
 }  // namespace ui
 
 namespace annotation {
@@ -67,6 +68,8 @@ public:
     QSize sizeHint() const override { return {200, 38}; }
     // The Hide button, while it can be pressed, casts an accent shadow below itself.
     bool castsShadow() const { return m_kind == Kind::hide && isEnabled(); }
+    // The text as drawn, its digits rolling as they change.
+    ui::TextRoll& title() const { return *m_title; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,6 +77,7 @@ protected:
 
 private:
     Kind m_kind = Kind::hide;
+    ui::TextRoll* m_title = nullptr;
 };
 
 // The Redact tab: looks for private details in the picture when first shown (and again for a

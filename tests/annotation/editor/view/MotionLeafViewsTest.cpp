@@ -14,7 +14,7 @@
 #include "support/WidgetHover.h"
 #include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
-#include "ui/widgets/ScaleFade.h"
+#include "ui/widgets/AppearTransition.h"
 
 namespace annotation {
 namespace {
@@ -186,13 +186,13 @@ TEST_F(MotionLeafViewsTest, ShotRowShowsItsShotAndButtonsOnlyWhileHovered) {
         EXPECT_TRUE(row.removeButton()->isVisibleTo(&row));
         EXPECT_EQ(row.duplicateButton()->toolTip(), QString::fromUtf8("Duplicate this shot  Ctrl+D"));
         EXPECT_EQ(row.hoverFill()->value(), 0) << "the fill starts clear";
-        EXPECT_EQ(row.hoverBarFade()->presence(), 0);
+        EXPECT_EQ(row.hoverBarFade()->amount(), 0);
         EXPECT_EQ(row.hoverBarFade()->scale(), reduceMotion ? 1 : 0.95);
         frame(0.04);
         EXPECT_GT(row.hoverFill()->value(), 0);
         EXPECT_LT(row.hoverFill()->value(), 1);
-        EXPECT_GT(row.hoverBarFade()->presence(), 0);
-        EXPECT_LT(row.hoverBarFade()->presence(), 1);
+        EXPECT_GT(row.hoverBarFade()->amount(), 0);
+        EXPECT_LT(row.hoverBarFade()->amount(), 1);
         if (reduceMotion) {
             EXPECT_EQ(row.hoverBarFade()->scale(), 1);
         } else {

@@ -8,11 +8,15 @@
 
 #include "annotation/editor/EditorModelFixture.h"
 #include "annotation/editor/view/ScreenshotRedactPanel.h"
+#include "foundation/Clock.h"
 #include "support/QtTestApplication.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
+#include "ui/widgets/RollingText.h"
 
 namespace annotation {
 namespace {
@@ -160,6 +164,49 @@ TEST_F(RedactPanelTest, CoversFollowTheStyleAndTheDocument) {
     panel->pickCover(SmartRedactionCover::blur);
     EXPECT_TRUE(panel->strengthSlider()->isEnabled());
     EXPECT_EQ(m_actions, 5);
+}
+
+// The Hide button's text changes its digits rolling in, counting up; under reduce motion the new
+// count is there at once.
+TEST_F(RedactPanelTest, TheHideButtonsCountRollsAsItChanges) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const bool reduced = ui::editorReduceMotion();
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        ui::setEditorReduceMotion(reduce);
+        m_model->setSmartRedactionKind(Kind::amount, false);
+        auto panel = makePanel();
+        if (!reduce) finishScan();  // the second panel finds the results current
+        RedactCoverButton* button = panel->coverButton();
+        ui::TextRoll& title = button->title();
+        // The count read from the search may still be on its way in.
+        clock.advance(1);
+        title.tick();
+        ASSERT_FALSE(title.isRolling());
+        EXPECT_EQ(title.text(), "Hide 1 detail");
+
+        panel->switchKind(Kind::amount, true);
+        EXPECT_EQ(button->text(), "Hide 2 details");
+        EXPECT_EQ(title.text(), "Hide 2 details");
+        if (reduce) {
+            EXPECT_FALSE(title.isRolling());
+            continue;
+        }
+        ASSERT_TRUE(title.isRolling());
+        EXPECT_EQ(title.progress(), 0);
+        clock.advance(0.05);
+        title.tick();
+        EXPECT_GT(title.progress(), 0);
+        EXPECT_LT(title.progress(), 1);
+        const QImage rolling = button->grab().toImage();
+        clock.advance(1);
+        title.tick();
+        EXPECT_FALSE(title.isRolling());
+        EXPECT_NE(button->grab().toImage(), rolling) << "drawn mid-roll";
+    }
+    ui::setEditorReduceMotion(reduced);
+    ui::useMotionClock(nullptr);
 }
 
 }  // namespace
