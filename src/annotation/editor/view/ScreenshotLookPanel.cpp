@@ -211,8 +211,7 @@ QWidget* ScreenshotLookPanel::buildWindowSection(ui::InspectorGroup* group) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(ui::makeInspectorLabel("Position", position));
-    row->addStretch(1);
-    row->addSpacing(8);
+    ui::addFlexibleSpace(row, 8);
     m_pad = new AlignmentPad(look.alignment, position);
     m_pad->onSelect = [this](AnnotationBackgroundAlignment alignment) {
         selectAlignment(alignment);

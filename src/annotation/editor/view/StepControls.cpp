@@ -184,7 +184,7 @@ StepControls::StepControls(AnnotationEditorModel& model, std::function<void()> o
     line->setSpacing(10);
     m_title = new CardRowTitle("Next number", numberRow);
     line->addWidget(m_title);
-    line->addStretch(1);
+    ui::addFlexibleSpace(line, 8);
     m_preview = new StepPreview(numberRow);
     line->addWidget(m_preview);
     auto* stepper = new StepperCapsule(numberRow);

@@ -21,6 +21,7 @@
 #include "annotation/editor/view/ScreenshotLookPanel.h"
 #include "annotation/editor/view/ScreenshotTiltPanel.h"
 #include "annotation/editor/view/TiltPresetTile.h"
+#include "support/NarrowestGap.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
 #include "ui/widgets/EditorChrome.h"
@@ -288,6 +289,12 @@ TEST_F(TiltPanelTest, MovePadReportsShiftsAndShowsTheKnob) {
         s.camera.panY = 0.2;
     });
     EXPECT_NEAR(pad->knobCenter().y() / pad->height(), 0.786, 0.0005);
+    // "Move" keeps 6, at least 8 and 6 more before the recentre button, however narrow the panel.
+    QWidget* move = pad->parentWidget();
+    ASSERT_TRUE(m_panel->recentreButton()->isVisibleTo(move));
+    EXPECT_GE(testing_support::narrowestGap(move->layout()->itemAt(0)->layout(), move->findChild<QLabel*>(),
+                                            m_panel->recentreButton()),
+              6 + 8 + 6);
     m_panel->recentre();
     EXPECT_EQ(pad->knobCenter(), QPointF(w / 2, 32));
 }
@@ -481,6 +488,10 @@ TEST_F(LookPanelTest, WindowFramesOutlineAddressAndPosition) {
     EXPECT_EQ(pad->drawnOpacity(), 0.45);
     EXPECT_EQ(pad->toolTip(), "A tilted screenshot is moved in Tilt");
     EXPECT_EQ(pad->selection(), AnnotationBackgroundAlignment::bottomTrailing);
+
+    // "Position" keeps 12, at least 8 and 12 more before the pad, however narrow the panel.
+    QWidget* position = pad->parentWidget();
+    EXPECT_GE(testing_support::narrowestGap(position->layout(), position->findChild<QLabel*>(), pad), 12 + 8 + 12);
 }
 
 TEST_F(LookPanelTest, SavedLooksSaveApplyAndSayWhyTheyWereRefused) {

@@ -14,6 +14,7 @@
 #include "annotation/editor/view/StepControls.h"
 #include "annotation/editor/view/StyleSwatchGrid.h"
 #include "annotation/engine/ShapeFixtures.h"
+#include "support/NarrowestGap.h"
 #include "support/QtTestApplication.h"
 #include "support/WidgetHover.h"
 #include "ui/widgets/EditorChrome.h"
@@ -209,6 +210,17 @@ TEST_F(AnnotatePanelTest, StepControlsCountOnAndRenumber) {
     EXPECT_EQ(steps->preview()->number(), 4);
     steps->minusButton()->click();
     EXPECT_EQ(m_model->engine().document().shapes().front().as<NumberedProps>()->value, 3);
+}
+
+TEST_F(AnnotatePanelTest, NextNumberKeepsItsGapBeforeThePreview) {
+    m_model->selectTool(AnnotationTool::numberedCircle);
+    AnnotationStylePanel panel(*m_model, {}, ui::InspectorContext{});
+    panel.show();
+    StepControls* steps = panel.stepControls();
+    ASSERT_NE(steps, nullptr);
+    EXPECT_GE(testing_support::narrowestGap(steps->numberTitle()->parentWidget()->layout(), steps->numberTitle(),
+                                            steps->preview()),
+              10 + 8 + 10);
 }
 
 TEST(StepPreviewTest, DigitsReadOnTheirSwatch) {
