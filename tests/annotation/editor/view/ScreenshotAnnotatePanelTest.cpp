@@ -223,6 +223,31 @@ TEST_F(AnnotatePanelTest, NextNumberKeepsItsGapBeforeThePreview) {
               10 + 8 + 10);
 }
 
+// Six columns share the card's width, each cell centred in its column; the custom cell's
+// wheel turns clockwise from the right, so just below its centre lies yellow-green.
+TEST_F(AnnotatePanelTest, TheColourGridSpreadsOverTheCard) {
+    m_model->selectTool(AnnotationTool::rectangle);
+    AnnotationStylePanel panel(*m_model, {}, ui::InspectorContext{});
+    panel.resize(320, 700);
+    panel.show();
+    QApplication::processEvents();
+    StyleSwatchGrid* grid = panel.swatches();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_GT(grid->width(), grid->sizeHint().width()) << "the grid takes the card's width";
+    const double column = (grid->width() - 5 * 4) / 6.0;
+    for (const int index : {0, 3, 5, 6, 10}) {
+        const QRect cell = grid->dotRect(index);
+        EXPECT_NEAR(cell.left() + cell.width() / 2.0, (index % 6) * (column + 4) + column / 2, 0.5) << index;
+    }
+
+    QImage shown(grid->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::white);
+    grid->render(&shown);
+    const QColor below = shown.pixelColor(grid->dotRect(10).center() + QPoint(0, 6));
+    EXPECT_GT(below.green(), below.blue());
+    EXPECT_GT(below.red(), below.blue());
+}
+
 TEST(StepPreviewTest, DigitsReadOnTheirSwatch) {
     const auto palette = AnnotationSwatch::palette();
     EXPECT_EQ(stepPreviewTextColor(palette[3]), QColor(Qt::black)) << "yellow";
