@@ -10,6 +10,8 @@
 #include "annotation/editor/look/AnnotationBackgroundMetrics.h"
 #include "annotation/editor/look/BackdropDrawing.h"
 #include "annotation/editor/look/BundledWallpapers.h"
+#include "ui/Shadow.h"
+#include "ui/SymbolIcons.h"
 
 namespace annotation {
 
@@ -122,8 +124,16 @@ QPainterPath lookCardPath(const QRectF& rect, double radius, const AnnotationHom
     return path;
 }
 
+void paintUnreadableWallpaper(QPainter& painter, const QRectF& rect, double maxSymbolSide) {
+    painter.fillRect(rect, Qt::black);
+    const double side = std::min(maxSymbolSide, std::min(rect.width(), rect.height()) / 3);
+    QRectF mark(0, 0, side, side);
+    mark.moveCenter(rect.center());
+    ui::paintSymbol(painter, "exclamationmark.triangle", mark, QColor(255, 255, 255, 140));
+}
+
 void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropPicture,
-                         QColor tileFill) const {
+                         QColor tileFill, bool backdropFailed) const {
     const QRectF bounds(QPointF(0, 0), size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -139,6 +149,8 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
             if (backdropPicture && !backdropPicture->isNull()) {
                 painter.drawImage(aspectFillRect(QSizeF(backdropPicture->size()), bounds),
                                   *backdropPicture);
+            } else if (backdropFailed) {
+                paintUnreadableWallpaper(painter, bounds, 14);
             } else {
                 painter.fillRect(bounds, tileFill);
             }
@@ -152,22 +164,10 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
     const auto proj = AnnotationCameraProjection::make(settings.camera, card, card, size);
     const QPainterPath cardPath = lookCardPath(card, cornerRadius(size), proj.forward);
 
-    // The shadow is the card's outline stroked in a few widening translucent rings under the
-    // card: close to a blur at tile size, and cheap enough to redraw every tile on each change.
     const LookThumbnailShadow shadow = lookThumbnailShadow(settings.shadow);
-    const QPainterPath cast = cardPath.translated(0, shadow.offsetY);
-    constexpr int kRings = 3;
-    painter.setBrush(Qt::NoBrush);
-    for (int i = kRings; i >= 1; --i) {
-        QPen ring(QColor::fromRgbF(0, 0, 0, shadow.opacity / kRings),
-                  2 * shadow.radius * i / kRings);
-        ring.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(ring);
-        painter.drawPath(cast);
-    }
+    ui::paintShadow(painter, cardPath,
+                    ui::ShadowStyle{Qt::black, shadow.opacity, shadow.radius, QPointF(0, shadow.offsetY)});
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(0, 0, 0, shadow.opacity));
-    painter.drawPath(cast);
     painter.setBrush(Qt::white);
     painter.drawPath(cardPath);
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <fstream>
 
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
@@ -15,6 +16,7 @@
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "annotation/editor/look/LookThumbnail.h"
 #include "annotation/editor/view/LookPanelPads.h"
+#include "annotation/editor/view/LookThumbnailView.h"
 #include "annotation/editor/view/MovePad.h"
 #include "annotation/editor/view/PanelButtons.h"
 #include "annotation/editor/view/SavedLookTiles.h"
@@ -637,6 +639,46 @@ TEST(LookThumbnailGeometryTest, CardLayoutCornersAndShadow) {
     const auto corners =
         tilted.projection({160, 100}).projectedCorners(tilted.cardRect({160, 100}));
     EXPECT_NE(corners[0].y(), corners[1].y());
+}
+
+// The card casts one soft drop shadow, never darker than its opacity (0.38 at full strength)
+// and lower than the card; a wallpaper that can't be read shows black behind the card.
+TEST(LookThumbnailDrawingTest, ASoftShadowAndAnUnreadableWallpaper) {
+    testing_support::ensureApplication();
+    LookThumbnail thumbnail;
+    thumbnail.settings.style = AnnotationBackgroundStyle::solid({"snow", "Snow", 1, 1, 1, 1});
+    thumbnail.settings.shadow = 1;
+    thumbnail.settings.padding = 0.2;
+    const QSize size(160, 100);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        thumbnail.draw(p, size, nullptr, Qt::gray);
+    }
+    const QRectF card = thumbnail.cardRect(size).adjusted(-1, -1, 1, 1);
+    int darkest = 255;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (!card.contains(QPointF(x + 0.5, y + 0.5))) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    EXPECT_LT(darkest, 245) << "a shadow at all";
+    EXPECT_GE(darkest, 255 * (1 - 0.38) - 2) << "no darker than the shadow's opacity";
+    const int x = int(card.center().x());
+    EXPECT_LT(qGray(image.pixel(x, int(card.bottom()) + 2)), qGray(image.pixel(x, int(card.top()) - 2)))
+        << "the shadow falls below the card";
+
+    QWidget owner;
+    LookBackdropPicture backdrop(&owner);
+    backdrop.setStyle(AnnotationBackgroundStyle::customWallpaper({"/nonexistent/kestrel/gone.png"}));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return backdrop.failed(); }));
+    LookThumbnail gone = thumbnail;
+    gone.settings.style = AnnotationBackgroundStyle::customWallpaper({"/nonexistent/kestrel/gone.png"});
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        paintLookThumbnail(p, QRectF(QPointF(0, 0), QSizeF(size)), 8, gone, backdrop, &owner);
+    }
+    EXPECT_EQ(image.pixelColor(20, 3), QColor(Qt::black));
 }
 
 }  // namespace
