@@ -10,6 +10,7 @@
 #include <QToolTip>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "ui/widgets/InspectorFieldControls.h"
 
 namespace annotation {
@@ -26,12 +27,24 @@ constexpr int kRows = (kCount + kColumns - 1) / kColumns;
 
 QColor colourOf(const AnnotationSwatch& s) { return QColor::fromRgbF(s.red, s.green, s.blue, s.alpha); }
 
+// A cell's tooltip and accessible name: the palette colour's title, "Any color…" for the last.
+QString cellTitle(int index) {
+    if (index == kCount - 1) return QStringLiteral("Any color\u2026");
+    return QString::fromStdString(AnnotationSwatch::palette()[static_cast<std::size_t>(index)].title);
+}
+
 }  // namespace
 
 StyleSwatchGrid::StyleSwatchGrid(QWidget* parent) : QWidget(parent) {
     // Six columns share the width offered; the grid is as tall as its two rows of cells.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setToolTip(QString());
+    ui::setAccessibleCells(this, {.count = [] { return kCount; },
+                                  .title = [](int i) { return cellTitle(i); },
+                                  .rect = [this](int i) { return dotRect(i); },
+                                  .isSelected = [this](int i) { return selectedIndex() == i; },
+                                  .press = [this](int i) { pick(i); }});
+    setAccessibleName(QStringLiteral("Color"));
 }
 
 QSize StyleSwatchGrid::sizeHint() const {
@@ -63,12 +76,9 @@ std::optional<int> StyleSwatchGrid::selectedIndex() const {
 bool StyleSwatchGrid::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const auto palette = AnnotationSwatch::palette();
         for (int i = 0; i < kCount; ++i) {
             if (!dotRect(i).contains(help->pos())) continue;
-            const QString title = i == kCount - 1 ? QStringLiteral("Any color\u2026")
-                                                  : QString::fromStdString(palette[static_cast<std::size_t>(i)].title);
-            QToolTip::showText(help->globalPos(), title, this, dotRect(i));
+            QToolTip::showText(help->globalPos(), cellTitle(i), this, dotRect(i));
             return true;
         }
         QToolTip::hideText();
@@ -79,8 +89,20 @@ bool StyleSwatchGrid::event(QEvent* event) {
 
 void StyleSwatchGrid::setSelected(const AnnotationSwatch& swatch) {
     if (swatch == m_selected) return;
+    const std::optional<int> before = selectedIndex();
     m_selected = swatch;
     update();
+    ui::announceCellSelection(this, before, selectedIndex());
+}
+
+void StyleSwatchGrid::pick(int index) {
+    if (index == kCount - 1) {
+        openCustomColour();
+        return;
+    }
+    const AnnotationSwatch swatch = AnnotationSwatch::palette()[static_cast<std::size_t>(index)];
+    setSelected(swatch);
+    if (onSelect) onSelect(swatch);
 }
 
 void StyleSwatchGrid::openCustomColour() {
@@ -93,16 +115,11 @@ void StyleSwatchGrid::openCustomColour() {
 
 void StyleSwatchGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const auto palette = AnnotationSwatch::palette();
     for (int i = 0; i < kCount; ++i) {
-        if (!dotRect(i).contains(event->position().toPoint())) continue;
-        if (i == kCount - 1) {
-            openCustomColour();
-        } else if (static_cast<std::size_t>(i) < palette.size()) {
-            setSelected(palette[static_cast<std::size_t>(i)]);
-            if (onSelect) onSelect(palette[static_cast<std::size_t>(i)]);
+        if (dotRect(i).contains(event->position().toPoint())) {
+            pick(i);
+            return;
         }
-        return;
     }
 }
 

@@ -31,6 +31,8 @@ public:
     // custom dot.
     std::optional<int> selectedIndex() const;
     void openCustomColour();
+    // A click on cell `index`: a palette colour is picked, the custom dot opens the panel.
+    void pick(int index);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -1,5 +1,6 @@
 // The Annotate tab over a real editor model: the tool grid, the style panel with its rows, the
 // step controls and the two colour pickers.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -406,6 +407,48 @@ TEST(SwatchPickersTest, OnlyAnEqualSwatchIsRinged) {
     QApplication::sendEvent(&marker, &release);
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked.front().id, "orange");
+}
+
+// A screen reader meets every cell by its title, the ringed one selected, and picks by pressing.
+TEST(SwatchPickersTest, ScreenReadersMeetEachCell) {
+    testing_support::ensureApplication();
+    StyleSwatchGrid grid;
+    MarkerSwatchRow marker;
+    std::vector<std::string> picked;
+    grid.onSelect = [&](const AnnotationSwatch& swatch) { picked.push_back(swatch.id); };
+    marker.onSelect = [&](const AnnotationSwatch& swatch) { picked.push_back(swatch.id); };
+    const auto cells = [](QWidget* widget) {
+        std::vector<std::pair<std::string, bool>> seen;
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+        for (int i = 0; element && i < element->childCount(); ++i)
+            seen.emplace_back(element->child(i)->text(QAccessible::Name).toStdString(),
+                              element->child(i)->state().selected);
+        return seen;
+    };
+    const auto press = [](QWidget* widget, int index) {
+        QAccessible::queryAccessibleInterface(widget)->child(index)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+    };
+
+    grid.setSelected(AnnotationSwatch::palette()[1]);
+    auto seen = cells(&grid);
+    ASSERT_EQ(seen.size(), 11u);
+    EXPECT_EQ(seen[0], (std::pair<std::string, bool>{"Black", false}));
+    EXPECT_EQ(seen[1], (std::pair<std::string, bool>{"Red", true}));
+    EXPECT_EQ(seen[10], (std::pair<std::string, bool>{"Any color\u2026", false}));
+    grid.setSelected(AnnotationSwatch::custom(0.1, 0.2, 0.3, 1));
+    seen = cells(&grid);
+    EXPECT_FALSE(seen[1].second);
+    EXPECT_TRUE(seen[10].second) << "a custom colour is announced on the custom cell";
+    press(&grid, 6);
+    EXPECT_EQ(picked, std::vector<std::string>{"blue"});
+
+    marker.setSelected(AnnotationSwatch::markerPalette()[2]);
+    seen = cells(&marker);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[2], (std::pair<std::string, bool>{"Turquoise", true}));
+    press(&marker, 3);
+    EXPECT_EQ(picked.back(), "pink");
 }
 
 }  // namespace
