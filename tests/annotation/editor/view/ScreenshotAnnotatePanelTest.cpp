@@ -15,6 +15,7 @@
 #include "annotation/editor/view/StepControls.h"
 #include "annotation/editor/view/StyleSwatchGrid.h"
 #include "annotation/engine/ShapeFixtures.h"
+#include "support/AppearanceSwitch.h"
 #include "support/NarrowestGap.h"
 #include "support/QtTestApplication.h"
 #include "support/WidgetHover.h"
@@ -222,6 +223,19 @@ TEST_F(AnnotatePanelTest, NextNumberKeepsItsGapBeforeThePreview) {
     EXPECT_GE(testing_support::narrowestGap(steps->numberTitle()->parentWidget()->layout(), steps->numberTitle(),
                                             steps->preview()),
               10 + 8 + 10);
+}
+
+// The stepper's capsule and its rule take the colours of a live switch of appearance.
+TEST_F(AnnotatePanelTest, TheStepperFollowsALiveSwitchOfAppearance) {
+    testing_support::AppearanceSwitchScope appearance;
+    StepControls switched(*m_model, {}, ui::InspectorContext{});
+    switched.show();
+    appearance(ui::Appearance::dark);
+    StepControls fresh(*m_model, {}, ui::InspectorContext{});
+    fresh.show();
+    QApplication::processEvents();
+    const auto capsule = [](StepControls& steps) { return steps.minusButton()->parentWidget()->grab().toImage(); };
+    EXPECT_EQ(testing_support::differingShare(capsule(switched), capsule(fresh)), 0.0);
 }
 
 // Six columns share the card's width, each cell centred in its column; the custom cell's
