@@ -23,6 +23,7 @@
 #include "annotation/editor/view/ScreenshotLookPanel.h"
 #include "annotation/editor/view/ScreenshotTiltPanel.h"
 #include "annotation/editor/view/TiltPresetTile.h"
+#include "support/AppearanceSwitch.h"
 #include "support/NarrowestGap.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
@@ -494,6 +495,17 @@ TEST_F(LookPanelTest, WindowFramesOutlineAddressAndPosition) {
     // "Position" keeps 12, at least 8 and 12 more before the pad, however narrow the panel.
     QWidget* position = pad->parentWidget();
     EXPECT_GE(testing_support::narrowestGap(position->layout(), position->findChild<QLabel*>(), pad), 12 + 8 + 12);
+}
+
+// The address field keeps the panel's text colours across a live switch of appearance.
+TEST_F(LookPanelTest, TheAddressFieldFollowsALiveSwitchOfAppearance) {
+    testing_support::AppearanceSwitchScope appearance;
+    m_panel->selectWindowFrame(AnnotationWindowFrame::browser);
+    appearance(ui::Appearance::dark);
+    QApplication::processEvents();
+    QLineEdit* field = m_panel->addressField();
+    EXPECT_EQ(field->palette().color(QPalette::Text), ui::tokens::textPrimary.resolve(field));
+    EXPECT_EQ(field->palette().color(QPalette::PlaceholderText), ui::tokens::textTertiary.resolve(field));
 }
 
 TEST_F(LookPanelTest, SavedLooksSaveApplyAndSayWhyTheyWereRefused) {
