@@ -41,6 +41,8 @@ std::optional<QImage> makeLookThumbnailPicture(const QImage& image) {
     const double scale = std::min(1.0, kMaxThumbnailSide / std::max(image.width(), image.height()));
     const int width = std::max(1, static_cast<int>(image.width() * scale));
     const int height = std::max(1, static_cast<int>(image.height() * scale));
+    // Kept in the picture's own colour space: the editor's pictures are sRGB already, and Qt
+    // converts any other when it draws.
     if (width == image.width() && height == image.height()) {
         return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
@@ -152,6 +154,8 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
             } else if (backdropFailed) {
                 paintUnreadableWallpaper(painter, bounds, 14);
             } else {
+                // While the picture is read: the tile fill alone; a spinner would sit under the
+                // card of a tile this small, and the read takes a moment.
                 painter.fillRect(bounds, tileFill);
             }
             break;
@@ -178,6 +182,8 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
         const double h = shown->height();
         const QPolygonF from({QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)});
         const QPolygonF to({corners[0], corners[1], corners[2], corners[3]});
+        // The picture is warped by the painter itself (a projective transform, clipped to the
+        // card), so no warped bitmap is made and none can grow too large to make.
         QTransform warp;
         if (QTransform::quadToQuad(from, to, warp)) {
             painter.save();
