@@ -301,6 +301,18 @@ TEST_F(EditorKitViewsTest, MenuRowStacksWhenItsChipsDontFit) {
     row.resize(180, 80);
     QApplication::processEvents();
     EXPECT_TRUE(row.isStacked());
+
+    // Beside the title only while 10, a space of at least 8 and 10 more stand between them.
+    const QLabel* title = row.findChild<QLabel*>();
+    ASSERT_NE(title, nullptr);
+    const int fits = title->sizeHint().width() + 28 + row.chips()->sizeHint().width();
+    row.resize(fits, 40);
+    QApplication::processEvents();
+    EXPECT_FALSE(row.isStacked());
+    EXPECT_GE(row.chips()->x() - (title->x() + title->width()), 28);
+    row.resize(fits - 1, 80);
+    QApplication::processEvents();
+    EXPECT_TRUE(row.isStacked()) << "closer than 28 the chips go under the title";
 }
 
 TEST_F(EditorKitViewsTest, SidebarIs388WideWithA60WideRail) {

@@ -100,6 +100,15 @@ QLabel* makeInspectorNote(const std::string& text, QWidget* parent) {
     return note;
 }
 
+void addFlexibleSpace(QBoxLayout* row, double minLength) {
+    // Qt puts the spacing once between the two items beside an empty one, so the space itself
+    // carries the second spacing.
+    const int room = static_cast<int>(std::ceil(minLength)) + std::max(0, row->spacing());
+    const bool across = row->direction() == QBoxLayout::LeftToRight || row->direction() == QBoxLayout::RightToLeft;
+    row->addSpacerItem(across ? new QSpacerItem(room, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum)
+                              : new QSpacerItem(0, room, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+}
+
 namespace {
 
 // The kit's shuffle button: a die and "Shuffle" on a soft capsule, 22 high.
@@ -529,7 +538,8 @@ InspectorMenuRow::InspectorMenuRow(const std::string& title, std::vector<std::st
 }
 
 void InspectorMenuRow::arrange(int width) {
-    const int sideBySide = m_title->sizeHint().width() + 18 + m_chips->sizeHint().width();
+    // Title, a space of at least 8 and the chips, 10 apart.
+    const int sideBySide = m_title->sizeHint().width() + 10 + 8 + 10 + m_chips->sizeHint().width();
     const bool stack = width > 0 && sideBySide > width;
     if (stack == m_stacked && m_layout->count() > 0) return;
     m_stacked = stack;
@@ -544,6 +554,8 @@ void InspectorMenuRow::arrange(int width) {
         m_layout->setDirection(QBoxLayout::LeftToRight);
         m_layout->setSpacing(10);
         m_layout->setContentsMargins(0, 0, 0, 0);
+        // No minimum in the space itself: a row squeezed below the gap it needs goes over to
+        // the stacked form above instead.
         m_layout->addWidget(m_title);
         m_layout->addStretch(1);
         m_layout->addWidget(m_chips);

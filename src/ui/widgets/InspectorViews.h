@@ -65,6 +65,11 @@ private:
 QLabel* makeInspectorLabel(const std::string& text, QWidget* parent);
 QLabel* makeInspectorNote(const std::string& text, QWidget* parent);
 
+// A flexible space of at least `minLength` between the items before and after it in `row`:
+// the row's spacing stands on both sides of it, as between any two items, so the narrowest gap
+// is spacing + minLength + spacing. Set the row's spacing first.
+void addFlexibleSpace(QBoxLayout* row, double minLength);
+
 // A row label with a "Shuffle" capsule button on the right (at least 8 between them).
 class InspectorShuffleLabel : public QWidget {
     Q_OBJECT

@@ -10,6 +10,8 @@
 #include "annotation/editor/look/AnnotationBackgroundMetrics.h"
 #include "annotation/editor/look/BackdropDrawing.h"
 #include "annotation/editor/look/BundledWallpapers.h"
+#include "ui/Shadow.h"
+#include "ui/SymbolIcons.h"
 
 namespace annotation {
 
@@ -39,6 +41,8 @@ std::optional<QImage> makeLookThumbnailPicture(const QImage& image) {
     const double scale = std::min(1.0, kMaxThumbnailSide / std::max(image.width(), image.height()));
     const int width = std::max(1, static_cast<int>(image.width() * scale));
     const int height = std::max(1, static_cast<int>(image.height() * scale));
+    // Kept in the picture's own colour space: the editor's pictures are sRGB already, and Qt
+    // converts any other when it draws.
     if (width == image.width() && height == image.height()) {
         return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
@@ -122,8 +126,16 @@ QPainterPath lookCardPath(const QRectF& rect, double radius, const AnnotationHom
     return path;
 }
 
+void paintUnreadableWallpaper(QPainter& painter, const QRectF& rect, double maxSymbolSide) {
+    painter.fillRect(rect, Qt::black);
+    const double side = std::min(maxSymbolSide, std::min(rect.width(), rect.height()) / 3);
+    QRectF mark(0, 0, side, side);
+    mark.moveCenter(rect.center());
+    ui::paintSymbol(painter, "exclamationmark.triangle", mark, QColor(255, 255, 255, 140));
+}
+
 void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropPicture,
-                         QColor tileFill) const {
+                         QColor tileFill, bool backdropFailed) const {
     const QRectF bounds(QPointF(0, 0), size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -139,7 +151,11 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
             if (backdropPicture && !backdropPicture->isNull()) {
                 painter.drawImage(aspectFillRect(QSizeF(backdropPicture->size()), bounds),
                                   *backdropPicture);
+            } else if (backdropFailed) {
+                paintUnreadableWallpaper(painter, bounds, 14);
             } else {
+                // While the picture is read: the tile fill alone; a spinner would sit under the
+                // card of a tile this small, and the read takes a moment.
                 painter.fillRect(bounds, tileFill);
             }
             break;
@@ -152,22 +168,10 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
     const auto proj = AnnotationCameraProjection::make(settings.camera, card, card, size);
     const QPainterPath cardPath = lookCardPath(card, cornerRadius(size), proj.forward);
 
-    // The shadow is the card's outline stroked in a few widening translucent rings under the
-    // card: close to a blur at tile size, and cheap enough to redraw every tile on each change.
     const LookThumbnailShadow shadow = lookThumbnailShadow(settings.shadow);
-    const QPainterPath cast = cardPath.translated(0, shadow.offsetY);
-    constexpr int kRings = 3;
-    painter.setBrush(Qt::NoBrush);
-    for (int i = kRings; i >= 1; --i) {
-        QPen ring(QColor::fromRgbF(0, 0, 0, shadow.opacity / kRings),
-                  2 * shadow.radius * i / kRings);
-        ring.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(ring);
-        painter.drawPath(cast);
-    }
+    ui::paintShadow(painter, cardPath,
+                    ui::ShadowStyle{Qt::black, shadow.opacity, shadow.radius, QPointF(0, shadow.offsetY)});
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(0, 0, 0, shadow.opacity));
-    painter.drawPath(cast);
     painter.setBrush(Qt::white);
     painter.drawPath(cardPath);
 
@@ -178,6 +182,8 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
         const double h = shown->height();
         const QPolygonF from({QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)});
         const QPolygonF to({corners[0], corners[1], corners[2], corners[3]});
+        // The picture is warped by the painter itself (a projective transform, clipped to the
+        // card), so no warped bitmap is made and none can grow too large to make.
         QTransform warp;
         if (QTransform::quadToQuad(from, to, warp)) {
             painter.save();

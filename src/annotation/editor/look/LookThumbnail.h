@@ -47,10 +47,16 @@ struct LookThumbnail {
     std::array<QRectF, 3> placeholderLines(QSizeF size) const;
 
     // Draws the whole thumbnail into (0, 0, size). `backdropPicture` is the decoded wallpaper of
-    // a wallpaper style (the tile fill shows until it is at hand); `tileFill` fills a look
-    // without backdrop.
-    void draw(QPainter& painter, QSizeF size, const QImage* backdropPicture, QColor tileFill) const;
+    // a wallpaper style (the tile fill shows until it is at hand, the unreadable-wallpaper mark
+    // when `backdropFailed`); `tileFill` fills a look without backdrop.
+    void draw(QPainter& painter, QSizeF size, const QImage* backdropPicture, QColor tileFill,
+              bool backdropFailed = false) const;
 };
+
+// A wallpaper picture that can't be read, wherever a backdrop shows one: black with a
+// translucent white warning triangle in the middle, at most `maxSymbolSide` across and a
+// third of the shorter side.
+void paintUnreadableWallpaper(QPainter& painter, const QRectF& rect, double maxSymbolSide);
 
 // The drop shadow of a card with shadow strength `shadow` (held to 0…1).
 struct LookThumbnailShadow {

@@ -37,15 +37,16 @@ std::optional<int> zoomIndex(double zoom) {
     return std::nullopt;
 }
 
-// A titled colour row: the title over the picker, 10 above and below.
-QWidget* colourRow(QWidget* picker, QWidget* parent) {
+// A titled colour row: the title over the picker, 10 above and below. The grid takes the
+// row's width; the marker row keeps its own.
+QWidget* colourRow(QWidget* picker, Qt::Alignment alignment, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* stack = new QVBoxLayout(row);
     stack->setContentsMargins(0, 10, 0, 10);
     stack->setSpacing(8);
     stack->addWidget(new CardRowTitle("Color", row));
     picker->setParent(row);
-    stack->addWidget(picker, 0, Qt::AlignLeft);
+    stack->addWidget(picker, 0, alignment);
     return row;
 }
 
@@ -174,12 +175,12 @@ void AnnotationStylePanel::rebuild() {
     if (m_layout.color) {
         m_swatches = new StyleSwatchGrid;
         m_swatches->onSelect = [this](const AnnotationSwatch& swatch) { act([&] { m_model.setSwatch(swatch); }); };
-        card->addRow(colourRow(m_swatches, card));
+        card->addRow(colourRow(m_swatches, {}, card));
     }
     if (m_layout.markerColor) {
         m_marker = new MarkerSwatchRow;
         m_marker->onSelect = [this](const AnnotationSwatch& swatch) { act([&] { m_model.setMarkerSwatch(swatch); }); };
-        card->addRow(colourRow(m_marker, card));
+        card->addRow(colourRow(m_marker, Qt::AlignLeft, card));
     }
     if (m_layout.sizes) {
         // Beside the title when the chips fit at their natural size, else under it.

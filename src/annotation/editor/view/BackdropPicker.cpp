@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "annotation/editor/look/AnnotationWallpaperPreviewCache.h"
+#include "annotation/editor/look/LookThumbnail.h"
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
 #include "ui/DesignTokens.h"
@@ -291,11 +292,7 @@ void BackdropPicker::paintThumbnail(QPainter& p, const QRectF& rect, const std::
         return;
     }
     if (it != m_thumbnails.end() && it->second.failed) {
-        p.fillRect(rect, Qt::black);
-        const double side = std::min(18.0, std::min(rect.width(), rect.height()) / 3);
-        QRectF mark(0, 0, side, side);
-        mark.moveCenter(rect.center());
-        ui::paintSymbol(p, "exclamationmark.triangle", mark, QColor(255, 255, 255, 140));
+        paintUnreadableWallpaper(p, rect, 18);
         return;
     }
     p.fillRect(rect, QColor(128, 128, 128, 51));

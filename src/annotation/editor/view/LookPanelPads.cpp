@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
-#include <QPointer>
 #include <array>
-#include <vector>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AccessibleCells.h"
 
 namespace annotation {
 
@@ -83,102 +80,17 @@ const char* alignmentTitle(AnnotationBackgroundAlignment alignment) {
     return "";
 }
 
-namespace {
-
-// One cell of the pad as a screen reader meets it: a button named by its title, selected while
-// it is the pad's choice, pressed to choose it.
-class AlignmentCellAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    AlignmentCellAccessible(AlignmentPad* pad, AnnotationBackgroundAlignment cell) : m_pad(pad), m_cell(cell) {}
-
-    bool isValid() const override { return m_pad; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_pad ? m_pad->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_pad); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name || kind == QAccessible::Help) return QString::fromUtf8(alignmentTitle(m_cell));
-        return {};
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!m_pad) return {};
-        const QRect cell = AlignmentPad::cellRect(m_cell).toAlignedRect();
-        return QRect(m_pad->mapToGlobal(cell.topLeft()), cell.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        if (!m_pad) return state;
-        state.selectable = true;
-        state.selected = m_pad->selection() == m_cell;
-        state.disabled = !m_pad->isEnabled();
-        state.invisible = !m_pad->isVisible();
-        return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& action) override {
-        if (action == pressAction() && m_pad && m_pad->isEnabled() && m_pad->onSelect) m_pad->onSelect(m_cell);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QPointer<AlignmentPad> m_pad;
-    AnnotationBackgroundAlignment m_cell;
-};
-
-// The pad, "Position", holding its nine cells in reading order.
-class AlignmentPadAccessible final : public QAccessibleWidget {
-public:
-    explicit AlignmentPadAccessible(AlignmentPad* pad) : QAccessibleWidget(pad, QAccessible::Grouping) {
-        for (const A cell : kCells) {
-            auto* child = new AlignmentCellAccessible(pad, cell);
-            QAccessible::registerAccessibleInterface(child);
-            m_cells.push_back(child);
-        }
-    }
-    ~AlignmentPadAccessible() override {
-        for (QAccessibleInterface* cell : m_cells) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cell));
-    }
-
-    int childCount() const override { return int(m_cells.size()); }
-    QAccessibleInterface* child(int index) const override {
-        return index >= 0 && index < childCount() ? m_cells[std::size_t(index)] : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (std::size_t i = 0; i < m_cells.size(); ++i)
-            if (m_cells[i] == child) return int(i);
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (QAccessibleInterface* cell : m_cells)
-            if (cell->rect().contains(x, y)) return cell;
-        return nullptr;
-    }
-
-private:
-    std::vector<QAccessibleInterface*> m_cells;
-};
-
-QAccessibleInterface* padAccessible(const QString&, QObject* object) {
-    auto* pad = qobject_cast<AlignmentPad*>(object);
-    return pad ? new AlignmentPadAccessible(pad) : nullptr;
-}
-
-}  // namespace
-
 AlignmentPad::AlignmentPad(AnnotationBackgroundAlignment selection, QWidget* parent)
     : QWidget(parent), m_selection(selection) {
-    static const bool accessible = (QAccessible::installFactory(padAccessible), true);
-    (void)accessible;
     setFixedSize(64, 64);
+    // A screen reader meets the nine cells by their titles, in reading order.
+    ui::setAccessibleCells(this, {.count = [] { return int(kCells.size()); },
+                                  .title = [](int i) { return QString::fromUtf8(alignmentTitle(kCells[std::size_t(i)])); },
+                                  .rect = [](int i) { return cellRect(kCells[std::size_t(i)]).toAlignedRect(); },
+                                  .isSelected = [this](int i) { return m_selection == kCells[std::size_t(i)]; },
+                                  .press = [this](int i) {
+                                      if (onSelect) onSelect(kCells[std::size_t(i)]);
+                                  }});
     setAccessibleName(QStringLiteral("Position"));
 }
 
@@ -188,17 +100,8 @@ void AlignmentPad::setSelection(AnnotationBackgroundAlignment selection) {
     m_selection = selection;
     update();
     // A running screen reader hears the two cells change.
-    if (!QAccessible::isActive()) return;
-    QAccessibleInterface* pad = QAccessible::queryAccessibleInterface(this);
-    for (const A cell : {before, selection}) {
-        const auto index = std::find(kCells.begin(), kCells.end(), cell) - kCells.begin();
-        if (QAccessibleInterface* element = pad ? pad->child(int(index)) : nullptr) {
-            QAccessible::State changed;
-            changed.selected = true;
-            QAccessibleStateChangeEvent event(element, changed);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
+    const auto index = [](A cell) { return int(std::find(kCells.begin(), kCells.end(), cell) - kCells.begin()); };
+    ui::announceCellSelection(this, index(before), index(selection));
 }
 
 QRectF AlignmentPad::cellRect(AnnotationBackgroundAlignment alignment) {

@@ -43,10 +43,12 @@ void LookBackdropPicture::setStyle(const AnnotationBackgroundStyle& style) {
     m_request = {};
     m_file = file;
     m_picture.reset();
+    m_failed = false;
     if (!file) return;
     const QThread* mainThread = thread();
     const auto take = [this, handle = m_lifetime.handle(), file](std::optional<QImage> image) {
         if (!handle.isAlive() || m_file != file) return;
+        m_failed = !image || image->isNull();
         m_picture = std::move(image);
         if (m_owner) m_owner->update();
     };
@@ -71,7 +73,7 @@ void paintLookThumbnail(QPainter& painter, const QRectF& rect, double radius,
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.translate(rect.topLeft());
     thumbnail.draw(painter, rect.size(), backdrop.picture(),
-                   ui::tokens::controlFill.resolve(widget));
+                   ui::tokens::controlFill.resolve(widget), backdrop.failed());
     painter.restore();
 }
 

@@ -28,11 +28,14 @@ public:
     // Loads the picture of a wallpaper style; any other style needs none.
     void setStyle(const AnnotationBackgroundStyle& style);
     const QImage* picture() const { return m_picture ? &*m_picture : nullptr; }
+    // The picture's file was asked for and could not be read.
+    bool failed() const { return m_failed; }
 
 private:
     QPointer<QWidget> m_owner;
     std::optional<std::filesystem::path> m_file;
     std::optional<QImage> m_picture;
+    bool m_failed = false;
     foundation::CancellationToken m_request;
     foundation::Lifetime m_lifetime;
 };

@@ -7,6 +7,7 @@
 #include <QToolTip>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AccessibleCells.h"
 
 namespace annotation {
 
@@ -25,13 +26,23 @@ QColor swatchColor(const AnnotationSwatch& swatch, double opacity) {
 
 MarkerSwatchRow::MarkerSwatchRow(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ui::setAccessibleCells(
+        this, {.count = [] { return static_cast<int>(AnnotationSwatch::markerPalette().size()); },
+               .title = [](int i) { return QString::fromStdString(AnnotationSwatch::markerPalette()[i].title); },
+               .rect = [this](int i) { return cellRect(i); },
+               .isSelected = [this](int i) { return selectedIndex() == i; },
+               .press = [this](int i) {
+                   if (onSelect) onSelect(AnnotationSwatch::markerPalette()[i]);
+               }});
     setAccessibleName(QStringLiteral("Color"));
 }
 
 void MarkerSwatchRow::setSelected(const AnnotationSwatch& swatch) {
     if (swatch == m_selected) return;
+    const std::optional<int> before = selectedIndex();
     m_selected = swatch;
     update();
+    ui::announceCellSelection(this, before, selectedIndex());
 }
 
 std::optional<int> MarkerSwatchRow::selectedIndex() const {

@@ -15,6 +15,7 @@
 #include "annotation/editor/view/PanelButtons.h"
 #include "annotation/editor/view/SavedLookTiles.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
@@ -191,6 +192,7 @@ QWidget* ScreenshotLookPanel::buildWindowSection(ui::InspectorGroup* group) {
     m_address->setAlignment(Qt::AlignRight);
     m_address->setFrame(false);
     m_address->setFont(ui::interfaceFont(13, QFont::Normal));
+    ui::followAppearance(m_address, [this] { paintAddressField(); });
     connect(m_address, &QLineEdit::textEdited, this,
             [this](const QString& text) { setBrowserAddress(text.toStdString()); });
     m_addressRow = titledRow(QStringLiteral("Address"), m_address, card);
@@ -211,8 +213,7 @@ QWidget* ScreenshotLookPanel::buildWindowSection(ui::InspectorGroup* group) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(ui::makeInspectorLabel("Position", position));
-    row->addStretch(1);
-    row->addSpacing(8);
+    ui::addFlexibleSpace(row, 8);
     m_pad = new AlignmentPad(look.alignment, position);
     m_pad->onSelect = [this](AnnotationBackgroundAlignment alignment) {
         selectAlignment(alignment);
@@ -261,11 +262,6 @@ void ScreenshotLookPanel::refreshPicture() {
     m_picture = makeLookThumbnailPicture(m_model.previewImage());
     if (m_firstLook) m_firstLook->setLookPicture(m_picture);
     for (SavedLookTile* tile : m_savedTiles) tile->setLookPicture(m_picture);
-}
-
-void ScreenshotLookPanel::showEvent(QShowEvent* event) {
-    paintAddressField();
-    QWidget::showEvent(event);
 }
 
 void ScreenshotLookPanel::paintAddressField() {
@@ -437,7 +433,6 @@ void ScreenshotLookPanel::refresh() {
     m_addressRow->parentWidget()->setVisible(look.windowFrame == AnnotationWindowFrame::browser);
     m_frameTone->parentWidget()->setVisible(look.windowFrame != AnnotationWindowFrame::none);
     m_outline->parentWidget()->setVisible(look.windowFrame != AnnotationWindowFrame::macBook);
-    paintAddressField();
     const QString address = QString::fromStdString(look.browserAddress);
     if (m_address->text() != address) m_address->setText(address);
     m_frameTone->chips()->setSelected(indexOf(kTones, look.windowFrameTone));

@@ -106,9 +106,6 @@ public:
     const std::vector<SavedLookTile*>& savedLookTiles() const { return m_savedTiles; }
     QWidget* addLookTile() const { return m_addLook; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void paintAddressField();
     void refresh();

@@ -107,8 +107,7 @@ ScreenshotTiltPanel::ScreenshotTiltPanel(AnnotationEditorModel& model, QWidget* 
     auto* moveRow = new QHBoxLayout();
     moveRow->setSpacing(6);
     moveRow->addWidget(ui::makeInspectorLabel("Move", move));
-    moveRow->addStretch(1);
-    moveRow->addSpacing(8);
+    ui::addFlexibleSpace(moveRow, 8);
     m_recentre = new SmallSymbolButton("arrow.counterclockwise", "Centre it again", move);
     connect(m_recentre, &QAbstractButton::clicked, this, &ScreenshotTiltPanel::recentre);
     moveRow->addWidget(m_recentre);

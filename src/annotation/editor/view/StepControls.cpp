@@ -26,10 +26,11 @@ double luminance(const AnnotationSwatch& swatch) {
     return 0.299 * swatch.red + 0.587 * swatch.green + 0.114 * swatch.blue;
 }
 
-// The stepper's two buttons and the rule between them on one chip-coloured capsule.
+// The stepper's two buttons and the 1 × 16 rule between them on one chip-coloured capsule,
+// all in the colours of the appearance it is drawn in.
 class StepperCapsule : public QWidget {
 public:
-    using QWidget::QWidget;
+    StepperCapsule(QWidget* parent, const QWidget* before) : QWidget(parent), m_before(before) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -38,7 +39,12 @@ protected:
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         p.fillPath(capsule, ui::tokens::controlFill.resolve(this));
+        const QRectF rule(m_before->geometry().right() + 1, (height() - 16) / 2.0, 1, 16);
+        p.fillRect(rule, ui::alpha(ui::tokens::textPrimary.resolve(this), 0.1));
     }
+
+private:
+    const QWidget* m_before;
 };
 
 }  // namespace
@@ -184,23 +190,17 @@ StepControls::StepControls(AnnotationEditorModel& model, std::function<void()> o
     line->setSpacing(10);
     m_title = new CardRowTitle("Next number", numberRow);
     line->addWidget(m_title);
-    line->addStretch(1);
+    ui::addFlexibleSpace(line, 8);
     m_preview = new StepPreview(numberRow);
     line->addWidget(m_preview);
-    auto* stepper = new StepperCapsule(numberRow);
+    m_minus = new StepButton("minus", "One lower");
+    auto* stepper = new StepperCapsule(numberRow, m_minus);
     auto* stepperRow = new QHBoxLayout(stepper);
     stepperRow->setContentsMargins(0, 0, 0, 0);
     stepperRow->setSpacing(0);
-    m_minus = new StepButton("minus", "One lower", stepper);
-    auto* rule = new QWidget(stepper);
-    rule->setFixedSize(1, 16);
-    rule->setAutoFillBackground(true);
-    QPalette rulePalette = rule->palette();
-    rulePalette.setColor(QPalette::Window, ui::alpha(ui::tokens::textPrimary.resolve(this), 0.1));
-    rule->setPalette(rulePalette);
     m_plus = new StepButton("plus", "One higher", stepper);
     stepperRow->addWidget(m_minus);
-    stepperRow->addWidget(rule, 0, Qt::AlignVCenter);
+    stepperRow->addSpacing(1);  // the capsule draws its rule here
     stepperRow->addWidget(m_plus);
     line->addWidget(stepper);
     m_reset = new AccentTextButton("Reset", "Count on from the highest step again", numberRow);

@@ -1,5 +1,6 @@
 #include "annotation/editor/view/StyleSwatchGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QConicalGradient>
@@ -9,6 +10,7 @@
 #include <QToolTip>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "ui/widgets/InspectorFieldControls.h"
 
 namespace annotation {
@@ -17,26 +19,51 @@ namespace {
 
 constexpr int kCell = 30;  // the click area; the dot is 22 across in its middle
 constexpr int kColumns = 6;
+constexpr int kMinColumn = 10;
 constexpr int kColumnGap = 4;
 constexpr int kRowGap = 8;
 constexpr int kCount = 11;
+constexpr int kRows = (kCount + kColumns - 1) / kColumns;
 
 QColor colourOf(const AnnotationSwatch& s) { return QColor::fromRgbF(s.red, s.green, s.blue, s.alpha); }
+
+// A cell's tooltip and accessible name: the palette colour's title, "Any color…" for the last.
+QString cellTitle(int index) {
+    if (index == kCount - 1) return QStringLiteral("Any color\u2026");
+    return QString::fromStdString(AnnotationSwatch::palette()[static_cast<std::size_t>(index)].title);
+}
 
 }  // namespace
 
 StyleSwatchGrid::StyleSwatchGrid(QWidget* parent) : QWidget(parent) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Six columns share the width offered; the grid is as tall as its two rows of cells.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setToolTip(QString());
+    ui::setAccessibleCells(this, {.count = [] { return kCount; },
+                                  .title = [](int i) { return cellTitle(i); },
+                                  .rect = [this](int i) { return dotRect(i); },
+                                  .isSelected = [this](int i) { return selectedIndex() == i; },
+                                  .press = [this](int i) { pick(i); }});
+    setAccessibleName(QStringLiteral("Color"));
 }
 
 QSize StyleSwatchGrid::sizeHint() const {
-    const int rows = (kCount + kColumns - 1) / kColumns;
-    return {kColumns * kCell + (kColumns - 1) * kColumnGap, rows * kCell + (rows - 1) * kRowGap};
+    return {kColumns * kCell + (kColumns - 1) * kColumnGap, kRows * kCell + (kRows - 1) * kRowGap};
+}
+
+QSize StyleSwatchGrid::minimumSizeHint() const {
+    return {kColumns * kMinColumn + (kColumns - 1) * kColumnGap, sizeHint().height()};
+}
+
+double StyleSwatchGrid::columnWidth() const {
+    return std::max<double>(kMinColumn, (width() - (kColumns - 1) * kColumnGap) / double(kColumns));
 }
 
 QRect StyleSwatchGrid::dotRect(int index) const {
-    return {(index % kColumns) * (kCell + kColumnGap), (index / kColumns) * (kCell + kRowGap), kCell, kCell};
+    // Each cell is centred in its column; columns narrower than a cell let it overhang.
+    const double column = columnWidth();
+    const double left = (index % kColumns) * (column + kColumnGap) + (column - kCell) / 2;
+    return {static_cast<int>(std::lround(left)), (index / kColumns) * (kCell + kRowGap), kCell, kCell};
 }
 
 std::optional<int> StyleSwatchGrid::selectedIndex() const {
@@ -49,12 +76,9 @@ std::optional<int> StyleSwatchGrid::selectedIndex() const {
 bool StyleSwatchGrid::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const auto palette = AnnotationSwatch::palette();
         for (int i = 0; i < kCount; ++i) {
             if (!dotRect(i).contains(help->pos())) continue;
-            const QString title = i == kCount - 1 ? QStringLiteral("Any color\u2026")
-                                                  : QString::fromStdString(palette[static_cast<std::size_t>(i)].title);
-            QToolTip::showText(help->globalPos(), title, this, dotRect(i));
+            QToolTip::showText(help->globalPos(), cellTitle(i), this, dotRect(i));
             return true;
         }
         QToolTip::hideText();
@@ -65,8 +89,20 @@ bool StyleSwatchGrid::event(QEvent* event) {
 
 void StyleSwatchGrid::setSelected(const AnnotationSwatch& swatch) {
     if (swatch == m_selected) return;
+    const std::optional<int> before = selectedIndex();
     m_selected = swatch;
     update();
+    ui::announceCellSelection(this, before, selectedIndex());
+}
+
+void StyleSwatchGrid::pick(int index) {
+    if (index == kCount - 1) {
+        openCustomColour();
+        return;
+    }
+    const AnnotationSwatch swatch = AnnotationSwatch::palette()[static_cast<std::size_t>(index)];
+    setSelected(swatch);
+    if (onSelect) onSelect(swatch);
 }
 
 void StyleSwatchGrid::openCustomColour() {
@@ -79,16 +115,11 @@ void StyleSwatchGrid::openCustomColour() {
 
 void StyleSwatchGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const auto palette = AnnotationSwatch::palette();
     for (int i = 0; i < kCount; ++i) {
-        if (!dotRect(i).contains(event->position().toPoint())) continue;
-        if (i == kCount - 1) {
-            openCustomColour();
-        } else if (static_cast<std::size_t>(i) < palette.size()) {
-            setSelected(palette[static_cast<std::size_t>(i)]);
-            if (onSelect) onSelect(palette[static_cast<std::size_t>(i)]);
+        if (dotRect(i).contains(event->position().toPoint())) {
+            pick(i);
+            return;
         }
-        return;
     }
 }
 
@@ -105,9 +136,11 @@ void StyleSwatchGrid::paintEvent(QPaintEvent*) {
         p.setBrush(QColor::fromRgbF(0, 0, 0, 0.15f));
         p.drawEllipse(dot.translated(0, 0.5).adjusted(-0.5, -0.5, 0.5, 0.5));
         if (i == kCount - 1 && selected != i) {
+            // From angle 0 (the right) clockwise on screen: Qt's conical gradient turns the
+            // other way, so the stops run backwards.
             QConicalGradient wheel(dot.center(), 0);
             const QColor stops[] = {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, QColor(128, 0, 255), Qt::red};
-            for (int k = 0; k < 7; ++k) wheel.setColorAt(k / 6.0, stops[k]);
+            for (int k = 0; k < 7; ++k) wheel.setColorAt(1 - k / 6.0, stops[k]);
             p.setBrush(wheel);
         } else {
             p.setBrush(colourOf(i == kCount - 1 ? m_selected : palette[static_cast<std::size_t>(i)]));

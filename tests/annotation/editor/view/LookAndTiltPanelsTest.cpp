@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <fstream>
 
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
@@ -15,12 +16,15 @@
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "annotation/editor/look/LookThumbnail.h"
 #include "annotation/editor/view/LookPanelPads.h"
+#include "annotation/editor/view/LookThumbnailView.h"
 #include "annotation/editor/view/MovePad.h"
 #include "annotation/editor/view/PanelButtons.h"
 #include "annotation/editor/view/SavedLookTiles.h"
 #include "annotation/editor/view/ScreenshotLookPanel.h"
 #include "annotation/editor/view/ScreenshotTiltPanel.h"
 #include "annotation/editor/view/TiltPresetTile.h"
+#include "support/AppearanceSwitch.h"
+#include "support/NarrowestGap.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
 #include "ui/widgets/EditorChrome.h"
@@ -288,6 +292,12 @@ TEST_F(TiltPanelTest, MovePadReportsShiftsAndShowsTheKnob) {
         s.camera.panY = 0.2;
     });
     EXPECT_NEAR(pad->knobCenter().y() / pad->height(), 0.786, 0.0005);
+    // "Move" keeps 6, at least 8 and 6 more before the recentre button, however narrow the panel.
+    QWidget* move = pad->parentWidget();
+    ASSERT_TRUE(m_panel->recentreButton()->isVisibleTo(move));
+    EXPECT_GE(testing_support::narrowestGap(move->layout()->itemAt(0)->layout(), move->findChild<QLabel*>(),
+                                            m_panel->recentreButton()),
+              6 + 8 + 6);
     m_panel->recentre();
     EXPECT_EQ(pad->knobCenter(), QPointF(w / 2, 32));
 }
@@ -481,6 +491,21 @@ TEST_F(LookPanelTest, WindowFramesOutlineAddressAndPosition) {
     EXPECT_EQ(pad->drawnOpacity(), 0.45);
     EXPECT_EQ(pad->toolTip(), "A tilted screenshot is moved in Tilt");
     EXPECT_EQ(pad->selection(), AnnotationBackgroundAlignment::bottomTrailing);
+
+    // "Position" keeps 12, at least 8 and 12 more before the pad, however narrow the panel.
+    QWidget* position = pad->parentWidget();
+    EXPECT_GE(testing_support::narrowestGap(position->layout(), position->findChild<QLabel*>(), pad), 12 + 8 + 12);
+}
+
+// The address field keeps the panel's text colours across a live switch of appearance.
+TEST_F(LookPanelTest, TheAddressFieldFollowsALiveSwitchOfAppearance) {
+    testing_support::AppearanceSwitchScope appearance;
+    m_panel->selectWindowFrame(AnnotationWindowFrame::browser);
+    appearance(ui::Appearance::dark);
+    QApplication::processEvents();
+    QLineEdit* field = m_panel->addressField();
+    EXPECT_EQ(field->palette().color(QPalette::Text), ui::tokens::textPrimary.resolve(field));
+    EXPECT_EQ(field->palette().color(QPalette::PlaceholderText), ui::tokens::textTertiary.resolve(field));
 }
 
 TEST_F(LookPanelTest, SavedLooksSaveApplyAndSayWhyTheyWereRefused) {
@@ -626,6 +651,46 @@ TEST(LookThumbnailGeometryTest, CardLayoutCornersAndShadow) {
     const auto corners =
         tilted.projection({160, 100}).projectedCorners(tilted.cardRect({160, 100}));
     EXPECT_NE(corners[0].y(), corners[1].y());
+}
+
+// The card casts one soft drop shadow, never darker than its opacity (0.38 at full strength)
+// and lower than the card; a wallpaper that can't be read shows black behind the card.
+TEST(LookThumbnailDrawingTest, ASoftShadowAndAnUnreadableWallpaper) {
+    testing_support::ensureApplication();
+    LookThumbnail thumbnail;
+    thumbnail.settings.style = AnnotationBackgroundStyle::solid({"snow", "Snow", 1, 1, 1, 1});
+    thumbnail.settings.shadow = 1;
+    thumbnail.settings.padding = 0.2;
+    const QSize size(160, 100);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        thumbnail.draw(p, size, nullptr, Qt::gray);
+    }
+    const QRectF card = thumbnail.cardRect(size).adjusted(-1, -1, 1, 1);
+    int darkest = 255;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (!card.contains(QPointF(x + 0.5, y + 0.5))) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    EXPECT_LT(darkest, 245) << "a shadow at all";
+    EXPECT_GE(darkest, 255 * (1 - 0.38) - 2) << "no darker than the shadow's opacity";
+    const int x = int(card.center().x());
+    EXPECT_LT(qGray(image.pixel(x, int(card.bottom()) + 2)), qGray(image.pixel(x, int(card.top()) - 2)))
+        << "the shadow falls below the card";
+
+    QWidget owner;
+    LookBackdropPicture backdrop(&owner);
+    backdrop.setStyle(AnnotationBackgroundStyle::customWallpaper({"/nonexistent/kestrel/gone.png"}));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return backdrop.failed(); }));
+    LookThumbnail gone = thumbnail;
+    gone.settings.style = AnnotationBackgroundStyle::customWallpaper({"/nonexistent/kestrel/gone.png"});
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        paintLookThumbnail(p, QRectF(QPointF(0, 0), QSizeF(size)), 8, gone, backdrop, &owner);
+    }
+    EXPECT_EQ(image.pixelColor(20, 3), QColor(Qt::black));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Annotate tab over a real editor model: the tool grid, the style panel with its rows, the
 // step controls and the two colour pickers.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +15,8 @@
 #include "annotation/editor/view/StepControls.h"
 #include "annotation/editor/view/StyleSwatchGrid.h"
 #include "annotation/engine/ShapeFixtures.h"
+#include "support/AppearanceSwitch.h"
+#include "support/NarrowestGap.h"
 #include "support/QtTestApplication.h"
 #include "support/WidgetHover.h"
 #include "ui/widgets/EditorChrome.h"
@@ -211,6 +214,55 @@ TEST_F(AnnotatePanelTest, StepControlsCountOnAndRenumber) {
     EXPECT_EQ(m_model->engine().document().shapes().front().as<NumberedProps>()->value, 3);
 }
 
+TEST_F(AnnotatePanelTest, NextNumberKeepsItsGapBeforeThePreview) {
+    m_model->selectTool(AnnotationTool::numberedCircle);
+    AnnotationStylePanel panel(*m_model, {}, ui::InspectorContext{});
+    panel.show();
+    StepControls* steps = panel.stepControls();
+    ASSERT_NE(steps, nullptr);
+    EXPECT_GE(testing_support::narrowestGap(steps->numberTitle()->parentWidget()->layout(), steps->numberTitle(),
+                                            steps->preview()),
+              10 + 8 + 10);
+}
+
+// The stepper's capsule and its rule take the colours of a live switch of appearance.
+TEST_F(AnnotatePanelTest, TheStepperFollowsALiveSwitchOfAppearance) {
+    testing_support::AppearanceSwitchScope appearance;
+    StepControls switched(*m_model, {}, ui::InspectorContext{});
+    switched.show();
+    appearance(ui::Appearance::dark);
+    StepControls fresh(*m_model, {}, ui::InspectorContext{});
+    fresh.show();
+    QApplication::processEvents();
+    const auto capsule = [](StepControls& steps) { return steps.minusButton()->parentWidget()->grab().toImage(); };
+    EXPECT_EQ(testing_support::differingShare(capsule(switched), capsule(fresh)), 0.0);
+}
+
+// Six columns share the card's width, each cell centred in its column; the custom cell's
+// wheel turns clockwise from the right, so just below its centre lies yellow-green.
+TEST_F(AnnotatePanelTest, TheColourGridSpreadsOverTheCard) {
+    m_model->selectTool(AnnotationTool::rectangle);
+    AnnotationStylePanel panel(*m_model, {}, ui::InspectorContext{});
+    panel.resize(320, 700);
+    panel.show();
+    QApplication::processEvents();
+    StyleSwatchGrid* grid = panel.swatches();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_GT(grid->width(), grid->sizeHint().width()) << "the grid takes the card's width";
+    const double column = (grid->width() - 5 * 4) / 6.0;
+    for (const int index : {0, 3, 5, 6, 10}) {
+        const QRect cell = grid->dotRect(index);
+        EXPECT_NEAR(cell.left() + cell.width() / 2.0, (index % 6) * (column + 4) + column / 2, 0.5) << index;
+    }
+
+    QImage shown(grid->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::white);
+    grid->render(&shown);
+    const QColor below = shown.pixelColor(grid->dotRect(10).center() + QPoint(0, 6));
+    EXPECT_GT(below.green(), below.blue());
+    EXPECT_GT(below.red(), below.blue());
+}
+
 TEST(StepPreviewTest, DigitsReadOnTheirSwatch) {
     const auto palette = AnnotationSwatch::palette();
     EXPECT_EQ(stepPreviewTextColor(palette[3]), QColor(Qt::black)) << "yellow";
@@ -369,6 +421,48 @@ TEST(SwatchPickersTest, OnlyAnEqualSwatchIsRinged) {
     QApplication::sendEvent(&marker, &release);
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked.front().id, "orange");
+}
+
+// A screen reader meets every cell by its title, the ringed one selected, and picks by pressing.
+TEST(SwatchPickersTest, ScreenReadersMeetEachCell) {
+    testing_support::ensureApplication();
+    StyleSwatchGrid grid;
+    MarkerSwatchRow marker;
+    std::vector<std::string> picked;
+    grid.onSelect = [&](const AnnotationSwatch& swatch) { picked.push_back(swatch.id); };
+    marker.onSelect = [&](const AnnotationSwatch& swatch) { picked.push_back(swatch.id); };
+    const auto cells = [](QWidget* widget) {
+        std::vector<std::pair<std::string, bool>> seen;
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+        for (int i = 0; element && i < element->childCount(); ++i)
+            seen.emplace_back(element->child(i)->text(QAccessible::Name).toStdString(),
+                              element->child(i)->state().selected);
+        return seen;
+    };
+    const auto press = [](QWidget* widget, int index) {
+        QAccessible::queryAccessibleInterface(widget)->child(index)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+    };
+
+    grid.setSelected(AnnotationSwatch::palette()[1]);
+    auto seen = cells(&grid);
+    ASSERT_EQ(seen.size(), 11u);
+    EXPECT_EQ(seen[0], (std::pair<std::string, bool>{"Black", false}));
+    EXPECT_EQ(seen[1], (std::pair<std::string, bool>{"Red", true}));
+    EXPECT_EQ(seen[10], (std::pair<std::string, bool>{"Any color\u2026", false}));
+    grid.setSelected(AnnotationSwatch::custom(0.1, 0.2, 0.3, 1));
+    seen = cells(&grid);
+    EXPECT_FALSE(seen[1].second);
+    EXPECT_TRUE(seen[10].second) << "a custom colour is announced on the custom cell";
+    press(&grid, 6);
+    EXPECT_EQ(picked, std::vector<std::string>{"blue"});
+
+    marker.setSelected(AnnotationSwatch::markerPalette()[2]);
+    seen = cells(&marker);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[2], (std::pair<std::string, bool>{"Turquoise", true}));
+    press(&marker, 3);
+    EXPECT_EQ(picked.back(), "pink");
 }
 
 }  // namespace
