@@ -52,4 +52,16 @@ QRect fittedWindowGeometry(const QRect& geometry, const QMargins& frame, const s
     return QRect(left, top, width, height).marginsRemoved(frame);
 }
 
+OpeningWindowGeometry openingWindowGeometry(const QRect& workArea, const QMargins& frame, QSize wanted,
+                                            QSize minimum) {
+    const QSize room(std::max(0, workArea.width() - frame.left() - frame.right()),
+                     std::max(0, workArea.height() - frame.top() - frame.bottom()));
+    const QSize least = minimum.expandedTo(QSize(0, 0)).boundedTo(room);
+    const QSize size = wanted.expandedTo(least).boundedTo(room);
+    const QSize framed = size.grownBy(frame);
+    const QPoint corner(workArea.left() + (workArea.width() - framed.width()) / 2 + frame.left(),
+                        workArea.top() + (workArea.height() - framed.height()) / 2 + frame.top());
+    return {least, QRect(corner, size)};
+}
+
 }  // namespace ui

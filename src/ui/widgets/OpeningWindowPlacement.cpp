@@ -1,0 +1,27 @@
+#include "ui/widgets/OpeningWindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include "ui/WindowScreenFit.h"
+
+namespace ui {
+
+void placeOpeningWindow(QWidget& window, QSize wanted, QSize minimum) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        window.setMinimumSize(minimum);
+        window.resize(wanted);
+        return;
+    }
+    // Before the window manager has framed the window its frame is unknown: one is allowed for.
+    QMargins frame = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) frame = kUnknownWindowFrame;
+    const OpeningWindowGeometry fit = openingWindowGeometry(screen->availableGeometry(), frame, wanted, minimum);
+    window.setMinimumSize(fit.minimum);
+    window.setGeometry(fit.geometry);
+}
+
+}  // namespace ui
