@@ -30,8 +30,13 @@ struct OpeningWindowGeometry {
 // Where a window opens on a screen whose area outside the panels is `workArea`: at its usual
 // size `wanted` where that fits with the window manager's `frame` around it, never below
 // `minimum`, and centred. On a work area too small for either, both give way to the room there
-// is, so the framed window never reaches under a taskbar or past the screen's edge.
+// is, so the framed window never reaches under a taskbar or past the screen's edge. `taken`
+// are the corners (inside the frame) of windows of the same kind already open: a new one steps
+// down and right by `kCascadeStep` from a taken corner, as far as the work area lets it, so it
+// never hides exactly behind or over another.
 OpeningWindowGeometry openingWindowGeometry(const QRect& workArea, const QMargins& frame, QSize wanted,
-                                            QSize minimum);
+                                            QSize minimum, const std::vector<QPoint>& taken = {});
+
+constexpr int kCascadeStep = 28;
 
 }  // namespace ui

@@ -85,5 +85,35 @@ TEST(WindowScreenFitTest, AWindowOpensAtItsUsualSizeWhereItFitsAndInsideTheWorkA
     }
 }
 
+// A second and third window of one kind step down and right from the first rather than cover
+// it exactly; where the work area has no room for another step, the window stays where it is.
+TEST(WindowScreenFitTest, AWindowOpeningWhereAnotherStandsStepsAside) {
+    const QRect desktop(0, 0, 1920, 1050);
+    const QMargins titleBar(0, 40, 0, 0);
+    const QSize editor(1100, 760), least(800, 560);
+    const QPoint first = openingWindowGeometry(desktop, titleBar, editor, least).geometry.topLeft();
+    const QPoint step(kCascadeStep, kCascadeStep);
+    struct Case {
+        const char* name;
+        QRect workArea;
+        std::vector<QPoint> taken;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"another kind of window elsewhere", desktop, {{0, 40}}, first},
+        {"one open", desktop, {first}, first + step},
+        {"two open", desktop, {first, first + step}, first + step * 2},
+        {"one open a little off", desktop, {first + QPoint(3, -2)}, first + step},
+        // 1100 x 704 fills the work area's height: no step down fits.
+        {"no room to step", {0, 0, 1366, 744}, {{133, 40}}, {133, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OpeningWindowGeometry fit = openingWindowGeometry(c.workArea, titleBar, editor, least, c.taken);
+        EXPECT_EQ(fit.geometry.topLeft(), c.expected);
+        EXPECT_TRUE(c.workArea.contains(fit.geometry.marginsAdded(titleBar)));
+    }
+}
+
 }  // namespace
 }  // namespace ui
