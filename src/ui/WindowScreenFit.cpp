@@ -1,6 +1,7 @@
 #include "ui/WindowScreenFit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace ui {
@@ -50,6 +51,29 @@ QRect fittedWindowGeometry(const QRect& geometry, const QMargins& frame, const s
     const int left = std::clamp(framed.left(), workArea.left(), workArea.left() + workArea.width() - width);
     const int top = std::clamp(framed.top(), workArea.top(), workArea.top() + workArea.height() - height);
     return QRect(left, top, width, height).marginsRemoved(frame);
+}
+
+OpeningWindowGeometry openingWindowGeometry(const QRect& workArea, const QMargins& frame, QSize wanted,
+                                            QSize minimum, const std::vector<QPoint>& taken) {
+    const QSize room(std::max(0, workArea.width() - frame.left() - frame.right()),
+                     std::max(0, workArea.height() - frame.top() - frame.bottom()));
+    const QSize least = minimum.expandedTo(QSize(0, 0)).boundedTo(room);
+    const QSize size = wanted.expandedTo(least).boundedTo(room);
+    const QSize framed = size.grownBy(frame);
+    QPoint corner(workArea.left() + (workArea.width() - framed.width()) / 2 + frame.left(),
+                  workArea.top() + (workArea.height() - framed.height()) / 2 + frame.top());
+    const auto isTaken = [&taken](QPoint point) {
+        return std::ranges::any_of(taken, [point](QPoint other) {
+            return std::abs(other.x() - point.x()) < kCascadeStep / 2 && std::abs(other.y() - point.y()) < kCascadeStep / 2;
+        });
+    };
+    const QRect inside = workArea.marginsRemoved(frame);
+    for (QPoint next = corner; isTaken(corner);) {
+        next += QPoint(kCascadeStep, kCascadeStep);
+        if (!inside.contains(QRect(next, size))) break;
+        corner = next;
+    }
+    return {least, QRect(corner, size)};
 }
 
 }  // namespace ui

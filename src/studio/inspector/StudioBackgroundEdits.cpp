@@ -59,7 +59,13 @@ void setBaseLookValue(RecordingStudioModel& model, const std::function<void(S&)>
 }
 
 AnnotationBackgroundStyle studioBackdrop(const annotation::AnnotationBackgroundStyle& picked) {
-    // The stored form is shared by both; a picked file is kept as it is.
+    // A picked picture is kept as the file it is. The stored form names a wallpaper the program
+    // ships by its name alone, which only the program's list of wallpapers finds again: through
+    // it the pick would be a name that no file answers to, and the backdrop would draw empty.
+    if (const annotation::AnnotationCustomWallpaper* wallpaper = picked.wallpaper()) {
+        return AnnotationBackgroundStyle{AnnotationCustomWallpaper{wallpaper->url}};
+    }
+    // Colours and gradients: the stored form is shared by both.
     return backgroundFromStored(annotation::storedBackgroundStyle(picked), BundledWallpapers{});
 }
 

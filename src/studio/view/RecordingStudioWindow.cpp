@@ -9,8 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QScreen>
-#include <QWindow>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -43,7 +41,6 @@
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
-#include "studio/view/StudioWindowSize.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AppearanceFollower.h"
@@ -53,6 +50,7 @@
 #include "ui/widgets/EditorWindowCount.h"
 #include "ui/widgets/FileFilters.h"
 #include "ui/widgets/KeyboardFocusRing.h"
+#include "ui/widgets/OpeningWindowPlacement.h"
 #include "ui/widgets/TextUndoPassThrough.h"
 #include "ui/widgets/WindowShortcuts.h"
 
@@ -65,8 +63,8 @@ namespace {
 using window_chrome::label;
 using window_chrome::setTextColor;
 
-// The title bar a window manager commonly adds, in points.
-constexpr int kUnknownTitleBar = 40;
+constexpr QSize kWantedContent(1360, 860);
+constexpr QSize kMinimumContent(1000, 720);
 
 // The failure page: a symbol, "This recording didn't open" and the model's error.
 QWidget* failurePage(QLabel*& detail, QWidget* parent) {
@@ -110,8 +108,8 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     menuBar()->addMenu(m_videoMenu);
     // The sizes are the content's; the menu bar comes on top of them.
     const int bar = menuBar()->sizeHint().height();
-    setMinimumSize(1000, 720 + bar);
-    resize(1360, 860 + bar);
+    setMinimumSize(kMinimumContent + QSize(0, bar));
+    resize(kWantedContent + QSize(0, bar));
     connect(m_model.get(), &RecordingStudioModel::propertyChanged, this, &RecordingStudioWindow::modelChanged);
     if (m_environment.watchUploads) m_environment.watchUploads(this, [this] { moveSharePill(); });
     wireCloseGuard();
@@ -672,17 +670,12 @@ void RecordingStudioWindow::showEvent(QShowEvent* event) {
 }
 
 void RecordingStudioWindow::fitToScreen() {
-    const QScreen* shownOn = screen();
-    if (!shownOn) return;
-    // Before the window manager has framed the window its frame is unknown: a title bar is
-    // allowed for.
-    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull()) frame = QMargins(0, kUnknownTitleBar, 0, 0);
+    // The content asks for 1360 by 860 points and 1000 by 720 at least, or more where its
+    // controls need it side by side; the menu bar comes on top of them.
+    const int bar = menuBar()->sizeHint().height();
     const QSize contentMinimum = centralWidget() ? centralWidget()->minimumSizeHint() : QSize();
-    const StudioWindowSize fit =
-        studioWindowSize(shownOn->availableGeometry(), frame, menuBar()->sizeHint().height(), contentMinimum);
-    setMinimumSize(fit.minimum);
-    setGeometry(fit.geometry);
+    ui::placeOpeningWindow(*this, kWantedContent + QSize(0, bar),
+                           kMinimumContent.expandedTo(contentMinimum) + QSize(0, bar));
 }
 
 void RecordingStudioWindow::closeEvent(QCloseEvent* event) {

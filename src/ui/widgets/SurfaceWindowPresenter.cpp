@@ -13,6 +13,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/WindowScreenFit.h"
 #include "ui/widgets/KeyboardFocusRing.h"
+#include "ui/widgets/OpeningWindowPlacement.h"
 #include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/WindowShortcuts.h"
 #include "platform/Defaults.h"
@@ -24,9 +25,6 @@ namespace {
 
 constexpr QSize kLibraryContentSize{1000, 660};
 constexpr QSize kLibraryMinimumSize{760, 520};
-// The window manager's frame allowed for before it has framed the window once: a title bar
-// and thin edges, rather more than most draw.
-constexpr QMargins kUnknownFrame{8, 40, 8, 8};
 
 // A window that opens again lies whole on one screen, whatever the screens were when its frame
 // was kept: no larger than that screen's work area (its least size too) and inside it.
@@ -35,20 +33,12 @@ void fitToScreens(QWidget& window, QMargins knownFrame) {
     std::vector<QRect> workAreas;
     for (const QScreen* screen : QGuiApplication::screens()) workAreas.push_back(screen->availableGeometry());
     if (workAreas.empty()) return;
-    const QMargins frame = knownFrame.isNull() ? kUnknownFrame : knownFrame;
+    const QMargins frame = knownFrame.isNull() ? kUnknownWindowFrame : knownFrame;
     const QRect workArea = workAreaFor(window.geometry().marginsAdded(frame), workAreas);
     const QSize room = workArea.marginsRemoved(frame).size();
     window.setMinimumSize(kLibraryMinimumSize.boundedTo(room));
     const QRect fitted = fittedWindowGeometry(window.geometry(), frame, workAreas);
     if (fitted != window.geometry()) window.setGeometry(fitted);
-}
-
-void centreOnScreen(QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = window.geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
 }
 
 void applyBackground(QWidget& window) {
@@ -120,7 +110,6 @@ std::unique_ptr<QWidget> SurfaceWindowPresenter::makeWindow(Surface surface) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(QStringLiteral("Library"));
     window->setProperty(kIsInSurfaceWindowProperty, true);
-    window->setMinimumSize(kLibraryMinimumSize);
     addCloseWindowShortcut(window.get());
     KeyboardFocusRing::shared().addWindow(window.get());
 
@@ -134,8 +123,7 @@ std::unique_ptr<QWidget> SurfaceWindowPresenter::makeWindow(Surface surface) {
         if (QWidget* content = m_makeContent(surface)) layout->addWidget(content);
     }
 
-    window->resize(kLibraryContentSize);
-    centreOnScreen(*window);
+    placeOpeningWindow(*window, kLibraryContentSize, kLibraryMinimumSize);
     // A frame saved earlier replaces the centred default.
     restoreFrame(*window);
     window->installEventFilter(this);

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 
 #include "annotation/editor/look/AnnotationWallpaperPreviewCache.h"
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "annotation/editor/look/BackdropChoices.h"
+#include "annotation/editor/look/BundledWallpapers.h"
 #include "annotation/editor/view/BackdropPicker.h"
 #include "studio/inspector/InspectorDisclosure.h"
 #include "studio/inspector/MotionStyleTile.h"
@@ -230,6 +232,26 @@ TEST_F(BackgroundSectionTest, TheMotionBackdropFollowsThePickerTabAndComesBackAs
     StudioBackgroundSection& again = makeSection();
     again.backdropPicker()->selectKind(BackdropKind::motion);
     EXPECT_EQ(studio.style().motionBackground, chosen);
+}
+
+// A wallpaper the program ships, picked in the sidebar, is its picture where the program runs,
+// so the preview and the export draw it, and the recording stores it by name as ever.
+TEST_F(BackgroundSectionTest, APickedBuiltInWallpaperIsThePictureTheProgramShips) {
+    const std::filesystem::path before = annotation::BundledWallpapers::resourceFolder();
+    const std::filesystem::path tide = root() / "resources" / "Wallpapers" / "wallpaper-tide.jpg";
+    std::filesystem::create_directories(tide.parent_path());
+    QImage picture(16, 9, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(QString::fromStdString(tide.string()), "JPG"));
+    annotation::BundledWallpapers::setResourceFolder(root() / "resources");
+    RecordingStudioModel& studio = openClips(1);
+    const auto picked = annotation::BundledWallpapers::defaultWallpaper().backgroundStyle();
+    ASSERT_TRUE(picked);
+    selectBackdrop(studio, *picked);
+    EXPECT_EQ(studio.style().background, AnnotationBackgroundStyle{AnnotationCustomWallpaper{tide}});
+    EXPECT_EQ(storedBackground(studio.style().background),
+              StoredBackgroundStyle{StoredBackgroundStyle::CustomWallpaper{"wallpaper-tide.jpg"}});
+    annotation::BundledWallpapers::setResourceFolder(before);
 }
 
 TEST_F(BackgroundSectionTest, BlurShowsOnlyForPictures) {

@@ -13,42 +13,10 @@
 #include "studio/view/StudioKeyHandling.h"
 #include "studio/model/StudioDefaults.h"
 #include "studio/view/StudioWindowTexts.h"
-#include "studio/view/StudioWindowSize.h"
 #include "support/TempStorage.h"
 
 namespace studio {
 namespace {
-
-// The window asks for 1360 by 860 points of content (1000 by 720 at least) under its menu bar,
-// and gives way where the work area is smaller: framed, it always lies inside the work area.
-TEST(StudioWindowSizeTest, TheWindowFitsTheWorkArea) {
-    struct Case {
-        const char* name;
-        QRect workArea;
-        QMargins frame;
-        QSize size;
-        QSize minimum;
-        QSize contentMinimum = {};
-    };
-    const Case cases[] = {
-        {"1920 by 1080, taskbar below", {0, 0, 1920, 1050}, {0, 40, 0, 0}, {1360, 882}, {1000, 742}},
-        {"1366 by 768, taskbar below", {0, 0, 1366, 744}, {0, 40, 0, 0}, {1360, 704}, {1000, 704}},
-        {"1366 by 768, a framed window", {0, 0, 1366, 744}, {5, 19, 5, 5}, {1356, 720}, {1000, 720}},
-        {"1280 by 720 on a second screen", {1920, 30, 1280, 690}, {0, 40, 0, 0}, {1280, 650}, {1000, 650}},
-        {"a very small screen", {0, 0, 800, 600}, {0, 40, 0, 0}, {800, 560}, {800, 560}},
-        // The content's controls need more than 1000 points: the window may not get narrower.
-        {"content wider than 1000", {0, 0, 1920, 1050}, {0, 40, 0, 0}, {1360, 882}, {1240, 742}, {1240, 600}},
-        {"content wider than the wish", {0, 0, 1920, 1050}, {0, 40, 0, 0}, {1400, 882}, {1400, 742}, {1400, 600}},
-        {"content wider than the screen", {0, 0, 1366, 744}, {0, 40, 0, 0}, {1366, 704}, {1366, 704}, {1400, 600}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const StudioWindowSize fit = studioWindowSize(c.workArea, c.frame, 22, c.contentMinimum);
-        EXPECT_EQ(fit.geometry.size(), c.size);
-        EXPECT_EQ(fit.minimum, c.minimum);
-        EXPECT_TRUE(c.workArea.contains(fit.geometry.marginsAdded(c.frame)));
-    }
-}
 
 TEST(StudioWindowTextsTest, BreadcrumbDetailAndWindowTitle) {
     EXPECT_EQ(studioBreadcrumbDetail(false, 65.9, true, true), std::nullopt);

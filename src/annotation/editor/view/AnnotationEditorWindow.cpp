@@ -31,6 +31,7 @@
 #include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCloseGuard.h"
+#include "ui/widgets/OpeningWindowPlacement.h"
 #include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 #include "ui/widgets/EditorWindowCount.h"
@@ -78,6 +79,8 @@ namespace {
 // The link button's symbol once its link is on the clipboard.
 constexpr const char* kLinkCopiedSymbol = "checkmark.circle.fill";
 
+constexpr QSize kDefaultSize(1100, 760);
+
 QIcon symbolIcon(const char* name, const QWidget* context, double size = 15) {
     const QColor color = ui::tokens::textPrimary.resolve(context);
     const double dpr = context ? context->devicePixelRatioF() : 1.0;
@@ -97,7 +100,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     m_lookMemory = std::make_unique<LookMemoryWriter>(m_environment.modelServices.defaults, *m_clock, *m_scheduler);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("annotationEditorWindow");
-    resize(1100, 760);
+    resize(kDefaultSize);
     m_commands = new AnnotationEditorCommands(*m_model, m_environment, this);
     m_closeGuard = new ui::EditorCloseGuard(this);
     ui::addCloseWindowShortcut(this);
@@ -688,6 +691,11 @@ void AnnotationEditorWindow::disappear() {
 }
 
 void AnnotationEditorWindow::showEvent(QShowEvent* event) {
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        // 1100 by 760 where the screen has room for it, never smaller than the content allows.
+        ui::placeOpeningWindow(*this, kDefaultSize, minimumSizeHint());
+    }
     QMainWindow::showEvent(event);
     appear();
 }

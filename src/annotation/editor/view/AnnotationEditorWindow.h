@@ -149,6 +149,7 @@ private:
     // The toolbar's items by button name, to show and hide them with the mode.
     QHash<QString, QAction*> m_toolbarItems;
     bool m_onScreen = false;
+    bool m_placed = false;  // given its first size and place on the screen
     // The canvas held the keys when a save disabled it; they go back to it once it is done.
     bool m_canvasKeysWait = false;
     // Turns the spinner drawn on Copy while a Save or Copy runs, and on Link while uploading.

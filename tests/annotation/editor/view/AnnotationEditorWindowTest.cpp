@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -110,7 +111,12 @@ public:
 
 TEST_F(AnnotationEditorWindowTest, ShowsTheFileStemAndSizeAndFoldsTheCards) {
     AnnotationEditorWindow& window = open(capture("shot.png", 800, 600));
-    EXPECT_EQ(window.size(), QSize(1100, 760)) << "a new editor window's size";
+    // 1100 by 760 where the screen has room for it with a frame; inside the screen where it
+    // hasn't (offscreen: 800 by 800).
+    const QRect workArea = window.screen()->availableGeometry();
+    if (workArea.width() >= 1116) EXPECT_EQ(window.width(), 1100);
+    if (workArea.height() >= 808) EXPECT_EQ(window.height(), 760);
+    EXPECT_TRUE(workArea.contains(window.geometry())) << "a new editor window lies inside the screen";
     EXPECT_EQ(window.windowTitleText().toStdString(), window.model().sourceURL()->stem().string());
     EXPECT_EQ(window.detailText(), "800 \u00D7 600");
     EXPECT_EQ(m_collapses, 1);
