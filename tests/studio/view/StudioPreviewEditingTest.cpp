@@ -151,6 +151,46 @@ TEST(StudioCameraDragTest, TheExtentStaysInsideTheCanvas) {
     EXPECT_NEAR(clampedCameraCenter({0, 0}, camera, canvas).y, 12.0 / 500, 1e-9);
 }
 
+// One second of playing a movie of `fps` pictures a second (0: the picture holds): each picture
+// draws and starts the timer's turns afresh, every turn asks the schedule. The redraws made.
+int redrawsInASecond(int fps) {
+    using namespace std::chrono;
+    using Clock = PreviewRedrawSchedule::Clock;
+    const Clock::time_point start{};
+    PreviewRedrawSchedule schedule;
+    int draws = 0;
+    int pictures = 0;
+    Clock::time_point nextTurn = start + PreviewRedrawSchedule::kInterval;
+    const auto pictureAt = [&](int k) { return start + duration_cast<Clock::duration>(duration<double>(double(k) / fps)); };
+    while (true) {
+        const bool picture = fps > 0 && pictureAt(pictures) <= nextTurn;
+        const Clock::time_point now = picture ? pictureAt(pictures) : nextTurn;
+        if (now >= start + seconds(1)) break;
+        if (picture) {
+            ++pictures;
+            ++draws;
+            schedule.pictureShown(now);
+            nextTurn = now + PreviewRedrawSchedule::kInterval;
+        } else {
+            if (schedule.drawsOnTurn(now)) ++draws;
+            nextTurn += PreviewRedrawSchedule::kInterval;
+        }
+    }
+    return draws;
+}
+
+TEST(PreviewRedrawScheduleTest, PicturesDrawAsTheyComeAndTheTimerFillsTheGapsUpToSixtyASecond) {
+    struct Case {
+        int fps;
+        int draws;
+    };
+    // A held picture: the timer's 58 turns of 17 ms; 30 fps: a turn between pictures; 24 and
+    // 25 fps: one turn between, the one just before a picture left to it (and one after the last).
+    const Case cases[] = {{0, 58}, {24, 49}, {25, 51}, {30, 60}, {60, 60}};
+    for (const Case& c : cases) EXPECT_EQ(redrawsInASecond(c.fps), c.draws) << c.fps << " fps";
+    EXPECT_GE(PreviewRedrawSchedule::kInterval, std::chrono::duration<double>(1.0 / 60));
+}
+
 // --- On the canvas
 
 class StudioPreviewEditingTest : public StudioModelTest {
@@ -496,7 +536,8 @@ TEST_F(StudioPreviewEditingTest, PicturesInLightAndDark) {
 }
 
 // While playing, a picture the player hands out is drawn as it comes, not at the next turn of
-// the redraw timer (timers don't run here: only the posted repaint does).
+// the redraw timer (timers don't run here: only the posted repaint does); the timer runs at a
+// 60th of a second.
 TEST_F(StudioPreviewEditingTest, APictureWhilePlayingIsDrawnAsItComes) {
     RecordingStudioModel& studio = openLoaded(makeSession());
     StudioCanvas& view = openCanvas(studio);
@@ -508,6 +549,11 @@ TEST_F(StudioPreviewEditingTest, APictureWhilePlayingIsDrawnAsItComes) {
     screen->completeSeeks();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     EXPECT_GT(view.redrawCount(), before);
+    // Between pictures the timer draws on every 60th of a second.
+    EXPECT_TRUE(view.isRedrawTimerRunning());
+    const std::chrono::duration<double> sixtieth(1.0 / 60);
+    EXPECT_GE(view.redrawInterval(), sixtieth);
+    EXPECT_LT(view.redrawInterval(), sixtieth + std::chrono::milliseconds(1));
 }
 
 // While playing, a new picture repaints the picture's place alone: the shadow around it and the
