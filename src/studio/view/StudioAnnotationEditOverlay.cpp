@@ -11,6 +11,7 @@
 #include "studio/render/StudioAnnotationDrawing.h"
 #include "studio/render/StudioAnnotationPresentation.h"
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 
 namespace studio {
 
@@ -242,19 +243,23 @@ void StudioAnnotationEditOverlay::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath outline = selectionOutline();
     if (!outline.isEmpty()) {
-        painter.setPen(QPen(QColor(0, 0, 0, 115), 2.5));  // its shadow
-        painter.drawPath(outline);
-        QPen dashed(Qt::white, 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        dashed.setDashPattern({5 / 1.5, 3 / 1.5});
-        dashed.setMiterLimit(10);
-        painter.setPen(dashed);
-        painter.drawPath(outline);
+        // White dashes 5 on, 3 off, 1.5 wide, each casting a soft black shadow.
+        QPainterPathStroker dashes;
+        dashes.setWidth(1.5);
+        dashes.setCapStyle(Qt::FlatCap);
+        dashes.setJoinStyle(Qt::MiterJoin);
+        dashes.setMiterLimit(10);
+        dashes.setDashPattern(QList<qreal>{5 / 1.5, 3 / 1.5});
+        const QPainterPath dashed = dashes.createStroke(outline);
+        ui::paintShadow(painter, dashed, ui::ShadowStyle{Qt::black, 0.45, 1, QPointF(0, 0)});
+        painter.fillPath(dashed, Qt::white);
     }
     const QColor accent = ui::tokens::accent.resolve(this);
     painter.setPen(Qt::NoPen);
     for (const QPointF& centre : handlePoints()) {
-        painter.setBrush(QColor(0, 0, 0, 89));
-        painter.drawEllipse(centre + QPointF(0, 0.5), 7.5, 7.5);
+        // A white disc 12 across in a 2-point accent ring, over a soft shadow half a point down.
+        const QRectF disc(centre - QPointF(6, 6), QSizeF(12, 12));
+        ui::paintShadow(painter, disc, 6, ui::ShadowStyle{Qt::black, 0.35, 1.5, QPointF(0, 0.5)});
         painter.setBrush(accent);
         painter.drawEllipse(centre, 6, 6);
         painter.setBrush(Qt::white);

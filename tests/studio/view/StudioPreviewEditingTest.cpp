@@ -306,6 +306,38 @@ TEST_F(StudioPreviewEditingTest, DragsOnMarksAreOneUndoStepEach) {
     EXPECT_FALSE(overlay->isVisible());
 }
 
+// The selection's chrome over a mid-grey picture: the outline's gaps show the picture, not a dark
+// line, and a handle's shadow fades within a point or two of its disc.
+TEST_F(StudioPreviewEditingTest, TheSelectionsOutlineAndHandlesCastSoftShadows) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    studio.seek(3);
+    studio.addAnnotation(StudioAnnotationKind::box);
+    StudioCanvas& view = openCanvas(studio);
+    StudioAnnotationEditOverlay* overlay = view.annotationOverlay();
+    const auto handles = overlay->handlePoints();
+    ASSERT_EQ(handles.size(), 4u);
+    QImage picture(overlay->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(128, 128, 128));
+    overlay->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto darkening = [&](QPointF at) { return 1 - qGreen(picture.pixel(at.toPoint())) / 128.0; };
+
+    // Along the top edge, between the corner handles' reach: dashes and gaps, nothing dark.
+    const QRectF outline = overlay->selectionOutline().boundingRect();
+    double darkest = 0;
+    int dashes = 0;
+    const int row = int(std::floor(outline.top()));
+    for (int x = int(outline.left()) + 16; x < int(outline.right()) - 16; ++x) {
+        darkest = std::max(darkest, 1 - qGreen(picture.pixel(x, row)) / 128.0);
+        if (qGreen(picture.pixel(x, row)) > 180) ++dashes;
+    }
+    EXPECT_GT(dashes, 0);
+    EXPECT_LT(darkest, 0.2) << "the outline's shadow follows its dashes";
+
+    // Just below a handle's disc (6 across the radius, the shadow half a point lower).
+    EXPECT_LT(darkening(handles[3] + QPointF(0, 7)), 0.25);
+    EXPECT_GT(darkening(handles[3] + QPointF(0, 6.25)), 0.02) << "a shadow there at all";
+}
+
 TEST_F(StudioPreviewEditingTest, OnATiltedCardAMarkFollowsThePointer) {
     SessionSpec spec;
     spec.camera = true;
