@@ -22,7 +22,6 @@ namespace {
 using render::StudioAnnotationKind;
 
 constexpr double kSpanSlack = 0.0005;
-constexpr double kHandleHitRadius = 13;  // the 26-point circle around a handle
 constexpr double kMoveDistance = 2;
 
 bool isRectKind(StudioAnnotationKind kind) {
@@ -115,24 +114,25 @@ QRectF annotationScreenBounds(const Mark& mark, const QRectF& video) {
     return render::bounds(mark, video).normalized();
 }
 
-QPainterPath annotationHitPath(const Mark& mark, const StudioPreviewPlacement& placement) {
+QPainterPath StudioAnnotationHitShape::path() const {
+    const Mark& mark = annotation;
     QPainterPath area;
     switch (mark.kind) {
     case StudioAnnotationKind::arrow: {
         QPainterPath segment;
-        segment.moveTo(render::mappedPoint(mark.tail, placement.video));
-        segment.lineTo(render::mappedPoint(mark.head, placement.video));
+        segment.moveTo(render::mappedPoint(mark.tail, frame));
+        segment.lineTo(render::mappedPoint(mark.head, frame));
         area = band(segment, 22, Qt::RoundCap, Qt::RoundJoin);
         break;
     }
     case StudioAnnotationKind::box: {
         QPainterPath outline;
-        outline.addRect(render::mappedRect(mark.rect, placement.video).normalized());
+        outline.addRect(render::mappedRect(mark.rect, frame).normalized());
         area = band(outline, 18, Qt::FlatCap, Qt::MiterJoin);
         break;
     }
     default: {
-        QRectF r = annotationScreenBounds(mark, placement.video);
+        QRectF r = annotationScreenBounds(mark, frame);
         const QPointF centre = r.center();
         r.setSize(QSizeF(std::max(16.0, r.width()), std::max(16.0, r.height())));
         r.moveCenter(centre);
@@ -141,9 +141,9 @@ QPainterPath annotationHitPath(const Mark& mark, const StudioPreviewPlacement& p
     }
     }
     area.setFillRule(Qt::WindingFill);
-    QPainterPath card;
-    card.addRect(placement.card);
-    return projectedPath(area.intersected(card), placement.projection);
+    QPainterPath onCard;
+    onCard.addRect(card);
+    return projectedPath(area.intersected(onCard), projection);
 }
 
 std::vector<Mark> grabbableAnnotations(const std::vector<Mark>& marks,
@@ -255,16 +255,20 @@ void StudioAnnotationEditOverlay::paintEvent(QPaintEvent*) {
         painter.fillPath(dashed, Qt::white);
     }
     const QColor accent = ui::tokens::accent.resolve(this);
+    for (const QPointF& centre : handlePoints()) StudioAnnotationHandle::paint(painter, centre, accent);
+}
+
+void StudioAnnotationHandle::paint(QPainter& painter, QPointF centre, const QColor& accent) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    for (const QPointF& centre : handlePoints()) {
-        // A white disc 12 across in a 2-point accent ring, over a soft shadow half a point down.
-        const QRectF disc(centre - QPointF(6, 6), QSizeF(12, 12));
-        ui::paintShadow(painter, disc, 6, ui::ShadowStyle{Qt::black, 0.35, 1.5, QPointF(0, 0.5)});
-        painter.setBrush(accent);
-        painter.drawEllipse(centre, 6, 6);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(centre, 4, 4);
-    }
+    const QRectF disc(centre - QPointF(6, 6), QSizeF(12, 12));
+    ui::paintShadow(painter, disc, 6, ui::ShadowStyle{Qt::black, 0.35, 1.5, QPointF(0, 0.5)});
+    painter.setBrush(accent);
+    painter.drawEllipse(centre, 6, 6);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(centre, 4, 4);
+    painter.restore();
 }
 
 std::optional<StudioAnnotationEditOverlay::Press> StudioAnnotationEditOverlay::pressAt(QPointF point) const {
@@ -273,7 +277,7 @@ std::optional<StudioAnnotationEditOverlay::Press> StudioAnnotationEditOverlay::p
     if (const auto mark = selectedGrabbable(p)) {
         const std::vector<QPointF> handles = handlePoints();
         for (std::size_t i = handles.size(); i-- > 0;) {
-            if (std::hypot(point.x() - handles[i].x(), point.y() - handles[i].y()) > kHandleHitRadius) continue;
+            if (std::hypot(point.x() - handles[i].x(), point.y() - handles[i].y()) > StudioAnnotationHandle::kHitRadius) continue;
             Press press{*mark, Grip::corner, StudioAnnotationCorner::topLeft, point, false};
             if (mark->kind == StudioAnnotationKind::arrow)
                 press.grip = i == 0 ? Grip::tail : Grip::head;
@@ -285,7 +289,7 @@ std::optional<StudioAnnotationEditOverlay::Press> StudioAnnotationEditOverlay::p
     // Later marks lie above earlier ones.
     const auto marks = grabbableAnnotations(decoded(m_model), p);
     for (auto it = marks.rbegin(); it != marks.rend(); ++it)
-        if (annotationHitPath(*it, p).contains(point)) return Press{*it, Grip::move, {}, point, false};
+        if (StudioAnnotationHitShape::of(*it, p).path().contains(point)) return Press{*it, Grip::move, {}, point, false};
     return std::nullopt;
 }
 

@@ -60,19 +60,20 @@ TEST(StudioAnnotationHitTest, AreasByKind) {
         {"arrow beyond the cap", StudioAnnotationKind::arrow, {512, 250}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(annotationHitPath(mark(c.kind), flat()).contains(c.point), c.hits) << c.what;
+        EXPECT_EQ(StudioAnnotationHitShape::of(mark(c.kind), flat()).path().contains(c.point), c.hits) << c.what;
 
     // A thin picture is grabbed across 16 points, centred on it.
     StudioAnnotation thin = mark(StudioAnnotationKind::image);
     thin.rect = UnitRect{0.5, 0.5, 0.004, 0.2};  // 4 points wide
-    EXPECT_TRUE(annotationHitPath(thin, flat()).contains(QPointF(509.5, 300)));
-    EXPECT_FALSE(annotationHitPath(thin, flat()).contains(QPointF(511, 300)));
+    EXPECT_TRUE(StudioAnnotationHitShape::of(thin, flat()).path().contains(QPointF(509.5, 300)));
+    EXPECT_FALSE(StudioAnnotationHitShape::of(thin, flat()).path().contains(QPointF(511, 300)));
 
     // The part outside the card can't be grabbed.
     StudioPreviewPlacement clipped = flat();
     clipped.card = QRectF(0, 0, 200, 500);
-    EXPECT_TRUE(annotationHitPath(mark(StudioAnnotationKind::spotlight), clipped).contains(QPointF(150, 150)));
-    EXPECT_FALSE(annotationHitPath(mark(StudioAnnotationKind::spotlight), clipped).contains(QPointF(250, 150)));
+    const QPainterPath spot = StudioAnnotationHitShape::of(mark(StudioAnnotationKind::spotlight), clipped).path();
+    EXPECT_TRUE(spot.contains(QPointF(150, 150)));
+    EXPECT_FALSE(spot.contains(QPointF(250, 150)));
 }
 
 TEST(StudioAnnotationHitTest, PresentMarksWithinHalfAMillisecond) {
