@@ -319,12 +319,26 @@ void StudioAnnotationEditOverlay::mouseReleaseEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const Press press = *m_press;
-    m_press.reset();
-    if (!press.started) {
-        m_model.selectAnnotation(press.mark.id);  // a tap
+    if (!m_press->started) {
+        const foundation::Uuid tapped = m_press->mark.id;
+        m_press.reset();
+        m_model.selectAnnotation(tapped);  // a tap
         return;
     }
+    endDrag();
+}
+
+void StudioAnnotationEditOverlay::hideEvent(QHideEvent* event) {
+    // Playing began, or the crop is edited, with the button still down: the drag ends here, what
+    // it moved kept as its undo step, so the next drag starts from where the mark now is.
+    if (m_press && m_press->started) endDrag();
+    m_press.reset();
+    QWidget::hideEvent(event);
+}
+
+void StudioAnnotationEditOverlay::endDrag() {
+    const Press press = *m_press;
+    m_press.reset();
     const std::string name = press.grip == Grip::move     ? std::string("Move ") + render::title(press.mark.kind)
                              : press.grip == Grip::corner ? std::string("Resize ") + render::title(press.mark.kind)
                                                           : std::string("Aim Arrow");

@@ -98,6 +98,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     enum class Grip { move, corner, tail, head };
@@ -111,6 +112,8 @@ private:
     std::optional<render::StudioAnnotation> selectedGrabbable(const StudioPreviewPlacement& placement) const;
     std::optional<Press> pressAt(QPointF point) const;
     void change(QPointF location);
+    // The end of a drag under way: the base let go, then one undo step under the drag's name.
+    void endDrag();
 
     RecordingStudioModel& m_model;
     std::function<StudioPreviewPlacement()> m_placement;

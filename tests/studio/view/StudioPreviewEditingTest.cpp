@@ -339,6 +339,40 @@ TEST_F(StudioPreviewEditingTest, TheSelectionsOutlineAndHandlesCastSoftShadows) 
     EXPECT_GT(darkening(handles[3] + QPointF(0, 6.25)), 0.02) << "a shadow there at all";
 }
 
+// Playing starts in the middle of a drag (Space while the button is down): the overlay goes and
+// the drag ends there, one undo step for what it moved; the next drag starts from where the
+// mark is, not where the first began.
+TEST_F(StudioPreviewEditingTest, ADragCutShortByPlayingEndsThere) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    studio.seek(3);
+    studio.addAnnotation(StudioAnnotationKind::box);
+    StudioCanvas& view = openCanvas(studio);
+    StudioAnnotationEditOverlay* overlay = view.annotationOverlay();
+    const StudioPreviewPlacement p = view.previewPlacement();
+    const StudioAnnotation box = stored();
+    const QRectF r = render::mappedRect(box.rect, p.video);
+    const QPointF border(r.left(), r.center().y());
+    const std::size_t steps = undoCount();
+    send(overlay, QEvent::MouseButtonPress, border, Qt::LeftButton);
+    send(overlay, QEvent::MouseMove, border + QPointF(20, 0), Qt::LeftButton);
+    send(overlay, QEvent::MouseMove, border + QPointF(40, 0), Qt::LeftButton);
+    studio.play();
+    refresh();
+    ASSERT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->isDragging());
+    EXPECT_FALSE(studio.annotationEditSnapshot().has_value());
+    EXPECT_EQ(undoCount(), steps + 1);
+    EXPECT_EQ(undoName(), "Move Box");
+    studio.pause();
+    refresh();
+    ASSERT_TRUE(overlay->isVisible());
+    const QPointF moved = border + QPointF(40, 0);
+    drag(overlay, moved, moved + QPointF(0, 30));
+    EXPECT_NEAR(stored().rect.x - box.rect.x, 40 / p.video.width(), 1e-6);
+    EXPECT_NEAR(stored().rect.y - box.rect.y, 30 / p.video.height(), 1e-6);
+    EXPECT_EQ(undoCount(), steps + 2);
+}
+
 TEST_F(StudioPreviewEditingTest, OnATiltedCardAMarkFollowsThePointer) {
     SessionSpec spec;
     spec.camera = true;
