@@ -250,18 +250,21 @@ void PreviewRedrawSchedule::reset() {
 
 void PreviewRedrawSchedule::pictureShown(Clock::time_point now) {
     m_picturePeriod.reset();
-    // Pictures further apart than a few turns are no pace to wait for.
-    if (m_lastPicture && now > *m_lastPicture && now - *m_lastPicture <= 4 * kInterval)
-        m_picturePeriod = now - *m_lastPicture;
+    if (m_lastPicture && now > *m_lastPicture) m_picturePeriod = now - *m_lastPicture;
     m_lastPicture = now;
 }
 
 bool PreviewRedrawSchedule::drawsOnTurn(Clock::time_point now) const {
     if (!m_lastPicture || !m_picturePeriod) return true;
+    // The turn as the timer meant it, however late it came: a whole number of turns after the
+    // last picture.
+    const double since = std::chrono::duration<double>(now - *m_lastPicture) / kInterval;
+    const Clock::time_point turn = *m_lastPicture + std::max<long long>(1, std::llround(since)) * kInterval;
     const Clock::time_point due = *m_lastPicture + *m_picturePeriod;
-    // Drawn now, the overlays would be drawn again by the picture less than three quarters of a
-    // turn later.
-    return !(now < due && due - now < kInterval * 3 / 4);
+    // Drawn now, the picture would draw again sooner than a turn allows; two milliseconds less,
+    // for the rounding of the turn's length and the pictures' own unevenness, so that a 30 fps
+    // movie keeps its turn between pictures.
+    return !(turn < due && due - turn < kInterval - std::chrono::milliseconds(2));
 }
 
 void StudioCanvas::pictureArrived() {

@@ -76,9 +76,9 @@ private:
 
 // When the playing preview redraws. Each new picture of the movie is drawn as it comes; between
 // pictures the redraw timer turns every 60th of a second and draws the overlays on (the pointer,
-// the captions) at the player's time. A turn that falls shortly before the next picture is due
-// draws nothing, so that the picture does it: a 24 fps movie is drawn 48 times a second, not 72,
-// and no rate of pictures makes the preview draw much more often than 60 times a second.
+// the captions) at the player's time. A turn that falls less than a turn before the next picture
+// is due draws nothing, so that the picture does it: a 24 fps movie is drawn 48 times a second,
+// not 72, a 30 fps one 60 times, and no movie up to 60 fps more than 62 times (at 31 fps).
 class PreviewRedrawSchedule {
 public:
     using Clock = std::chrono::steady_clock;

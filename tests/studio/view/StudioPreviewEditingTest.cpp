@@ -185,9 +185,10 @@ TEST(PreviewRedrawScheduleTest, PicturesDrawAsTheyComeAndTheTimerFillsTheGapsUpT
         int fps;
         int draws;
     };
-    // A held picture: the timer's 58 turns of 17 ms; 30 fps: a turn between pictures; 24 and
-    // 25 fps: one turn between, the one just before a picture left to it (and one after the last).
-    const Case cases[] = {{0, 58}, {24, 49}, {25, 51}, {30, 60}, {60, 60}};
+    // A held picture: the timer's 58 turns of 17 ms; 10 fps: the five turns between pictures;
+    // 30 fps: the one turn between; 24 and 25 fps: one, the turn just before a picture left to
+    // it; 40 fps: none. Plus, at some paces, one turn before the pace is known.
+    const Case cases[] = {{0, 58}, {10, 60}, {24, 49}, {25, 51}, {30, 60}, {40, 41}, {60, 60}};
     for (const Case& c : cases) EXPECT_EQ(redrawsInASecond(c.fps), c.draws) << c.fps << " fps";
     EXPECT_GE(PreviewRedrawSchedule::kInterval, std::chrono::duration<double>(1.0 / 60));
 }
