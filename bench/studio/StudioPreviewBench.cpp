@@ -2,14 +2,22 @@
 // model loaded from a session with a wallpaper backdrop, padding, the card's shadow, the
 // pointer and a caption: flat, and inside a tilted zoom. The players are fakes that hand over
 // the same picture, or, as while playing, a new one for every redraw (NewPicture); what is
-// measured is the canvas's composition of one frame. Run pinned to
-// one core with Qt's pool at one thread:
+// measured is the canvas's composition of one frame.
+// Playing/N: the shown canvas while the model plays a movie of N pictures a second, handed
+// over on the wall clock for 3 s (0: the picture holds, only the redraw timer draws); counters: the canvas's redraws a second ("redraws_per_second")
+// and the process's processor time over the wall time ("cpu_percent").
+// Run pinned to one core with Qt's pool at one thread:
 //   QT_THREAD_POOL_MAX_THREADS=1 taskset -c 0 build/bench/kc_studio_preview_bench
 
+#include <time.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QThreadPool>
+#include <QTimer>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -40,9 +48,16 @@ public:
         : ForwardingFakePlayer(movie, 10), m_picture(std::move(picture)) {}
     std::shared_ptr<const QImage> currentFrame() const override { return m_picture; }
     void show(std::shared_ptr<const QImage> picture) { m_picture = std::move(picture); }
+    void setFrameHandler(std::function<void()> onFrame) override { m_onFrame = std::move(onFrame); }
+    // A new picture handed out, as the playing player does.
+    void deliver(std::shared_ptr<const QImage> picture) {
+        m_picture = std::move(picture);
+        if (m_onFrame) m_onFrame();
+    }
 
 private:
     std::shared_ptr<const QImage> m_picture;
+    std::function<void()> m_onFrame;
 };
 
 std::shared_ptr<const QImage> screenPicture() {
@@ -127,6 +142,56 @@ BENCHMARK(BM_StudioPreviewRedrawNewPicture)->Unit(benchmark::kMillisecond);
 // screen picture's width: the picture is reduced for every frame.
 void BM_StudioPreviewRedrawNewPictureReduced(benchmark::State& state) { redraw(state, false, true, QSize(960, 540)); }
 BENCHMARK(BM_StudioPreviewRedrawNewPictureReduced)->Unit(benchmark::kMillisecond);
+
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+void BM_StudioPreviewPlaying(benchmark::State& state) {
+    Bench bench(false);
+    if (!bench.model->isLoaded()) {
+        state.SkipWithError("the session did not load");
+        return;
+    }
+    bench.canvas->resize(1280, 760);
+    bench.canvas->show();
+    QCoreApplication::processEvents();
+    const std::shared_ptr<const QImage> pictures[2] = {screenPicture(), screenPicture()};
+    const int rate = int(state.range(0));
+    for (auto _ : state) {
+        bench.model->play();
+        QCoreApplication::processEvents();
+        const int redrawsBefore = bench.canvas->redrawCount();
+        const double cpuBefore = processSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        int delivered = 0;
+        QEventLoop loop;
+        QTimer pictureTimer;
+        pictureTimer.setTimerType(Qt::PreciseTimer);
+        pictureTimer.setSingleShot(true);
+        QObject::connect(&pictureTimer, &QTimer::timeout, [&] {
+            if (rate > 0) bench.screen->deliver(pictures[delivered++ % 2]);
+            const double seconds = wall.nsecsElapsed() / 1e9;
+            if (seconds >= 3) {
+                loop.quit();
+                return;
+            }
+            const double due = rate > 0 ? double(delivered) / rate : 3.0;
+            pictureTimer.start(int(std::max(0.0, std::round((due - seconds) * 1000))));
+        });
+        pictureTimer.start(0);
+        loop.exec();
+        const double seconds = wall.nsecsElapsed() / 1e9;
+        state.counters["redraws_per_second"] = (bench.canvas->redrawCount() - redrawsBefore) / seconds;
+        state.counters["cpu_percent"] = 100 * (processSeconds() - cpuBefore) / seconds;
+        bench.model->pause();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_StudioPreviewPlaying)->Arg(0)->Arg(24)->Arg(30)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

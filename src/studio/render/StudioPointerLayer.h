@@ -67,6 +67,9 @@ private:
                     const recorder::PointerFrame& frame, QPointF at, double contentHeight, double scale, double tilt);
 
     // Decoded once per identifier and picture: new artwork under an old identifier is decoded again.
+    // Kept by each layer, not once for the whole program: the export's compositors draw on threads
+    // of their own, and a cursor picture is small, so a compositor made anew decodes its few again
+    // rather than every one sharing a locked store.
     std::map<std::string, QImage> m_artwork;
     int m_artworkDecodes = 0;
 };

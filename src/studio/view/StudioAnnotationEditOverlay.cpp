@@ -11,6 +11,7 @@
 #include "studio/render/StudioAnnotationDrawing.h"
 #include "studio/render/StudioAnnotationPresentation.h"
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 
 namespace studio {
 
@@ -21,7 +22,6 @@ namespace {
 using render::StudioAnnotationKind;
 
 constexpr double kSpanSlack = 0.0005;
-constexpr double kHandleHitRadius = 13;  // the 26-point circle around a handle
 constexpr double kMoveDistance = 2;
 
 bool isRectKind(StudioAnnotationKind kind) {
@@ -114,24 +114,25 @@ QRectF annotationScreenBounds(const Mark& mark, const QRectF& video) {
     return render::bounds(mark, video).normalized();
 }
 
-QPainterPath annotationHitPath(const Mark& mark, const StudioPreviewPlacement& placement) {
+QPainterPath StudioAnnotationHitShape::path() const {
+    const Mark& mark = annotation;
     QPainterPath area;
     switch (mark.kind) {
     case StudioAnnotationKind::arrow: {
         QPainterPath segment;
-        segment.moveTo(render::mappedPoint(mark.tail, placement.video));
-        segment.lineTo(render::mappedPoint(mark.head, placement.video));
+        segment.moveTo(render::mappedPoint(mark.tail, frame));
+        segment.lineTo(render::mappedPoint(mark.head, frame));
         area = band(segment, 22, Qt::RoundCap, Qt::RoundJoin);
         break;
     }
     case StudioAnnotationKind::box: {
         QPainterPath outline;
-        outline.addRect(render::mappedRect(mark.rect, placement.video).normalized());
+        outline.addRect(render::mappedRect(mark.rect, frame).normalized());
         area = band(outline, 18, Qt::FlatCap, Qt::MiterJoin);
         break;
     }
     default: {
-        QRectF r = annotationScreenBounds(mark, placement.video);
+        QRectF r = annotationScreenBounds(mark, frame);
         const QPointF centre = r.center();
         r.setSize(QSizeF(std::max(16.0, r.width()), std::max(16.0, r.height())));
         r.moveCenter(centre);
@@ -140,9 +141,9 @@ QPainterPath annotationHitPath(const Mark& mark, const StudioPreviewPlacement& p
     }
     }
     area.setFillRule(Qt::WindingFill);
-    QPainterPath card;
-    card.addRect(placement.card);
-    return projectedPath(area.intersected(card), placement.projection);
+    QPainterPath onCard;
+    onCard.addRect(card);
+    return projectedPath(area.intersected(onCard), projection);
 }
 
 std::vector<Mark> grabbableAnnotations(const std::vector<Mark>& marks,
@@ -242,24 +243,32 @@ void StudioAnnotationEditOverlay::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath outline = selectionOutline();
     if (!outline.isEmpty()) {
-        painter.setPen(QPen(QColor(0, 0, 0, 115), 2.5));  // its shadow
-        painter.drawPath(outline);
-        QPen dashed(Qt::white, 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        dashed.setDashPattern({5 / 1.5, 3 / 1.5});
-        dashed.setMiterLimit(10);
-        painter.setPen(dashed);
-        painter.drawPath(outline);
+        // White dashes 5 on, 3 off, 1.5 wide, each casting a soft black shadow.
+        QPainterPathStroker dashes;
+        dashes.setWidth(1.5);
+        dashes.setCapStyle(Qt::FlatCap);
+        dashes.setJoinStyle(Qt::MiterJoin);
+        dashes.setMiterLimit(10);
+        dashes.setDashPattern(QList<qreal>{5 / 1.5, 3 / 1.5});
+        const QPainterPath dashed = dashes.createStroke(outline);
+        ui::paintShadow(painter, dashed, ui::ShadowStyle{Qt::black, 0.45, 1, QPointF(0, 0)});
+        painter.fillPath(dashed, Qt::white);
     }
     const QColor accent = ui::tokens::accent.resolve(this);
+    for (const QPointF& centre : handlePoints()) StudioAnnotationHandle::paint(painter, centre, accent);
+}
+
+void StudioAnnotationHandle::paint(QPainter& painter, QPointF centre, const QColor& accent) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    for (const QPointF& centre : handlePoints()) {
-        painter.setBrush(QColor(0, 0, 0, 89));
-        painter.drawEllipse(centre + QPointF(0, 0.5), 7.5, 7.5);
-        painter.setBrush(accent);
-        painter.drawEllipse(centre, 6, 6);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(centre, 4, 4);
-    }
+    const QRectF disc(centre - QPointF(6, 6), QSizeF(12, 12));
+    ui::paintShadow(painter, disc, 6, ui::ShadowStyle{Qt::black, 0.35, 1.5, QPointF(0, 0.5)});
+    painter.setBrush(accent);
+    painter.drawEllipse(centre, 6, 6);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(centre, 4, 4);
+    painter.restore();
 }
 
 std::optional<StudioAnnotationEditOverlay::Press> StudioAnnotationEditOverlay::pressAt(QPointF point) const {
@@ -268,7 +277,7 @@ std::optional<StudioAnnotationEditOverlay::Press> StudioAnnotationEditOverlay::p
     if (const auto mark = selectedGrabbable(p)) {
         const std::vector<QPointF> handles = handlePoints();
         for (std::size_t i = handles.size(); i-- > 0;) {
-            if (std::hypot(point.x() - handles[i].x(), point.y() - handles[i].y()) > kHandleHitRadius) continue;
+            if (std::hypot(point.x() - handles[i].x(), point.y() - handles[i].y()) > StudioAnnotationHandle::kHitRadius) continue;
             Press press{*mark, Grip::corner, StudioAnnotationCorner::topLeft, point, false};
             if (mark->kind == StudioAnnotationKind::arrow)
                 press.grip = i == 0 ? Grip::tail : Grip::head;
@@ -280,7 +289,7 @@ std::optional<StudioAnnotationEditOverlay::Press> StudioAnnotationEditOverlay::p
     // Later marks lie above earlier ones.
     const auto marks = grabbableAnnotations(decoded(m_model), p);
     for (auto it = marks.rbegin(); it != marks.rend(); ++it)
-        if (annotationHitPath(*it, p).contains(point)) return Press{*it, Grip::move, {}, point, false};
+        if (StudioAnnotationHitShape::of(*it, p).path().contains(point)) return Press{*it, Grip::move, {}, point, false};
     return std::nullopt;
 }
 
@@ -310,12 +319,26 @@ void StudioAnnotationEditOverlay::mouseReleaseEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const Press press = *m_press;
-    m_press.reset();
-    if (!press.started) {
-        m_model.selectAnnotation(press.mark.id);  // a tap
+    if (!m_press->started) {
+        const foundation::Uuid tapped = m_press->mark.id;
+        m_press.reset();
+        m_model.selectAnnotation(tapped);  // a tap
         return;
     }
+    endDrag();
+}
+
+void StudioAnnotationEditOverlay::hideEvent(QHideEvent* event) {
+    // Playing began, or the crop is edited, with the button still down: the drag ends here, what
+    // it moved kept as its undo step, so the next drag starts from where the mark now is.
+    if (m_press && m_press->started) endDrag();
+    m_press.reset();
+    QWidget::hideEvent(event);
+}
+
+void StudioAnnotationEditOverlay::endDrag() {
+    const Press press = *m_press;
+    m_press.reset();
     const std::string name = press.grip == Grip::move     ? std::string("Move ") + render::title(press.mark.kind)
                              : press.grip == Grip::corner ? std::string("Resize ") + render::title(press.mark.kind)
                                                           : std::string("Aim Arrow");

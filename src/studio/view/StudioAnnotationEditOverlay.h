@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
 #include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
 
 #include "annotation/editor/look/AnnotationCameraProjection.h"
 #include "studio/render/StudioAnnotation.h"
+
+class QPainter;
 
 namespace studio {
 
@@ -31,14 +34,33 @@ inline constexpr StudioAnnotationCorner kStudioAnnotationCorners[] = {
     StudioAnnotationCorner::topLeft, StudioAnnotationCorner::topRight, StudioAnnotationCorner::bottomLeft,
     StudioAnnotationCorner::bottomRight};
 
-// A flat path carried through the tilt: points mapped, each curve as 8 straight segments.
+// A flat path carried through the tilt: points mapped, each curve as 8 straight segments (what
+// a projected path draws: the outline and the hit areas are carried through it).
 QPainterPath projectedPath(const QPainterPath& path, const std::optional<annotation::AnnotationCameraProjection>& projection);
 QPointF projectedPoint(QPointF point, const std::optional<annotation::AnnotationCameraProjection>& projection);
 // What a mark covers on screen: an arrow's ends grown by 12, a label's pill, else its rect.
 QRectF annotationScreenBounds(const render::StudioAnnotation& mark, const QRectF& video);
-// The area that grabs a mark: a 22-point band along an arrow, an 18-point band along a box's
-// border, else its bounds at least 16 × 16; clipped to the card, then tilted.
-QPainterPath annotationHitPath(const render::StudioAnnotation& mark, const StudioPreviewPlacement& placement);
+// The area that grabs a mark, in the overlay's coordinates: a 22-point band along an arrow, an
+// 18-point band along a box's border, else its bounds at least 16 × 16; clipped to the card,
+// then tilted.
+struct StudioAnnotationHitShape {
+    render::StudioAnnotation annotation;
+    QRectF frame;  // the whole video at the current zoom
+    QRectF card;
+    std::optional<annotation::AnnotationCameraProjection> projection;
+
+    static StudioAnnotationHitShape of(const render::StudioAnnotation& mark, const StudioPreviewPlacement& placement) {
+        return {mark, placement.video, placement.card, placement.projection};
+    }
+    QPainterPath path() const;
+};
+
+// The drag handle: a white disc 12 across in a 2-point accent ring over a soft shadow, grabbed
+// anywhere in the 26-point circle around it.
+struct StudioAnnotationHandle {
+    static constexpr double kHitRadius = 13;
+    static void paint(QPainter& painter, QPointF centre, const QColor& accent);
+};
 // The marks that can be grabbed now, in model order: within their span (±0.5 ms) and touching the card.
 std::vector<render::StudioAnnotation> grabbableAnnotations(const std::vector<render::StudioAnnotation>& marks,
                                                            const StudioPreviewPlacement& placement);
@@ -76,6 +98,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     enum class Grip { move, corner, tail, head };
@@ -89,6 +112,8 @@ private:
     std::optional<render::StudioAnnotation> selectedGrabbable(const StudioPreviewPlacement& placement) const;
     std::optional<Press> pressAt(QPointF point) const;
     void change(QPointF location);
+    // The end of a drag under way: the base let go, then one undo step under the drag's name.
+    void endDrag();
 
     RecordingStudioModel& m_model;
     std::function<StudioPreviewPlacement()> m_placement;

@@ -182,10 +182,9 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
             if (!m_model.isPlaying()) update();
         });
     }
-    // While playing, each new picture is drawn as it comes; between pictures farther apart than
-    // a 60th of a second (a 30 fps recording) the timer draws the overlays on.
-    m_timer.setInterval(20);
-    connect(&m_timer, &QTimer::timeout, this, &StudioCanvas::updatePicture);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(PreviewRedrawSchedule::kInterval);
+    connect(&m_timer, &QTimer::timeout, this, &StudioCanvas::redrawTimerTurned);
 
     VideoCropTarget target{
         .workingCrop = [&model] { return fromUnitRect(model.workingVideoCropRect()); },
@@ -205,10 +204,7 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
     m_annotationOverlay = new StudioAnnotationEditOverlay(model, [this] { return m_placement; }, this);
 
     connect(&m_model, &RecordingStudioModel::propertyChanged, this, &StudioCanvas::modelChanged);
-    m_model.screenPlayer().setFrameHandler([this] {
-        updatePicture();
-        if (m_model.isPlaying()) m_timer.start();
-    });
+    m_model.screenPlayer().setFrameHandler([this] { pictureArrived(); });
     placeOverlays();
 }
 
@@ -219,6 +215,7 @@ QRectF StudioCanvas::canvasRect() const { return studioCanvasRect(studioPreviewT
 void StudioCanvas::modelChanged(StudioProperty property) {
     switch (property) {
     case StudioProperty::isPlaying:
+        m_schedule.reset();
         if (m_model.isPlaying())
             m_timer.start();
         else
@@ -244,6 +241,41 @@ void StudioCanvas::modelChanged(StudioProperty property) {
     }
     placeOverlays();
     if (!m_model.isPlaying()) update();
+}
+
+void PreviewRedrawSchedule::reset() {
+    m_lastPicture.reset();
+    m_picturePeriod.reset();
+}
+
+void PreviewRedrawSchedule::pictureShown(Clock::time_point now) {
+    m_picturePeriod.reset();
+    if (m_lastPicture && now > *m_lastPicture) m_picturePeriod = now - *m_lastPicture;
+    m_lastPicture = now;
+}
+
+bool PreviewRedrawSchedule::drawsOnTurn(Clock::time_point now) const {
+    if (!m_lastPicture || !m_picturePeriod) return true;
+    // The turn as the timer meant it, however late it came: a whole number of turns after the
+    // last picture.
+    const double since = std::chrono::duration<double>(now - *m_lastPicture) / kInterval;
+    const Clock::time_point turn = *m_lastPicture + std::max<long long>(1, std::llround(since)) * kInterval;
+    const Clock::time_point due = *m_lastPicture + *m_picturePeriod;
+    // Drawn now, the picture would draw again sooner than a turn allows; two milliseconds less,
+    // for the rounding of the turn's length and the pictures' own unevenness, so that a 30 fps
+    // movie keeps its turn between pictures.
+    return !(turn < due && due - turn < kInterval - std::chrono::milliseconds(2));
+}
+
+void StudioCanvas::pictureArrived() {
+    updatePicture();
+    if (!m_model.isPlaying()) return;
+    m_schedule.pictureShown(PreviewRedrawSchedule::Clock::now());
+    m_timer.start();  // the turns start afresh from this picture
+}
+
+void StudioCanvas::redrawTimerTurned() {
+    if (m_schedule.drawsOnTurn(PreviewRedrawSchedule::Clock::now())) updatePicture();
 }
 
 void StudioCanvas::updatePicture() {

@@ -74,6 +74,31 @@ private:
     std::optional<QRectF> m_moveStartCrop;
 };
 
+// When the playing preview redraws. Each new picture of the movie is drawn as it comes; between
+// pictures the redraw timer turns every 60th of a second and draws the overlays on (the pointer,
+// the captions) at the player's time. A turn that falls less than a turn before the next picture
+// is due draws nothing, so that the picture does it: a 24 fps movie is drawn 48 times a second,
+// not 72, a 30 fps one 60 times, and no movie up to 60 fps more than 62 times (at 31 fps).
+class PreviewRedrawSchedule {
+public:
+    using Clock = std::chrono::steady_clock;
+    // The least time between two redraws of the timer: a 60th of a second, rounded up to the
+    // timer's whole milliseconds.
+    static constexpr std::chrono::milliseconds kInterval =
+        std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(1.0 / 60));
+
+    // Playing started or stopped: what was learnt of the pictures' pace is forgotten.
+    void reset();
+    // A new picture was drawn at `now`; the timer starts its turns afresh from here.
+    void pictureShown(Clock::time_point now);
+    // The timer's turn at `now`: whether it draws.
+    bool drawsOnTurn(Clock::time_point now) const;
+
+private:
+    std::optional<Clock::time_point> m_lastPicture;
+    std::optional<Clock::duration> m_picturePeriod;  // between the last two pictures
+};
+
 // The Studio's preview: the edited picture of the moment drawn by the frame renderer over the
 // screen player's latest frame, fitted to the export's shape in the space offered, rounded and
 // shadowed; the crop overlay and its resolution badge while the crop is edited, the annotation
@@ -98,6 +123,7 @@ public:
     // be dragged (a floating layout, no camera moment shaping it); none otherwise.
     std::optional<QRectF> draggableCameraRect() const;
     bool isRedrawTimerRunning() const { return m_timer.isActive(); }
+    std::chrono::milliseconds redrawInterval() const { return m_timer.intervalAsDuration(); }
     int redrawCount() const { return m_redraws; }
     // The live cut-out of the camera; none without a person segmentation.
     StudioCutoutCameraPump* cameraPump() const { return m_cameraPump.get(); }
@@ -120,6 +146,8 @@ protected:
 
 private:
     void modelChanged(StudioProperty property);
+    void pictureArrived();
+    void redrawTimerTurned();
     // While playing, a new picture repaints only where the picture lies: the shadow around it
     // and the card under it stay.
     void updatePicture();
@@ -131,6 +159,7 @@ private:
 
     RecordingStudioModel& m_model;
     QTimer m_timer;
+    PreviewRedrawSchedule m_schedule;
     std::unique_ptr<render::StudioFrameCompositor> m_compositor;
     render::StudioTransitionBlender m_blender;
     // Cuts out the camera off the main thread; the compositor draws its newest picture.

@@ -120,7 +120,9 @@ void StudioCutoutCameraPump::pump() {
     if (m_working || !m_processor) return;
     std::shared_ptr<const QImage> frame = m_source ? m_source() : nullptr;
     if (frame && frame->isNull()) frame.reset();
-    if (frame && frame == m_lastFrame && !m_needsFrame) return;  // nothing new, nothing stale
+    // Nothing new, nothing stale: nothing to do, in the cut-out too. The same frame cut out again
+    // with no smoothing over time gives the same person, so a paused picture costs nothing.
+    if (frame && frame == m_lastFrame && !m_needsFrame) return;
     if (!frame) {
         if (!m_needsFrame || !m_lastFrame) return;
         frame = m_lastFrame;

@@ -1,6 +1,7 @@
 #include "studio/render/StudioCameraBubble.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,58 @@ TEST(StudioCameraBubbleTest, ThreeCameraFormsReferences) {
         ASSERT_TRUE(compositor.render(screen, &camera, false, frame, 0, 0));
         render_fixtures::expectMatchesReference(frame, c.name, 6);
     }
+}
+
+// How far outside an edge a shadow of opacity `opacity` fades to an eighth of it, in pixels, as
+// `alphaAt(d)` (0…1, d pixels out) gives it; a Gaussian of deviation σ gets there at 1.15 σ.
+template <typename Alpha>
+double deviationFromFalloff(Alpha alphaAt, double opacity) {
+    for (int d = 0; d < 400; ++d)
+        if (alphaAt(d) <= opacity / 8) return d / 1.15;
+    return 400;
+}
+
+// The pop-out card's shadow blurs by 0.022 of the canvas's shorter side and the person's by
+// 0.007, each a Gaussian of half that, as the bubble's shadows are; measured in an exported
+// frame (the card's left edge over a plain backdrop) and in the person's layer.
+TEST(StudioCameraBubbleTest, PopOutShadowsBlurByTheirRadius) {
+    render_fixtures::ensureGuiApplication();
+    const QSize canvas(3840, 2160);
+    const double m = 2160;
+    QImage plain(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    plain.fill(QColor(230, 230, 230));
+    StudioFrameCompositorConfiguration config;
+    config.canvasSize = canvas;
+    config.style.background = StoredColor{"", "", 230 / 255.0, 230 / 255.0, 230 / 255.0, 1};
+    config.style.shadow = 0;
+    config.style.camera.layout = RecordingCameraLayout::cutout;
+    config.style.camera.popOutBackdrop = RecordingPopOutBackdrop::sunset;
+    config.style.camera.size = 0.3;
+    config.layoutInputs.includeBubble = true;
+    StudioFrameCompositor compositor(config);
+    compositor.setCameraIsPumped(true);  // no person yet: the card alone
+    QImage frame(canvas, QImage::Format_ARGB32_Premultiplied);
+    const QImage camera = render_fixtures::cameraFrame({640, 480});
+    ASSERT_TRUE(compositor.render(plain, &camera, false, frame, 0, 0));
+    const auto placement = compositor.lastPopOutPlacement();
+    ASSERT_TRUE(placement);
+    const QRectF bubble = placement->bubble;
+    const int row = int(bubble.center().y());
+    const int edge = int(std::floor(bubble.left()));
+    const auto cardShadow = [&](int d) { return 1 - qGreen(frame.pixel(edge - 1 - d, row)) / 230.0; };
+    ASSERT_GT(cardShadow(0), 0.1) << "a shadow along the card's edge";
+    EXPECT_NEAR(deviationFromFalloff(cardShadow, 0.4), 0.011 * m, 0.15 * 0.011 * m);
+
+    QImage person(640, 480, QImage::Format_ARGB32_Premultiplied);
+    person.fill(Qt::white);
+    const auto made = StudioPopOutLayer::make(person, *placement);
+    ASSERT_TRUE(made);
+    const int personRow = int(bubble.center().y()) - made->at.y();
+    int ink = 0;
+    while (ink < made->layer.width() && qAlpha(made->layer.pixel(ink, personRow)) < 128) ++ink;
+    ASSERT_LT(ink, made->layer.width());
+    const auto personShadow = [&](int d) { return qAlpha(made->shadow.pixel(std::max(0, ink - 1 - d), personRow)) / 255.0; };
+    EXPECT_NEAR(deviationFromFalloff(personShadow, 0.38), 0.0035 * m, 0.2 * 0.0035 * m);
 }
 
 TEST(StudioCameraBubbleTest, APumpedCutOutCameraShowsOnlyThePumpsPersonNeverThePlainCamera) {

@@ -149,6 +149,41 @@ TEST(StudioPointerLayerTest, ARestingCursorIsBlurredByItsFrameAndSpreadsBeyondIt
 
 }  // namespace
 
+// The press ripple on a 1080-high picture (base 21 points) at the start, a quarter through
+// (0.1 s) and the end; a larger ripple grows its ring's line by the square root; the cursor
+// picture's height factor from its reference height; the pill's font on low and tall cards.
+TEST(StudioPointerLayerTest, RippleCursorPictureAndPillSizes) {
+    struct Ripple {
+        double progress, scale, dotRadius, dotAlpha, ringRadius, ringAlpha, ringWidth;
+    };
+    const Ripple ripples[] = {{0, 1, 7.98, 0.38, 13.02, 0, 2.94},
+                              {0.25, 1, 15.087, 0.00176, 19.134, 0.3023, 2.4798},
+                              {1, 1, 15.12, 0, 32.55, 0, 1.47},
+                              {0.25, 4, 60.348, 0.00176, 76.536, 0.3023, 4.9596}};
+    for (const Ripple& r : ripples) {
+        SCOPED_TRACE(r.progress);
+        const RippleShape shape = rippleShape(r.progress, 21 * r.scale, r.scale);
+        EXPECT_NEAR(shape.dotRadius, r.dotRadius, 0.001);
+        EXPECT_NEAR(shape.dotAlpha, r.dotAlpha, 0.0001);
+        EXPECT_NEAR(shape.ringRadius, r.ringRadius, 0.001);
+        EXPECT_NEAR(shape.ringAlpha, r.ringAlpha, 0.0001);
+        EXPECT_NEAR(shape.ringWidth, r.ringWidth, 0.0001);
+    }
+    struct Picture {
+        double width, height, factor, aspect;
+    };
+    const Picture pictures[] = {{32, 32, 2, 1}, {4, 8, 0.75, 0.5}, {64, 64, 2.5, 1}, {0, 0, 1, 1}, {12, -1, 1, 1}};
+    for (const Picture& p : pictures) {
+        recorder::PointerArtwork artwork;
+        artwork.referenceSize = {p.width, p.height};
+        const ArtworkPlacement placement = artworkPlacement(artwork);
+        EXPECT_DOUBLE_EQ(placement.heightFactor, p.factor) << p.height;
+        EXPECT_DOUBLE_EQ(placement.aspect, p.aspect) << p.height;
+    }
+    EXPECT_DOUBLE_EQ(keystrokeFontSize(200), 11);
+    EXPECT_NEAR(keystrokeFontSize(600), 19.8, 1e-12);
+}
+
 // The keystroke pill is set at its exact font size: 2 % more font (20 and 20.4 pixels, both
 // nearest to 20) is a 2 % wider pill, text and margins alike.
 TEST(StudioPointerLayerTest, TheKeystrokePillFollowsAFractionalFontSize) {

@@ -60,19 +60,20 @@ TEST(StudioAnnotationHitTest, AreasByKind) {
         {"arrow beyond the cap", StudioAnnotationKind::arrow, {512, 250}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(annotationHitPath(mark(c.kind), flat()).contains(c.point), c.hits) << c.what;
+        EXPECT_EQ(StudioAnnotationHitShape::of(mark(c.kind), flat()).path().contains(c.point), c.hits) << c.what;
 
     // A thin picture is grabbed across 16 points, centred on it.
     StudioAnnotation thin = mark(StudioAnnotationKind::image);
     thin.rect = UnitRect{0.5, 0.5, 0.004, 0.2};  // 4 points wide
-    EXPECT_TRUE(annotationHitPath(thin, flat()).contains(QPointF(509.5, 300)));
-    EXPECT_FALSE(annotationHitPath(thin, flat()).contains(QPointF(511, 300)));
+    EXPECT_TRUE(StudioAnnotationHitShape::of(thin, flat()).path().contains(QPointF(509.5, 300)));
+    EXPECT_FALSE(StudioAnnotationHitShape::of(thin, flat()).path().contains(QPointF(511, 300)));
 
     // The part outside the card can't be grabbed.
     StudioPreviewPlacement clipped = flat();
     clipped.card = QRectF(0, 0, 200, 500);
-    EXPECT_TRUE(annotationHitPath(mark(StudioAnnotationKind::spotlight), clipped).contains(QPointF(150, 150)));
-    EXPECT_FALSE(annotationHitPath(mark(StudioAnnotationKind::spotlight), clipped).contains(QPointF(250, 150)));
+    const QPainterPath spot = StudioAnnotationHitShape::of(mark(StudioAnnotationKind::spotlight), clipped).path();
+    EXPECT_TRUE(spot.contains(QPointF(150, 150)));
+    EXPECT_FALSE(spot.contains(QPointF(250, 150)));
 }
 
 TEST(StudioAnnotationHitTest, PresentMarksWithinHalfAMillisecond) {
@@ -149,6 +150,47 @@ TEST(StudioCameraDragTest, TheExtentStaysInsideTheCanvas) {
     EXPECT_NEAR(clampedCameraCenter({2, 2}, camera, canvas).x, 1 - 0.0375, 1e-9);
     camera.size = 0.001;  // never less than a 24-point extent
     EXPECT_NEAR(clampedCameraCenter({0, 0}, camera, canvas).y, 12.0 / 500, 1e-9);
+}
+
+// One second of playing a movie of `fps` pictures a second (0: the picture holds): each picture
+// draws and starts the timer's turns afresh, every turn asks the schedule. The redraws made.
+int redrawsInASecond(int fps) {
+    using namespace std::chrono;
+    using Clock = PreviewRedrawSchedule::Clock;
+    const Clock::time_point start{};
+    PreviewRedrawSchedule schedule;
+    int draws = 0;
+    int pictures = 0;
+    Clock::time_point nextTurn = start + PreviewRedrawSchedule::kInterval;
+    const auto pictureAt = [&](int k) { return start + duration_cast<Clock::duration>(duration<double>(double(k) / fps)); };
+    while (true) {
+        const bool picture = fps > 0 && pictureAt(pictures) <= nextTurn;
+        const Clock::time_point now = picture ? pictureAt(pictures) : nextTurn;
+        if (now >= start + seconds(1)) break;
+        if (picture) {
+            ++pictures;
+            ++draws;
+            schedule.pictureShown(now);
+            nextTurn = now + PreviewRedrawSchedule::kInterval;
+        } else {
+            if (schedule.drawsOnTurn(now)) ++draws;
+            nextTurn += PreviewRedrawSchedule::kInterval;
+        }
+    }
+    return draws;
+}
+
+TEST(PreviewRedrawScheduleTest, PicturesDrawAsTheyComeAndTheTimerFillsTheGapsUpToSixtyASecond) {
+    struct Case {
+        int fps;
+        int draws;
+    };
+    // A held picture: the timer's 58 turns of 17 ms; 10 fps: the five turns between pictures;
+    // 30 fps: the one turn between; 24 and 25 fps: one, the turn just before a picture left to
+    // it; 40 fps: none. Plus, at some paces, one turn before the pace is known.
+    const Case cases[] = {{0, 58}, {10, 60}, {24, 49}, {25, 51}, {30, 60}, {40, 41}, {60, 60}};
+    for (const Case& c : cases) EXPECT_EQ(redrawsInASecond(c.fps), c.draws) << c.fps << " fps";
+    EXPECT_GE(PreviewRedrawSchedule::kInterval, std::chrono::duration<double>(1.0 / 60));
 }
 
 // --- On the canvas
@@ -264,6 +306,72 @@ TEST_F(StudioPreviewEditingTest, DragsOnMarksAreOneUndoStepEach) {
     studio.play();
     refresh();
     EXPECT_FALSE(overlay->isVisible());
+}
+
+// The selection's chrome over a mid-grey picture: the outline's gaps show the picture, not a dark
+// line, and a handle's shadow fades within a point or two of its disc.
+TEST_F(StudioPreviewEditingTest, TheSelectionsOutlineAndHandlesCastSoftShadows) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    studio.seek(3);
+    studio.addAnnotation(StudioAnnotationKind::box);
+    StudioCanvas& view = openCanvas(studio);
+    StudioAnnotationEditOverlay* overlay = view.annotationOverlay();
+    const auto handles = overlay->handlePoints();
+    ASSERT_EQ(handles.size(), 4u);
+    QImage picture(overlay->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(128, 128, 128));
+    overlay->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto darkening = [&](QPointF at) { return 1 - qGreen(picture.pixel(at.toPoint())) / 128.0; };
+
+    // Along the top edge, between the corner handles' reach: dashes and gaps, nothing dark.
+    const QRectF outline = overlay->selectionOutline().boundingRect();
+    double darkest = 0;
+    int dashes = 0;
+    const int row = int(std::floor(outline.top()));
+    for (int x = int(outline.left()) + 16; x < int(outline.right()) - 16; ++x) {
+        darkest = std::max(darkest, 1 - qGreen(picture.pixel(x, row)) / 128.0);
+        if (qGreen(picture.pixel(x, row)) > 180) ++dashes;
+    }
+    EXPECT_GT(dashes, 0);
+    EXPECT_LT(darkest, 0.2) << "the outline's shadow follows its dashes";
+
+    // Just below a handle's disc (6 across the radius, the shadow half a point lower).
+    EXPECT_LT(darkening(handles[3] + QPointF(0, 7)), 0.25);
+    EXPECT_GT(darkening(handles[3] + QPointF(0, 6.25)), 0.02) << "a shadow there at all";
+}
+
+// Playing starts in the middle of a drag (Space while the button is down): the overlay goes and
+// the drag ends there, one undo step for what it moved; the next drag starts from where the
+// mark is, not where the first began.
+TEST_F(StudioPreviewEditingTest, ADragCutShortByPlayingEndsThere) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    studio.seek(3);
+    studio.addAnnotation(StudioAnnotationKind::box);
+    StudioCanvas& view = openCanvas(studio);
+    StudioAnnotationEditOverlay* overlay = view.annotationOverlay();
+    const StudioPreviewPlacement p = view.previewPlacement();
+    const StudioAnnotation box = stored();
+    const QRectF r = render::mappedRect(box.rect, p.video);
+    const QPointF border(r.left(), r.center().y());
+    const std::size_t steps = undoCount();
+    send(overlay, QEvent::MouseButtonPress, border, Qt::LeftButton);
+    send(overlay, QEvent::MouseMove, border + QPointF(20, 0), Qt::LeftButton);
+    send(overlay, QEvent::MouseMove, border + QPointF(40, 0), Qt::LeftButton);
+    studio.play();
+    refresh();
+    ASSERT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->isDragging());
+    EXPECT_FALSE(studio.annotationEditSnapshot().has_value());
+    EXPECT_EQ(undoCount(), steps + 1);
+    EXPECT_EQ(undoName(), "Move Box");
+    studio.pause();
+    refresh();
+    ASSERT_TRUE(overlay->isVisible());
+    const QPointF moved = border + QPointF(40, 0);
+    drag(overlay, moved, moved + QPointF(0, 30));
+    EXPECT_NEAR(stored().rect.x - box.rect.x, 40 / p.video.width(), 1e-6);
+    EXPECT_NEAR(stored().rect.y - box.rect.y, 30 / p.video.height(), 1e-6);
+    EXPECT_EQ(undoCount(), steps + 2);
 }
 
 TEST_F(StudioPreviewEditingTest, OnATiltedCardAMarkFollowsThePointer) {
@@ -496,7 +604,8 @@ TEST_F(StudioPreviewEditingTest, PicturesInLightAndDark) {
 }
 
 // While playing, a picture the player hands out is drawn as it comes, not at the next turn of
-// the redraw timer (timers don't run here: only the posted repaint does).
+// the redraw timer (timers don't run here: only the posted repaint does); the timer runs at a
+// 60th of a second.
 TEST_F(StudioPreviewEditingTest, APictureWhilePlayingIsDrawnAsItComes) {
     RecordingStudioModel& studio = openLoaded(makeSession());
     StudioCanvas& view = openCanvas(studio);
@@ -508,6 +617,11 @@ TEST_F(StudioPreviewEditingTest, APictureWhilePlayingIsDrawnAsItComes) {
     screen->completeSeeks();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     EXPECT_GT(view.redrawCount(), before);
+    // Between pictures the timer draws on every 60th of a second.
+    EXPECT_TRUE(view.isRedrawTimerRunning());
+    const std::chrono::duration<double> sixtieth(1.0 / 60);
+    EXPECT_GE(view.redrawInterval(), sixtieth);
+    EXPECT_LT(view.redrawInterval(), sixtieth + std::chrono::milliseconds(1));
 }
 
 // While playing, a new picture repaints the picture's place alone: the shadow around it and the
