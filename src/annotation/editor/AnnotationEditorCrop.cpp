@@ -130,6 +130,10 @@ void AnnotationEditorModel::applyCrop() {
     const double sx = n.width() > 0 && old.width() > 0 ? cut->pixelSize.width() / (n.width() * old.width()) : 1;
     const double sy =
         n.height() > 0 && old.height() > 0 ? cut->pixelSize.height() / (n.height() * old.height()) : 1;
+    // Every mark is kept where the cut puts it, also one that now reaches past the picture or
+    // lies wholly outside it: marks may stand on a look's backdrop around the picture, so with a
+    // look the part past the edge shows there (in the canvas and the saved picture alike), the
+    // picture alone cuts it, and undoing the crop brings every mark back where it was.
     std::vector<AnnoShape> moved = m_engine.document().shapes();
     for (AnnoShape& shape : moved) {
         shape.x = (shape.x - origin.x()) * sx;

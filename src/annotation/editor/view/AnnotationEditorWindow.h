@@ -53,7 +53,8 @@ enum class ScreenshotEditorMode { still, motion };
 
 // "800 × 600" for a picture size (fractions dropped); nothing for 0 × 0.
 std::optional<std::string> imageSizeDetail(double width, double height);
-// The stem of the edited file; "Screenshot" without one.
+// The stem of the edited file; "Screenshot" without one. A name given in the Library labels
+// the Library's card and names the copies the editor exports, not the window.
 std::string editorWindowTitle(const std::optional<std::filesystem::path>& sourceURL);
 
 // One screenshot in its own window: the toolbar (Library, title with size and mode switch,

@@ -591,7 +591,7 @@ TEST_P(CropAndSaveTest, TheSavedPictureIsWhatTheCanvasShowsAfterACrop) {
     m_model->setBackgroundSettings(GetParam().look);
 
     // A box, a lens and a blur reaching past the crop's right edge, and a box wholly outside
-    // it.
+    // it. With a look the box's part past the edge stands on the backdrop, flat or tilted.
     const AnnoShape lens{.id = {"lens"}, .x = 90, .y = 30, .opacity = 1, .kind = MagnifierProps{.w = 80, .h = 80}};
     const AnnoShape blur{
         .id = {"blur"},
@@ -625,12 +625,14 @@ TEST_P(CropAndSaveTest, TheSavedPictureIsWhatTheCanvasShowsAfterACrop) {
     m_model->engine().replaceDocument({}, {});
     QImage unmarked = shot();
     // So does the blur where it reaches past the picture (below the box): a cover lies on the
-    // picture only.
-    const QRectF frame = canvas.imageFrame();
-    const double k = frame.width() / 200;
-    const QRect pastTheEdge =
-        QRectF(frame.right() + 2, frame.top() + 133 * k, 56 * k, 15 * k).toRect();
-    EXPECT_EQ(differingShare(shown.copy(pastTheEdge), unmarked.copy(pastTheEdge), 8), 0);
+    // picture only. (Measured on the flat picture; a tilt moves it.)
+    if (!GetParam().look.camera.isActive()) {
+        const QRectF frame = canvas.imageFrame();
+        const double k = frame.width() / 200;
+        const QRect pastTheEdge =
+            QRectF(frame.right() + 2, frame.top() + 133 * k, 56 * k, 15 * k).toRect();
+        EXPECT_EQ(differingShare(shown.copy(pastTheEdge), unmarked.copy(pastTheEdge), 8), 0);
+    }
     QImage outside = shown;
     QPainter(&outside).fillRect(area.adjusted(-2, -2, 2, 2), Qt::black);
     QPainter(&unmarked).fillRect(area.adjusted(-2, -2, 2, 2), Qt::black);
@@ -639,7 +641,8 @@ TEST_P(CropAndSaveTest, TheSavedPictureIsWhatTheCanvasShowsAfterACrop) {
 
 INSTANTIATE_TEST_SUITE_P(Canvas, CropAndSaveTest,
                          testing::Values(CropLookCase{"Bare", AnnotationBackgroundSettings{}},
-                                         CropLookCase{"SolidBackdrop", solidLook()}),
+                                         CropLookCase{"SolidBackdrop", solidLook()},
+                                         CropLookCase{"Tilted", isoLeftLook()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnnotationCanvasTest, ASpotlightDimsThePictureWithinItsRoundedCorners) {
