@@ -1,5 +1,8 @@
 #include "library/CaptureLibraryThumbnails.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "library/HistoryFiles.h"
 #include "platform/MovieReader.h"
 #include "platform/QtMainThreadPoster.h"
@@ -92,8 +95,31 @@ QImage CaptureLibraryThumbnails::makeThumbnail(const CaptureLibraryItem& item,
         auto frame = movies.firstFrame(item.fileURL, kMaxPixelSize, isCancelled);
         return frame ? std::move(*frame) : QImage();
     }
-    // Stills and GIFs (their first frame), decoded straight to the thumbnail's size.
-    return downsampledImage(item.fileURL, kMaxPixelSize);
+    return stillThumbnail(item.fileURL);
+}
+
+QImage CaptureLibraryThumbnails::stillThumbnail(const fs::path& file) {
+    // Every frame a thumbnail fills is landscape (196 : 110 on a card, 36 : 22 in the notch's
+    // peek) and shows the picture's middle, the overflow clipped. Of a picture taller than wide
+    // only its middle square can show, and of a panorama its middle 4 : 1 is plenty: the
+    // thumbnail is that part at kMaxPixelSize, so a long scrolling capture isn't shrunk to a
+    // sliver the card then blows up to a blur. The decode for it is bounded by
+    // kMaxDecodedPixelSize; a picture longer than that gives a smaller square.
+    const auto size = uprightImagePixelSize(file);
+    if (!size || size->width < 1 || size->height < 1) return downsampledImage(file, kMaxPixelSize);
+    const double kept = std::min({size->width, size->height * kWidestKeptAspect});
+    const QSizeF keptSize(kept, std::min(size->height, kept));
+    const double longest = std::max(size->width, size->height);
+    if (std::max(keptSize.width(), keptSize.height()) >= longest) return downsampledImage(file, kMaxPixelSize);
+
+    const double scale = std::min(1.0, kMaxPixelSize / std::max(keptSize.width(), keptSize.height()));
+    const QImage decoded = downsampledImage(file, std::min(longest * scale, double(kMaxDecodedPixelSize)));
+    if (decoded.isNull()) return {};
+    const double shrunk = double(std::max(decoded.width(), decoded.height())) / longest;
+    const QSize part(std::clamp(int(std::lround(keptSize.width() * shrunk)), 1, decoded.width()),
+                     std::clamp(int(std::lround(keptSize.height() * shrunk)), 1, decoded.height()));
+    return decoded.copy(QRect(QPoint((decoded.width() - part.width()) / 2, (decoded.height() - part.height()) / 2),
+                              part));
 }
 
 }  // namespace library

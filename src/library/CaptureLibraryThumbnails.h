@@ -48,6 +48,10 @@ public:
     static constexpr int kCacheCountLimit = 160;
     static constexpr std::int64_t kCacheCostLimit = 64 * 1024 * 1024;
     static constexpr int kMaxPixelSize = 640;
+    // The longest a still is decoded to on the way to its thumbnail, and the widest shape kept
+    // of a panorama (width to height).
+    static constexpr int kMaxDecodedPixelSize = 8 * kMaxPixelSize;
+    static constexpr double kWidestKeptAspect = 4;
 
     using CancelCheck = std::function<bool()>;
     // Makes one thumbnail off the main thread; a null image means "no picture".
@@ -64,10 +68,14 @@ public:
     std::shared_ptr<ThumbnailRequest> thumbnail(const CaptureLibraryItem& item,
                                                 std::function<void(QImage)> done);
 
-    // A movie's first frame, else a still decoded straight to at most kMaxPixelSize on its
-    // longest side, upright. Null when the file gives no picture or the work was cancelled.
+    // A movie's first frame, else stillThumbnail. Null when the file gives no picture or the
+    // work was cancelled.
     static QImage makeThumbnail(const CaptureLibraryItem& item, const platform::MovieReader& movies,
                                 const CancelCheck& isCancelled);
+    // A still (a GIF's first frame), upright, at most kMaxPixelSize on its longest side: the
+    // whole picture, or of one taller than wide its middle square and of one wider than
+    // kWidestKeptAspect its middle of that shape, the parts a thumbnail's frame can show.
+    static QImage stillThumbnail(const std::filesystem::path& file);
 
     const ThumbnailSlots& loadSlots() const { return m_slots; }
     ThumbnailCache& cache() { return m_cache; }

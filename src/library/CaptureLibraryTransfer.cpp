@@ -8,6 +8,8 @@
 #include <QMimeType>
 #include <QString>
 
+#include "foundation/Paths.h"
+
 namespace library {
 
 namespace {
@@ -92,6 +94,9 @@ std::expected<fs::path, TransferError> copyForExport(const fs::path& source, std
                                                  error.message() + ".",
                                              error.value()});
     }
+    // The copy took the private original's permissions; in the user's folder it is a new file
+    // like any other the program makes there.
+    fs::permissions(*destination, foundation::newFileMode(*destination), error);
     return destination;
 }
 

@@ -234,7 +234,9 @@ std::expected<void, ExportError> ScreenshotExport::writeExportFile(const fs::pat
         return reencodeImage(source, destination, imageFormat(format));
     }
     if (auto removed = removeExisting(destination); !removed) return removed;
-    if (auto copied = foundation::copyFile(source, destination); !copied) {
+    // A new file in the user's folder, not the private original: it gets the permissions every
+    // file the program makes there gets, as a re-encoded export does.
+    if (auto copied = foundation::copyFile(source, destination, foundation::newFileMode(destination)); !copied) {
         if (copied.error().code != EEXIST) removeItemQuietly(destination);
         return std::unexpected(fileSystemError(copied.error()));
     }
@@ -248,7 +250,7 @@ std::expected<void, ExportError> ScreenshotExport::writeImageFile(const fs::path
 
     const fs::path temporary = temporaryURL(destination);
     if (*type == ImageFormat::png && imageTypeOfFile(source) == ImageFormat::png) {
-        if (auto copied = foundation::copyFile(source, temporary); !copied) {
+        if (auto copied = foundation::copyFile(source, temporary, foundation::newFileMode(destination)); !copied) {
             removeItemQuietly(temporary);
             return std::unexpected(fileSystemError(copied.error()));
         }
@@ -257,7 +259,8 @@ std::expected<void, ExportError> ScreenshotExport::writeImageFile(const fs::path
         return encoded;
     }
 
-    // The replaced file keeps its permissions, as a save over it would.
+    // The replaced file keeps its permissions, as a save over it would; a new one has a new
+    // file's there, whatever the source's.
     struct stat existing {};
     if (::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         ::chmod(temporary.c_str(), existing.st_mode & 07777);

@@ -58,6 +58,9 @@ std::expected<void, VideoExportError> copyOrRemux(const fs::path& from, const fs
         removeItemQuietly(to);
         return std::unexpected(fileSystemError(error));
     }
+    // The copy took the private render's permissions; in the user's folder it is a new file
+    // like any other the program makes there.
+    fs::permissions(to, foundation::newFileMode(to), error);
     return {};
 }
 

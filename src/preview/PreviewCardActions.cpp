@@ -42,7 +42,9 @@ std::expected<fs::path, std::optional<std::string>> copyMovieToFolder(const fs::
     if (extension.empty() || extension == ".mov" || extension == ".MOV") extension = ".mov";
     const std::string name = movie.stem().string() + extension;
     const fs::path destination = library::uniqueFileURL(name, folder);
-    if (auto copied = foundation::copyFile(movie, destination, std::nullopt, cancel); !copied) {
+    // The copy is the user's new file there, not the private original: it gets a new file's
+    // permissions in that folder.
+    if (auto copied = foundation::copyFile(movie, destination, foundation::newFileMode(destination), cancel); !copied) {
         if (copied.error().code == ECANCELED) return std::unexpected(std::nullopt);
         return std::unexpected(copied.error().description + ".");
     }

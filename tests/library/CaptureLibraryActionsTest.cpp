@@ -524,6 +524,14 @@ TEST_F(CaptureLibraryActionsTest, ExportCopiesUnderFreeNamesAndReportsEachFailur
     ASSERT_EQ(m_workspace->shownTogether().size(), 1u);
     const std::vector<fs::path> expected{root() / "Exported" / "Same.png", root() / "Exported" / "Same 1.png"};
     EXPECT_EQ(m_workspace->shownTogether()[0], expected);
+    // The History keeps its files private; the copies are new files of the user's folder.
+    const auto mode = [](const fs::path& file) { return fs::status(file).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(first), fs::perms::owner_read | fs::perms::owner_write);
+    for (const fs::path& copy : expected) {
+        EXPECT_EQ(mode(copy), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read)
+            << copy;
+    }
     ASSERT_TRUE(m_model->errorMessage().has_value());
     EXPECT_TRUE(m_model->errorMessage()->starts_with(secondName + ": ")) << *m_model->errorMessage();
     EXPECT_EQ(m_model->errorMessage()->find('\n'), std::string::npos);

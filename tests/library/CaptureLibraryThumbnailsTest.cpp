@@ -4,6 +4,7 @@
 #include <set>
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "library/view/CaptureLibraryThumbnail.h"
@@ -266,6 +267,43 @@ TEST_F(MakeThumbnailTest, StillsShrinkToTheLimitAndMoviesUseTheirFirstFrame) {
     broken.fileURL = root() / "broken.png";
     writeFile(broken.fileURL, "not a picture");
     EXPECT_TRUE(CaptureLibraryThumbnails::makeThumbnail(broken, movies, {}).isNull());
+}
+
+// A frame shows a thumbnail's middle, filled, and every frame is landscape: of a long
+// scrolling capture only the middle square can show, so that is what the thumbnail holds, at
+// the pixels a card needs rather than a sliver of the whole.
+TEST_F(MakeThumbnailTest, TallAndVeryWidePicturesKeepTheMiddleAFrameShows) {
+    platform::FakeMovieReader movies;
+    struct Case {
+        const char* name;
+        QSize picture;
+        QSize kept;  // the middle of the picture the thumbnail shows
+        QSize thumbnail;
+    };
+    const Case cases[] = {
+        {"scrolling capture", {540, 5570}, {540, 540}, {496, 496}},
+        {"portrait screenshot", {440, 555}, {440, 440}, {440, 440}},
+        {"long and wide", {1600, 3200}, {1600, 1600}, {640, 640}},
+        {"panorama", {6400, 400}, {1600, 400}, {640, 160}},
+        {"landscape screenshot", {1920, 1080}, {1920, 1080}, {640, 360}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureLibraryItem still;
+        still.fileURL = root() / (std::string(c.name) + ".png");
+        // Green where the thumbnail looks, red around it.
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QPoint corner((c.picture.width() - c.kept.width()) / 2, (c.picture.height() - c.kept.height()) / 2);
+        QPainter(&picture).fillRect(QRect(corner, c.kept), Qt::green);
+        ASSERT_TRUE(picture.save(QString::fromStdString(still.fileURL.string())));
+
+        const QImage thumbnail = CaptureLibraryThumbnails::makeThumbnail(still, movies, {});
+        ASSERT_EQ(thumbnail.size(), c.thumbnail);
+        for (const QPoint at : {QPoint(1, 1), QPoint(thumbnail.width() - 2, thumbnail.height() - 2)}) {
+            EXPECT_EQ(thumbnail.pixelColor(at), QColor(Qt::green)) << at.x() << "," << at.y();
+        }
+    }
 }
 
 class CaptureLibraryThumbnailViewTest : public testing_support::TempStorage {

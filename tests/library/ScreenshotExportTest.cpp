@@ -176,6 +176,36 @@ TEST_F(ScreenshotExportTest, ExportNameComesFromGivenNameThenHistoryThenFile) {
     EXPECT_EQ(m_codec.formatOfFile(exportFolder() / "a-b-c.heic"), ImageFormat::heic);
 }
 
+// The History keeps its originals private; a copy the user exports into a folder of their own
+// is a new file there, readable as any other, whether it is copied or re-encoded.
+TEST_F(ScreenshotExportTest, ExportedCopiesOfAPrivateOriginalGetANewFilesPermissions) {
+    platform::FakeMovieReader movies;
+    library::ScreenshotHistoryStore history(movies);
+    const auto stored = history.addScreenshot(picture("capture.png"));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(fs::status(*stored).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const ScreenshotExport withHistory(m_defaults, m_codec, m_pasteboard, &history);
+    const fs::perms newFile = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read;
+
+    std::vector<fs::path> exported;
+    for (const char* format : {"png", "jpeg"}) {
+        m_defaults.setString("exportFormat", format);
+        auto file = withHistory.exportScreenshot(*stored);
+        ASSERT_TRUE(file) << file.error().description;
+        exported.push_back(*file);
+    }
+    ASSERT_TRUE(withHistory.writeImageFile(*stored, exportFolder() / "Saved.png"));
+    exported.push_back(exportFolder() / "Saved.png");
+    for (const fs::path& file : exported) {
+        SCOPED_TRACE(file.filename().string());
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, newFile);
+    }
+    EXPECT_EQ(fs::status(*stored).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(ScreenshotExportTest, ExportFormatDecidesEncodingAndQuality) {
     struct Case {
         const char* format;

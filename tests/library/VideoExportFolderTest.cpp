@@ -87,11 +87,17 @@ TEST_F(VideoExportFolderTest, ANameThatIsTakenGetsTheNextFreeNumber) {
     fs::create_directories(exportFolder());
     std::ofstream(exportFolder() / "Demo.mov") << "old";
     std::ofstream(exportFolder() / "Demo 1.mov") << "older";
+    // Kept private, as a render in the storage is; the copy is a new file of the user's folder.
+    const fs::perms sourceMode = fs::status(sources() / "Demo.mov").permissions();
+    fs::permissions(sources() / "Demo.mov", fs::perms::owner_read | fs::perms::owner_write);
     const auto saved = saveVideoToExportFolder(sources() / "Demo.mov", std::nullopt, exportFolder());
+    fs::permissions(sources() / "Demo.mov", sourceMode);
     ASSERT_TRUE(saved) << saved.error().description;
     EXPECT_EQ(*saved, exportFolder() / "Demo 2.mov");
     EXPECT_EQ(bytes(exportFolder() / "Demo.mov"), "old");
     EXPECT_EQ(bytes(*saved), bytes(sources() / "Demo.mov"));
+    EXPECT_EQ(fs::status(*saved).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     EXPECT_TRUE(fs::exists(sources() / "Demo.mov"));
 }
 

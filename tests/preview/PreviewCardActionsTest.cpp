@@ -187,6 +187,7 @@ TEST_F(CardActionsTest, ARecordingIsCopiedOffTheMainThreadWhileTheCardShowsItIsP
     std::string bytes(3 << 20, '\0');
     for (std::size_t n = 0; n < bytes.size(); ++n) bytes[n] = static_cast<char>(n * 31 % 251);
     writeFile(movie, bytes);
+    fs::permissions(movie, fs::perms::owner_read | fs::perms::owner_write);  // as a recording is kept
     const Uuid id = addCard(movie, PreviewMediaKind::video);
 
     actions().save(id);
@@ -199,6 +200,9 @@ TEST_F(CardActionsTest, ARecordingIsCopiedOffTheMainThreadWhileTheCardShowsItIsP
     EXPECT_FALSE(stack().preparingItemIDs().contains(id));
     EXPECT_EQ(savedURL(id), exportFolder() / "take.mov");
     EXPECT_EQ(readFile(exportFolder() / "take.mov"), bytes);
+    EXPECT_EQ(fs::status(exportFolder() / "take.mov").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read)
+        << "a new file of the user's folder, not the private original";
     EXPECT_EQ(noticeTitles(), std::vector<std::string>{"Saved"});
     EXPECT_TRUE(leaving(id));
 

@@ -15,6 +15,7 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "platform/linux/DesktopEntryNames.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11DisplayLoss.h"
 #include "platform/linux/X11Pointer.h"
@@ -191,22 +192,31 @@ bool isDesktopWindow(const X11Connection& connection, Window window)
                   != types->end();
 }
 
+// The application's name as the desktop shows it: its desktop entry's Name, else the class of
+// WM_CLASS (the name X11 gives the application, "Kestrel Capture" for this program's windows,
+// "XTerm"), else the process's own short name, which is only the executable's ("kestrelcapture").
 std::string ownerNameFor(const X11Connection& connection, Window window, std::int64_t pid)
 {
-    if (pid > 0) {
-        if (std::string name = processName(pid); !name.empty()) {
-            return name;
+    std::vector<std::string> desktopIDs;
+    for (const char* property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
+        if (auto id = connection.text(window, property)) {
+            if (id->ends_with(".desktop")) id->resize(id->size() - 8);
+            desktopIDs.push_back(std::move(*id));
         }
     }
     // WM_CLASS holds the instance name and then the class name, each NUL-terminated.
+    std::vector<std::string> classes;
     if (const auto wmClass = connection.bytes(window, "WM_CLASS")) {
         const std::string both(wmClass->begin(), wmClass->end());
-        const auto split = both.find('\0');
-        if (split != std::string::npos && split + 1 < both.size()) {
-            return std::string(both.c_str() + split + 1);
+        if (const auto split = both.find('\0'); split != std::string::npos) {
+            const std::string instance = both.substr(0, split);
+            const std::string className(both.c_str() + std::min(split + 1, both.size()));
+            classes = {className, instance};
         }
     }
-    return {};
+    if (std::string name = desktopEntryName(desktopIDs, classes); !name.empty()) return name;
+    if (!classes.empty() && !classes.front().empty()) return classes.front();
+    return pid > 0 ? processName(pid) : std::string();
 }
 
 // One client window, or nothing when it isn't viewable or vanished while it was read.

@@ -1,8 +1,13 @@
 // The ScreenSource contract on the real X server, with icewm framing windows of a second
 // client. Run under xvfb-run; a missing server or window manager fails the tests.
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+
+#include <QTemporaryDir>
 
 #include <X11/extensions/Xcomposite.h>
 
@@ -201,6 +206,63 @@ TEST_F(X11ScreenSourceGrabTest, AWindowIsGrabbedAloneAndLeftRedirectedAsItWas)
         desktop().close(cover.id);
         desktop().close(covered.id);
     }
+}
+
+// The window pick names a window's application as the desktop does: its desktop entry's Name,
+// else WM_CLASS's class (this program's windows carry "Kestrel Capture" there), never the
+// executable's short name.
+TEST_F(X11ScreenSourceGrabTest, WindowsAreNamedByTheirApplication)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const std::filesystem::path applications = std::filesystem::path(data.path().toStdString()) / "applications";
+    std::filesystem::create_directories(applications / "example");
+    std::ofstream(applications / "org.example.Notes.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Sticky Notes\nStartupWMClass=notes-app\n"
+           "[Desktop Action New]\nName=New Note\n";
+    std::ofstream(applications / "example" / "editor.desktop") << "[Desktop Entry]\nName = Text Editor\n";
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+
+    struct Case {
+        const char* name;
+        std::int64_t pid;
+        const char* instance;
+        const char* className;
+        const char* applicationID;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"this program's window", ::getpid(), "kestrelcapture", "Kestrel Capture", nullptr, "Kestrel Capture"},
+        {"a class matching an entry's StartupWMClass", 4242, "notes", "Notes-App", nullptr, "Sticky Notes"},
+        {"a window naming its entry", 4242, "editor", "Editor", "example-editor", "Text Editor"},
+        {"a class with no entry", 4242, "xterm", "XTerm", nullptr, "XTerm"},
+    };
+    const platform::Screen display = onlyDisplay();
+    x11_test::TestClient other;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [window, placed] = other.show(
+            QRect(display.frame.toRect().topLeft() + QPoint(300, 260), QSize(200, 120)), Qt::gray, "Window",
+            {.pid = c.pid});
+        std::string instance = c.instance;
+        std::string className = c.className;
+        XClassHint hint{instance.data(), className.data()};
+        XSetClassHint(other.display(), window, &hint);
+        if (c.applicationID) {
+            XChangeProperty(other.display(), window, other.atom("_GTK_APPLICATION_ID"), other.atom("UTF8_STRING"), 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(c.applicationID),
+                            static_cast<int>(std::strlen(c.applicationID)));
+        }
+        XSync(other.display(), False);
+
+        const auto windows = source().windows();
+        const auto* info = screen_source_contract::findWindow(windows, window);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->ownerName, c.expected);
+        other.close(window);
+    }
+    qputenv("XDG_DATA_HOME", savedDataHome);
 }
 
 }  // namespace
