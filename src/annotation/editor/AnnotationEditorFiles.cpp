@@ -6,6 +6,7 @@
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/StoredLookConversion.h"
 #include "annotation/editor/look/AnnotatedImageFlattening.h"
+#include "foundation/Log.h"
 #include "library/HistoryFiles.h"
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/ImageCodec.h"
@@ -135,7 +136,9 @@ void AnnotationEditorModel::load(const fs::path& url) {
     if (m_previewImage.isNull() || m_imageSize.isEmpty()) {
         setErrorMessage(std::string("Unable to load screenshot."));
     }
-    markSaved(currentEditSnapshot());
+    // Edits kept at an ending of the program are not in the picture yet: they show as unsaved,
+    // against a saved state no edit can come back to, until a save writes them.
+    markSaved(document && document->holdsUnsavedEdits ? EditSnapshot{} : currentEditSnapshot());
 }
 
 void AnnotationEditorModel::reset() {
@@ -256,6 +259,28 @@ void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
     }
     markSaved(currentEditSnapshot());
     finish(std::optional<fs::path>());
+}
+
+bool AnnotationEditorModel::keepUnsavedEdits() {
+    if (!m_sourceURL || !hasUnsavedChanges()) return true;
+    // A save under way writes the picture and the document itself.
+    if (m_isCommitting || !m_services.history) return false;
+    const EditSnapshot snapshot = currentEditSnapshot();
+    const auto files = m_services.history->editedScreenshotFiles(*m_sourceURL, snapshot.baseImageURL.value_or(*m_sourceURL));
+    // A picture outside "History" gets its document only from a save, which imports it.
+    if (!files) return false;
+    AnnotationDocument document{AnnotationDocument::kCurrentVersion, "", snapshot.shapes, snapshot.bindings,
+                                snapshot.background, true};
+    if (auto kept = library::ScreenshotHistoryStore::writeEditedScreenshotFiles(*files, std::nullopt,
+                                                                                documentEncoder(document));
+        !kept) {
+        foundation::log::notice("Couldn't keep the unsaved edits of " + m_sourceURL->filename().string() + ": " +
+                                kept.error().description);
+        return false;
+    }
+    // Nothing is lost any more: the window closes without asking.
+    markSaved(snapshot);
+    return true;
 }
 
 void AnnotationEditorModel::finishSave(EditSnapshot snapshot,
