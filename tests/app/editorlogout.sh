@@ -5,8 +5,9 @@
 # icewm: the program ends at once without asking, the screenshot itself stays as it was (the
 # user never saved), and the mark waits in the screenshot's document beside it. Started again,
 # the program opens the Library; the capture's card opens the editor with the mark shown as an
-# edit still to save (the edited mark in the title). Edits that can't be kept (the document
-# can't be written) don't hold the logout up: the program ends within its few seconds.
+# edit still to save (the edited mark in the title), and "Don't Save" then leaves the screenshot
+# without edits. Edits that can't be kept (the document can't be written) don't hold the logout
+# up: the program ends within its few seconds.
 # Set KC_SHOTS to a folder to keep pictures.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -60,9 +61,28 @@ editor=$(editor_window)
 poll 50 edited || { problem="the reopened editor shows no unsaved edit"; finish; }
 shoot 3-reopened
 
+# "Don't Save" now: the screenshot, never saved, has no edits again.
+xdotool windowactivate --sync "$editor" 2>/dev/null
+xdotool key ctrl+w
+poll 50 alert_window >/dev/null || { problem="Ctrl+W with the kept edit asked nothing"; finish; }
+alert=$(alert_window)
+xdotool windowactivate --sync "$alert" 2>/dev/null
+xdotool key Tab space
+editor_gone() { [[ -z "$(editor_window)" ]]; }
+poll 50 editor_gone || { problem="\"Don't Save\" didn't close the window"; finish; }
+[[ ! -e "$shot.zephyrsnap" && ! -e "${shot%.png}.base.png" ]] ||
+    { problem="\"Don't Save\" left the kept edit beside the screenshot"; finish; }
+
 # Edits that can't be kept (a folder stands where the document goes): the editor asks, but
 # the logout still ends the program within its few seconds, and the screenshot stays as it was.
-rm -f "$shot.zephyrsnap"
+xdotool windowactivate --sync "$library" 2>/dev/null
+xdotool mousemove $((lx + 346)) $((ly + 161)) click --repeat 2 --delay 80 1
+poll 300 editor_window >/dev/null || { problem="the card opened no editor the second time"; finish; }
+editor=$(editor_window)
+xdotool windowactivate --sync "$editor" 2>/dev/null
+xdotool key r
+xdotool mousemove $((cx - 80)) $((cy - 50)) mousedown 1 mousemove $((cx - 20)) $((cy)) mousemove $((cx + 60)) $((cy + 40)) mouseup 1
+poll 50 edited || { problem="the second mark made no edit"; finish; }
 mkdir -p "$shot.zephyrsnap/in-the-way"
 kill -s TERM "$pid"
 poll 150 gone "$pid" || { shoot 4-still-running; problem="a logout with edits that couldn't be kept never ended"; finish; }

@@ -1,5 +1,6 @@
 // Loading a screenshot into the editor model, unloading it, and saving it.
 
+#include <algorithm>
 #include <system_error>
 
 #include "annotation/editor/AnnotationDocument.h"
@@ -281,6 +282,22 @@ bool AnnotationEditorModel::keepUnsavedEdits() {
     // Nothing is lost any more: the window closes without asking.
     markSaved(snapshot);
     return true;
+}
+
+void AnnotationEditorModel::dropKeptEdits() {
+    if (!m_sourceURL || !m_services.history) return;
+    const auto document = readAnnotationDocument(*m_sourceURL);
+    if (!document || !document->holdsUnsavedEdits) return;
+    // Kept over an earlier save, they stand in for that save's marks, which are gone: they stay,
+    // still to save, rather than leave a picture whose marks can't be edited again.
+    const auto& items = m_services.history->items();
+    const std::string name = m_sourceURL->filename().string();
+    const bool savedBefore = std::ranges::any_of(
+        items, [&](const library::ScreenshotHistoryItem& item) { return item.fileName == name && item.hasEdits; });
+    if (savedBefore) return;
+    // Never saved: the keep wrote both files, and the picture is as captured.
+    library::removeItemIfPresent(annotationDocumentURL(*m_sourceURL));
+    library::removeItemIfPresent(library::baseImageURL(*m_sourceURL));
 }
 
 void AnnotationEditorModel::finishSave(EditSnapshot snapshot,

@@ -288,6 +288,9 @@ public:
     // edits are kept; false for a picture outside "History", while a save runs, or when the
     // files can't be written (printed).
     bool keepUnsavedEdits();
+    // "Don't Save" of edits kept that way: a screenshot never saved goes back to having no
+    // edits (its document and base picture go); one saved before keeps them, still to save.
+    void dropKeptEdits();
 
     // --- smart redaction --------------------------------------------------------------------
     bool isSmartRedacting() const { return m_isSmartRedacting; }

@@ -387,6 +387,33 @@ TEST_F(EditorModelTest, EditsKeptAtTheEndComeBackUnsavedAndLeaveThePicture) {
     }
 }
 
+// "Don't Save" of kept edits: a screenshot never saved has no edits again; one saved before
+// keeps them (its earlier marks were replaced by them), still to save.
+TEST_F(EditorModelTest, DontSaveOfKeptEditsDropsThemOnlyWhereNothingWasSaved) {
+    for (const bool savedBefore : {false, true}) {
+        SCOPED_TRACE(savedBefore ? "saved before" : "never saved");
+        m_model = makeModel();
+        const fs::path shot = capture(400, 300);
+        m_model->load(shot);
+        if (savedBefore) {
+            m_model->engine().replaceDocument({rectangleAt("first", 5, 5, 30, 30)}, {});
+            ASSERT_TRUE(saveAndWait());
+        }
+        addMarks(*m_model);
+        ASSERT_TRUE(m_model->keepUnsavedEdits());
+        m_model = makeModel();
+        m_model->load(shot);
+        m_model->dropKeptEdits();
+
+        auto reopened = makeModel();
+        reopened->load(shot);
+        EXPECT_EQ(reopened->engine().document().shapes().size(), savedBefore ? 3u : 0u);
+        EXPECT_EQ(reopened->hasUnsavedChanges(), savedBefore);
+        EXPECT_EQ(fs::exists(annotationDocumentURL(shot)), savedBefore);
+        EXPECT_EQ(fs::exists(library::baseImageURL(shot)), savedBefore);
+    }
+}
+
 // Nothing unsaved writes nothing.
 TEST_F(EditorModelTest, KeepingWithoutUnsavedEditsWritesNothing) {
     const fs::path shot = capture();
