@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "annotation/editor/AnnotationEditorModel.h"
 
 namespace app {
 
@@ -22,6 +23,12 @@ AnnotationEditorOpener::~AnnotationEditorOpener() {
 annotation::AnnotationEditorWindow* AnnotationEditorOpener::window(const fs::path& file) const {
     const auto found = m_windows.find(keyFor(file));
     return found == m_windows.end() ? nullptr : found->second.data();
+}
+
+void AnnotationEditorOpener::keepUnsavedEdits() {
+    for (auto& [file, window] : m_windows) {
+        if (window) window->model().keepUnsavedEdits();
+    }
 }
 
 annotation::AnnotationEditorWindow* AnnotationEditorOpener::open(const fs::path& file) {

@@ -21,6 +21,9 @@ public:
     annotation::AnnotationEditorWindow* open(const std::filesystem::path& file);
     // The window showing `file`, if any.
     annotation::AnnotationEditorWindow* window(const std::filesystem::path& file) const;
+    // The program ends without asking (a logout): every open editor keeps its unsaved edits
+    // beside its screenshot, for the next opening.
+    void keepUnsavedEdits();
 
 private:
     annotation::AnnotationEditorEnvironment m_environment;

@@ -92,6 +92,7 @@ void AppDelegate::quitWithoutAsking() {
     if (m_isQuitting) return;
     m_isQuitting = true;
     m_services.flushPendingDrafts();
+    m_services.keepUnsavedEditorEdits();
     if (m_services.recorder.state() == capture::ScreenRecordingState::idle) {
         m_services.terminate();
         return;

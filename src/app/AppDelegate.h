@@ -60,6 +60,9 @@ public:
         std::function<std::optional<foundation::Date>()> lastOutsideClickDismissal;
         // Writes the draft of every open Studio at once.
         std::function<void()> flushPendingDrafts;
+        // Writes the unsaved edits of every open screenshot editor beside its screenshot, as
+        // edits still to save (the pictures stay as they were saved).
+        std::function<void()> keepUnsavedEditorEdits;
         // Brings the program forward and asks "You're still recording" (modal).
         std::function<QuitWhileRecordingChoice()> askToFinishRecording;
         // Enters a finished recording into the history; returns once it is there (or failed).
@@ -86,7 +89,8 @@ public:
     // recording is saved and in the history. Returns whether the quit goes ahead (maybe later).
     bool confirmQuit();
     // A termination signal (a logout, `kill`): like "Finish Recording and Quit" without the
-    // question; the quit happens once a running recording is saved and in the history.
+    // question; the quit happens once a running recording is saved and in the history. With
+    // nobody to ask, the screenshot editors' unsaved edits are kept for the next opening.
     void quitWithoutAsking();
 
     // Installed by the service wiring; opens image files. Files that waited for it are

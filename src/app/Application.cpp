@@ -242,6 +242,7 @@ AppDelegate::Services Application::delegateServices() {
         .lastOutsideClickDismissal =
             [this] { return m_notch.presenter().lastOutsideClickDismissal(); },
         .flushPendingDrafts = [this] { m_library.studioProjects().flushPendingDrafts(); },
+        .keepUnsavedEditorEdits = [this] { m_preview.editors().keepUnsavedEdits(); },
         .askToFinishRecording = &askToFinishRecording,
         .addRecordingToHistory =
             [this](const fs::path& session) { m_library.addRecordingToHistory(session); },
@@ -333,7 +334,9 @@ constexpr double kSaveLimit = 5;
 }  // namespace
 
 void Application::quitForSignal() {
-    m_scheduler.schedule(kSaveLimit, [] { QCoreApplication::quit(); });
+    // exit, not quit: quit asks every window to close, and an editor whose edits couldn't be
+    // kept would ask and hold the end of the session up.
+    m_scheduler.schedule(kSaveLimit, [] { QCoreApplication::exit(0); });
     m_delegate.quitWithoutAsking();
 }
 

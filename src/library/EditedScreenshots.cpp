@@ -65,7 +65,8 @@ std::optional<ScreenshotHistoryStore::EditedScreenshotFiles> ScreenshotHistorySt
 }
 
 std::expected<void, EditedScreenshotError> ScreenshotHistoryStore::writeEditedScreenshotFiles(
-    const EditedScreenshotFiles& files, const fs::path& flattened, const DocumentEncoder& encodeDocument) {
+    const EditedScreenshotFiles& files, const std::optional<fs::path>& flattened,
+    const DocumentEncoder& encodeDocument) {
     std::vector<foundation::FileReplacement> replacements;
     if (files.baseSource) replacements.push_back({*files.baseSource, files.base});
 
@@ -79,7 +80,7 @@ std::expected<void, EditedScreenshotError> ScreenshotHistoryStore::writeEditedSc
     if (auto written = foundation::writeFileAtomically(document, *json); !written) {
         return std::unexpected(EditedScreenshotError{EditedScreenshotError::Kind::fileSystem, written.error().description});
     }
-    replacements.push_back({flattened, files.screenshot});
+    if (flattened) replacements.push_back({*flattened, files.screenshot});
     replacements.push_back({document, annotationDocumentURL(files.screenshot)});
     auto replaced = foundation::replaceFilesSafely(replacements, {});
     removeItemIfPresent(document);

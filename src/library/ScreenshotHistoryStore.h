@@ -127,8 +127,11 @@ public:
     };
     std::optional<EditedScreenshotFiles> editedScreenshotFiles(const fs::path& screenshot,
                                                                const fs::path& baseSource) const;
+    // Without `flattened` the screenshot is left as it is and only the base and the document
+    // are written (edits kept for later, not saved into the picture).
     [[nodiscard]] static std::expected<void, EditedScreenshotError> writeEditedScreenshotFiles(
-        const EditedScreenshotFiles& files, const fs::path& flattened, const DocumentEncoder& encodeDocument);
+        const EditedScreenshotFiles& files, const std::optional<fs::path>& flattened,
+        const DocumentEncoder& encodeDocument);
     void finishEditedSave(const fs::path& screenshot);
     // Puts the base image back over the screenshot and removes it and the document as one
     // change, and marks the row unedited. Outside "History" nothing happens; a missing base

@@ -29,6 +29,7 @@ protected:
             .showFirstRunNotice = [this] { log.push_back("first-run notice"); },
             .lastOutsideClickDismissal = [this] { return lastDismissal; },
             .flushPendingDrafts = [this] { log.push_back("flush drafts"); },
+            .keepUnsavedEditorEdits = [this] { log.push_back("keep editor edits"); },
             .askToFinishRecording =
                 [this] {
                     log.push_back("ask");

@@ -12,6 +12,7 @@ void AnnotationDocument::encode(json::ObjectWriter& out) const {
         .set("shapes", shapes)
         .set("bindings", bindings)
         .set("background", background);
+    if (holdsUnsavedEdits) out.set("unsavedEdits", true);
 }
 
 std::expected<AnnotationDocument, json::DecodeError> AnnotationDocument::decode(
@@ -24,6 +25,7 @@ std::expected<AnnotationDocument, json::DecodeError> AnnotationDocument::decode(
         document.shapes = in.value<std::vector<AnnoShape>>("shapes", {});
         document.bindings = in.value<std::vector<ArrowBinding>>("bindings", {});
     }
+    document.holdsUnsavedEdits = in.value<bool>("unsavedEdits", false);
     return in.finish(std::move(document));
 }
 

@@ -26,6 +26,10 @@ struct AnnotationDocument {
     std::vector<AnnoShape> shapes;
     std::vector<ArrowBinding> bindings;
     StoredBackground background;
+    // The marks and look were kept when the program was ended with them unsaved: the picture
+    // beside does not hold them, and the editor opens them as edits still to save. Written
+    // only when true.
+    bool holdsUnsavedEdits = false;
 
     bool operator==(const AnnotationDocument&) const = default;
 

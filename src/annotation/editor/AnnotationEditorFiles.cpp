@@ -1,11 +1,13 @@
 // Loading a screenshot into the editor model, unloading it, and saving it.
 
+#include <algorithm>
 #include <system_error>
 
 #include "annotation/editor/AnnotationDocument.h"
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/StoredLookConversion.h"
 #include "annotation/editor/look/AnnotatedImageFlattening.h"
+#include "foundation/Log.h"
 #include "library/HistoryFiles.h"
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/ImageCodec.h"
@@ -135,7 +137,9 @@ void AnnotationEditorModel::load(const fs::path& url) {
     if (m_previewImage.isNull() || m_imageSize.isEmpty()) {
         setErrorMessage(std::string("Unable to load screenshot."));
     }
-    markSaved(currentEditSnapshot());
+    // Edits kept at an ending of the program are not in the picture yet: they show as unsaved,
+    // against a saved state no edit can come back to, until a save writes them.
+    markSaved(document && document->holdsUnsavedEdits ? EditSnapshot{} : currentEditSnapshot());
 }
 
 void AnnotationEditorModel::reset() {
@@ -256,6 +260,44 @@ void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
     }
     markSaved(currentEditSnapshot());
     finish(std::optional<fs::path>());
+}
+
+bool AnnotationEditorModel::keepUnsavedEdits() {
+    if (!m_sourceURL || !hasUnsavedChanges()) return true;
+    // A save under way writes the picture and the document itself.
+    if (m_isCommitting || !m_services.history) return false;
+    const EditSnapshot snapshot = currentEditSnapshot();
+    const auto files = m_services.history->editedScreenshotFiles(*m_sourceURL, snapshot.baseImageURL.value_or(*m_sourceURL));
+    // A picture outside "History" gets its document only from a save, which imports it.
+    if (!files) return false;
+    AnnotationDocument document{AnnotationDocument::kCurrentVersion, "", snapshot.shapes, snapshot.bindings,
+                                snapshot.background, true};
+    if (auto kept = library::ScreenshotHistoryStore::writeEditedScreenshotFiles(*files, std::nullopt,
+                                                                                documentEncoder(document));
+        !kept) {
+        foundation::log::notice("Couldn't keep the unsaved edits of " + m_sourceURL->filename().string() + ": " +
+                                kept.error().description);
+        return false;
+    }
+    // Nothing is lost any more: the window closes without asking.
+    markSaved(snapshot);
+    return true;
+}
+
+void AnnotationEditorModel::dropKeptEdits() {
+    if (!m_sourceURL || !m_services.history) return;
+    const auto document = readAnnotationDocument(*m_sourceURL);
+    if (!document || !document->holdsUnsavedEdits) return;
+    // Kept over an earlier save, they stand in for that save's marks, which are gone: they stay,
+    // still to save, rather than leave a picture whose marks can't be edited again.
+    const auto& items = m_services.history->items();
+    const std::string name = m_sourceURL->filename().string();
+    const bool savedBefore = std::ranges::any_of(
+        items, [&](const library::ScreenshotHistoryItem& item) { return item.fileName == name && item.hasEdits; });
+    if (savedBefore) return;
+    // Never saved: the keep wrote both files, and the picture is as captured.
+    library::removeItemIfPresent(annotationDocumentURL(*m_sourceURL));
+    library::removeItemIfPresent(library::baseImageURL(*m_sourceURL));
 }
 
 void AnnotationEditorModel::finishSave(EditSnapshot snapshot,

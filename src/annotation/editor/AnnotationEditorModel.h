@@ -281,6 +281,16 @@ public:
     // save (nothing when there was nothing to save) and runs only while the model lives.
     using SaveResult = std::expected<std::optional<std::filesystem::path>, EditorSaveError>;
     void save(std::function<void(SaveResult)> done);
+    // For an ending of the program: writes the unsaved marks and look into the screenshot's
+    // document (and its base picture) as edits still to save, leaving the picture itself as it
+    // was last saved, so the next opening shows them; kept, they count as saved here, so the
+    // window closes without asking. Synchronous. True when nothing was left unsaved or the
+    // edits are kept; false for a picture outside "History", while a save runs, or when the
+    // files can't be written (printed).
+    bool keepUnsavedEdits();
+    // "Don't Save" of edits kept that way: a screenshot never saved goes back to having no
+    // edits (its document and base picture go); one saved before keeps them, still to save.
+    void dropKeptEdits();
 
     // --- smart redaction --------------------------------------------------------------------
     bool isSmartRedacting() const { return m_isSmartRedacting; }

@@ -10,6 +10,7 @@
 #include "annotation/editor/StoredLookConversion.h"
 #include "annotation/editor/look/AnnotatedImageFlattening.h"
 #include "annotation/engine/ShapeFixtures.h"
+#include "foundation/AtomicFile.h"
 #include "library/HistoryFiles.h"
 
 namespace annotation {
@@ -327,6 +328,99 @@ TEST_F(EditorModelTest, CropHandlesFollowTheKeysHeld) {
     EXPECT_NEAR(m_model->cropRect().right(), 0.85, 1e-9);
     m_model->setCropAspect(CropAspectRatio::square);
     EXPECT_NEAR(m_model->cropRect().width() / m_model->cropRect().height(), 900.0 / 1600, 1e-9);
+}
+
+// Ending the program with unsaved edits keeps them in the document beside the screenshot; the
+// picture stays as last saved. The next opening shows them as edits still to save, and a save
+// then writes them into the picture like any other.
+TEST_F(EditorModelTest, EditsKeptAtTheEndComeBackUnsavedAndLeaveThePicture) {
+    struct Case {
+        const char* name;
+        bool savedBefore;  // the screenshot holds an earlier save
+        bool cropped;
+        QSizeF reopenedSize;
+    };
+    const Case cases[] = {
+        {"never saved", false, false, {400, 300}},
+        {"saved before", true, false, {400, 300}},
+        {"cropped, never saved", false, true, {200, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_model = makeModel();
+        const fs::path shot = capture(400, 300);
+        m_model->load(shot);
+        if (c.savedBefore) {
+            m_model->engine().replaceDocument({rectangleAt("first", 5, 5, 30, 30)}, {});
+            ASSERT_TRUE(saveAndWait());
+        }
+        addMarks(*m_model);
+        if (c.cropped) {
+            m_model->beginCrop();
+            m_model->setCropRect({0.25, 0.5, 0.5, 0.5});
+            m_model->applyCrop();
+        }
+        const auto marks = m_model->engine().document().shapes();
+        const auto picture = foundation::readFile(shot);
+        ASSERT_TRUE(picture);
+        const bool hadEdits = m_history->items().front().hasEdits;
+
+        ASSERT_TRUE(m_model->keepUnsavedEdits());
+        EXPECT_FALSE(m_model->hasUnsavedChanges());  // the window may close without asking
+        EXPECT_EQ(foundation::readFile(shot).value_or(""), *picture);
+        EXPECT_EQ(m_history->items().front().hasEdits, hadEdits);
+        m_model.reset();  // the program ends
+
+        m_model = makeModel();
+        m_model->load(shot);
+        EXPECT_EQ(m_model->engine().document().shapes(), marks);
+        EXPECT_EQ(m_model->imageSize(), c.reopenedSize);
+        EXPECT_TRUE(m_model->hasUnsavedChanges());
+
+        ASSERT_TRUE(saveAndWait());
+        EXPECT_NE(foundation::readFile(shot).value_or(""), *picture);
+        EXPECT_FALSE(m_model->hasUnsavedChanges());
+        auto reopened = makeModel();
+        reopened->load(shot);
+        EXPECT_EQ(reopened->engine().document().shapes(), marks);
+        EXPECT_FALSE(reopened->hasUnsavedChanges());
+    }
+}
+
+// "Don't Save" of kept edits: a screenshot never saved has no edits again; one saved before
+// keeps them (its earlier marks were replaced by them), still to save.
+TEST_F(EditorModelTest, DontSaveOfKeptEditsDropsThemOnlyWhereNothingWasSaved) {
+    for (const bool savedBefore : {false, true}) {
+        SCOPED_TRACE(savedBefore ? "saved before" : "never saved");
+        m_model = makeModel();
+        const fs::path shot = capture(400, 300);
+        m_model->load(shot);
+        if (savedBefore) {
+            m_model->engine().replaceDocument({rectangleAt("first", 5, 5, 30, 30)}, {});
+            ASSERT_TRUE(saveAndWait());
+        }
+        addMarks(*m_model);
+        ASSERT_TRUE(m_model->keepUnsavedEdits());
+        m_model = makeModel();
+        m_model->load(shot);
+        m_model->dropKeptEdits();
+
+        auto reopened = makeModel();
+        reopened->load(shot);
+        EXPECT_EQ(reopened->engine().document().shapes().size(), savedBefore ? 3u : 0u);
+        EXPECT_EQ(reopened->hasUnsavedChanges(), savedBefore);
+        EXPECT_EQ(fs::exists(annotationDocumentURL(shot)), savedBefore);
+        EXPECT_EQ(fs::exists(library::baseImageURL(shot)), savedBefore);
+    }
+}
+
+// Nothing unsaved writes nothing.
+TEST_F(EditorModelTest, KeepingWithoutUnsavedEditsWritesNothing) {
+    const fs::path shot = capture();
+    m_model->load(shot);
+    EXPECT_TRUE(m_model->keepUnsavedEdits());
+    EXPECT_FALSE(fs::exists(annotationDocumentURL(shot)));
+    EXPECT_FALSE(fs::exists(library::baseImageURL(shot)));
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ void AnnotationEditorCommands::resolveCloseDecision(ui::EditorCloseGuard::Decisi
     switch (decision) {
     case ui::EditorCloseGuard::Decision::save: saveBeforeClosing(std::move(proceed)); break;
     case ui::EditorCloseGuard::Decision::discard:
+        m_model.dropKeptEdits();
         m_model.reset();
         if (proceed) proceed();
         break;
