@@ -1,7 +1,9 @@
 // The Library's small motions, stepped on a fake motion clock: the selection counts' roll, the
-// notice pill's cases and the search field's clear button.
+// notice pill's cases, the search field's clear button, key cap and focus.
 #include <QAbstractButton>
 #include <QPointer>
+
+#include <algorithm>
 
 #include "library/view/CaptureLibraryView.h"
 #include "ui/Motion.h"
@@ -190,6 +192,68 @@ TEST_F(LibraryMotionTest, TheSearchClearButtonScalesInAndOut) {
     type("s");
     EXPECT_TRUE(clear->isVisible());
     EXPECT_FALSE(shown->isMoving());
+}
+
+// A click into the empty field fades the key cap out while the glass darkens and the capsule
+// takes its focused fill and accent border, all eased out over 0.12 s; under reduce motion the
+// unfocused look and the key cap are back at once.
+TEST_F(LibraryMotionTest, TheSearchFieldEasesIntoFocus) {
+    QLineEdit& field = m_view->searchField();
+    auto* keycap = field.findChild<LibraryKeycap*>();
+    ASSERT_NE(keycap, nullptr);
+    auto* keycapShown = keycap->findChild<ui::AppearTransition*>();
+    auto* focusLook = field.findChild<ui::MotionAnimation*>("focusLook");
+    ASSERT_NE(keycapShown, nullptr);
+    ASSERT_NE(focusLook, nullptr);
+    const auto frame = [&](double seconds) {
+        m_motion.advance(seconds);
+        keycapShown->tick();
+        focusLook->tick();
+    };
+    const auto glass = [&] {
+        const QImage image = field.actions().front()->icon().pixmap(QSize(12, 12)).toImage();
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) most = std::max(most, qAlpha(image.pixel(x, y)));
+        return most;
+    };
+    // The capsule's top edge and the fill just under it, in the middle of the field.
+    const auto capsule = [&] {
+        const QImage image = field.grab().toImage();
+        return std::pair{image.pixel(image.width() / 2, 0), image.pixel(image.width() / 2, 3)};
+    };
+    ASSERT_TRUE(keycap->isVisible());
+    const int unfocusedGlass = glass();
+    const auto unfocused = capsule();
+
+    QApplication::setActiveWindow(m_view.get());
+    field.setFocus();
+    ASSERT_TRUE(field.hasFocus());
+    EXPECT_TRUE(keycap->isVisible()) << "it fades out";
+    EXPECT_EQ(capsule(), unfocused) << "the look sets out from where it was";
+    frame(0.06);
+    EXPECT_GT(keycapShown->opacity(), 0);
+    EXPECT_LT(keycapShown->opacity(), 1);
+    const int midGlass = glass();
+    const auto mid = capsule();
+    frame(0.07);
+    EXPECT_FALSE(keycap->isVisible());
+    EXPECT_FALSE(focusLook->isMoving());
+    const auto focused = capsule();
+    EXPECT_GT(midGlass, unfocusedGlass);
+    EXPECT_LT(midGlass, glass());
+    EXPECT_NE(mid.first, unfocused.first);
+    EXPECT_NE(mid.first, focused.first);
+    EXPECT_NE(mid.second, unfocused.second);
+    EXPECT_NE(mid.second, focused.second);
+
+    ui::setEditorReduceMotion(true);
+    field.clearFocus();
+    EXPECT_TRUE(keycap->isVisible());
+    EXPECT_FALSE(keycapShown->isMoving());
+    EXPECT_FALSE(focusLook->isMoving());
+    EXPECT_EQ(glass(), unfocusedGlass);
+    EXPECT_EQ(capsule(), unfocused);
 }
 
 }  // namespace

@@ -660,8 +660,11 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     EXPECT_FALSE(clear->isVisible());
     QApplication::setActiveWindow(m_view.get());
     field.setFocus();
-    waitUntil([&] { return field.hasFocus(); });
-    EXPECT_FALSE(keycap->isVisible());  // a click into the field takes it away
+    // A click into the field takes the key cap away and darkens the glass, both eased out.
+    auto* focusLook = field.findChild<ui::MotionAnimation*>("focusLook");
+    ASSERT_NE(focusLook, nullptr);
+    waitUntil([&] { return field.hasFocus() && !keycap->isVisible() && !focusLook->isMoving(); });
+    EXPECT_FALSE(keycap->isVisible());
     EXPECT_GT(glassAlpha(), unfocusedGlass * 1.4) << "0.75 against 0.42";
     for (const QChar letter : QStringLiteral("shot")) {
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));

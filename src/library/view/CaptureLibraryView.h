@@ -21,6 +21,7 @@ namespace ui {
 class AppearTransition;
 class EditorSpinner;
 class LookChips;
+class MotionAnimation;
 struct MoviePlayback;
 }
 
@@ -153,6 +154,10 @@ private:
     QAbstractButton* m_searchClearButton = nullptr;
     ui::AppearTransition* m_searchClearShown = nullptr;
     LibraryKeycap* m_searchKeycap = nullptr;
+    ui::AppearTransition* m_searchKeycapShown = nullptr;
+    bool m_searchKeycapFits = false;
+    // The field's focus look, 0…1, which the glass follows.
+    ui::MotionAnimation* m_searchFocus = nullptr;
     LibrarySelectionBar* m_selectionBar = nullptr;
     QWidget* m_dropOverlay = nullptr;
     ui::AppearTransition* m_dropFade = nullptr;
