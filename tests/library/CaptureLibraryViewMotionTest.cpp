@@ -1,5 +1,5 @@
 // The Library's small motions, stepped on a fake motion clock: the selection counts' roll, the
-// notice pill's cases, the search field's clear button, key cap and focus.
+// notice pill's cases, the search field's clear button, key cap and focus, and the Select button.
 #include <QAbstractButton>
 #include <QPointer>
 
@@ -254,6 +254,45 @@ TEST_F(LibraryMotionTest, TheSearchFieldEasesIntoFocus) {
     EXPECT_FALSE(focusLook->isMoving());
     EXPECT_EQ(glass(), unfocusedGlass);
     EXPECT_EQ(capsule(), unfocused);
+}
+
+// Select ⇄ Done eases over 0.12 s: the capsule fades, the colour turns from ink to accent, the
+// words cross-fade and the width goes from one's to the other's. Under reduce motion, at once.
+TEST_F(LibraryMotionTest, TheSelectButtonEasesBetweenSelectAndDone) {
+    auto* button = m_view->findChild<LibrarySelectButton*>();
+    ASSERT_NE(button, nullptr);
+    ui::MotionAnimation& look = button->look();
+    const auto frame = [&](double seconds) {
+        m_motion.advance(seconds);
+        look.tick();
+    };
+    const QImage select = button->grab().toImage();
+    const int selectWidth = button->sizeHint().width();
+
+    button->click();
+    EXPECT_TRUE(m_view->isSelecting());
+    EXPECT_EQ(button->text(), "Done");
+    EXPECT_EQ(button->toolTip(), "Stop selecting");
+    EXPECT_EQ(button->grab().toImage(), select) << "it sets out from Select's look";
+    frame(0.06);
+    const QImage mid = button->grab().toImage();
+    const int midWidth = button->sizeHint().width();
+    frame(0.07);
+    EXPECT_FALSE(look.isMoving());
+    const QImage done = button->grab().toImage();
+    const int doneWidth = button->sizeHint().width();
+    EXPECT_NE(mid, select);
+    EXPECT_NE(mid, done);
+    EXPECT_NE(doneWidth, selectWidth);
+    EXPECT_GT(midWidth, std::min(selectWidth, doneWidth));
+    EXPECT_LT(midWidth, std::max(selectWidth, doneWidth));
+
+    ui::setEditorReduceMotion(true);
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(button->text(), "Select");
+    EXPECT_FALSE(look.isMoving());
+    QCoreApplication::processEvents();  // the toolbar takes the new width
+    EXPECT_EQ(button->grab().toImage(), select);
 }
 
 }  // namespace

@@ -316,10 +316,7 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     m_busy = new ui::EditorSpinner(12, bar);
     row->addWidget(m_busy);
 
-    m_selectButton = new QPushButton(bar);
-    m_selectButton->setFixedHeight(30);
-    m_selectButton->setFont(ui::interfaceFont(13, QFont::Normal));
-    m_selectButton->setCursor(Qt::PointingHandCursor);
+    m_selectButton = new LibrarySelectButton(bar);
     connect(m_selectButton, &QPushButton::clicked, this, [this] { setSelecting(!m_selecting); });
     row->addWidget(m_selectButton);
 
@@ -401,7 +398,6 @@ void CaptureLibraryView::refreshCaptureBusy() {
 }
 
 void CaptureLibraryView::updateToolbar() {
-    const ui::Appearance look = ui::appearanceFor(this);
     const bool capsule = showsSelectionCapsule();
     m_title->setText(qs(toolbarTitle()));
     m_title->setVisible(!capsule);
@@ -410,15 +406,7 @@ void CaptureLibraryView::updateToolbar() {
     if (capsule) m_capsule->setCount(static_cast<int>(m_model.selection().size()));
     m_capsuleShown->setShown(capsule);
     m_busy->setVisible(m_model.isLoading());
-    m_selectButton->setText(m_selecting ? QStringLiteral("Done") : QStringLiteral("Select"));
-    m_selectButton->setToolTip(m_selecting ? QStringLiteral("Stop selecting")
-                                           : QStringLiteral("Pick several captures to copy, export or delete"));
-    m_selectButton->setStyleSheet(
-        QStringLiteral("QPushButton { border-radius: 15px; padding: 0 12px; border: none; color: %1;"
-                       " background: %2; font-weight: %3; }")
-            .arg(css(m_selecting ? ui::tokens::accent.resolve(look) : ui::tokens::ink.resolve(look, 0.8)),
-                 m_selecting ? QStringLiteral("transparent") : css(ui::tokens::ink.resolve(look, 0.07)),
-                 m_selecting ? QStringLiteral("600") : QStringLiteral("400")));
+    m_selectButton->setSelecting(m_selecting);
     if (m_selecting) m_selectionBar->setCount(static_cast<int>(m_model.selection().size()));
     m_selectionBar->setShown(m_selecting);
     fitToolbar();

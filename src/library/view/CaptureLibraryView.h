@@ -35,6 +35,7 @@ class CaptureLibraryThumbnails;
 class LibraryEmptyState;
 class LibraryNoticePill;
 class LibrarySelectionBar;
+class LibrarySelectButton;
 class LibrarySelectionCapsule;
 class LibrarySidebar;
 class NewCaptureButton;
@@ -147,7 +148,7 @@ private:
     LibraryNoticePill* m_notice = nullptr;
     LibrarySelectionCapsule* m_capsule = nullptr;
     ui::EditorSpinner* m_busy = nullptr;
-    QPushButton* m_selectButton = nullptr;
+    LibrarySelectButton* m_selectButton = nullptr;
     QLineEdit* m_search = nullptr;
     QAction* m_searchSymbol = nullptr;
     QAction* m_searchClear = nullptr;
