@@ -210,13 +210,7 @@ TEST_F(LibraryMotionTest, TheSearchFieldEasesIntoFocus) {
         keycapShown->tick();
         focusLook->tick();
     };
-    const auto glass = [&] {
-        const QImage image = field.actions().front()->icon().pixmap(QSize(12, 12)).toImage();
-        int most = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) most = std::max(most, qAlpha(image.pixel(x, y)));
-        return most;
-    };
+    const auto glass = [&] { return searchGlassAlpha(field); };
     // The capsule's top edge and the fill just under it, in the middle of the field.
     const auto capsule = [&] {
         const QImage image = field.grab().toImage();

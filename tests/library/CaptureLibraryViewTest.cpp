@@ -645,13 +645,7 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     EXPECT_EQ(keycap->key(), "Ctrl+F");
     EXPECT_TRUE(keycap->isVisible());
     // The glass is ink at 42 %, and at 75 % while the field holds the focus.
-    const auto glassAlpha = [&] {
-        const QImage glass = field.actions().front()->icon().pixmap(QSize(12, 12)).toImage();
-        int most = 0;
-        for (int y = 0; y < glass.height(); ++y)
-            for (int x = 0; x < glass.width(); ++x) most = std::max(most, qAlpha(glass.pixel(x, y)));
-        return most;
-    };
+    const auto glassAlpha = [&] { return searchGlassAlpha(field); };
     const int unfocusedGlass = glassAlpha();
     QAction* clear = nullptr;
     for (QAction* action : field.actions())
