@@ -2,12 +2,14 @@
 
 // The Library view offscreen over a model fed by a scripted scan, shared by the view's tests.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QEnterEvent>
@@ -57,6 +59,15 @@ namespace library {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How dark the search field's glass is drawn: the strongest alpha of its symbol.
+inline int searchGlassAlpha(const QLineEdit& field) {
+    const QImage glass = field.actions().front()->icon().pixmap(QSize(12, 12)).toImage();
+    int most = 0;
+    for (int y = 0; y < glass.height(); ++y)
+        for (int x = 0; x < glass.width(); ++x) most = std::max(most, qAlpha(glass.pixel(x, y)));
+    return most;
+}
 
 CaptureLibraryItem makeItem(const std::string& id, const std::string& file, double createdAt, bool isVideo = false,
                             bool isMotion = false) {

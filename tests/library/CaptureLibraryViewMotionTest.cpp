@@ -1,7 +1,9 @@
 // The Library's small motions, stepped on a fake motion clock: the selection counts' roll, the
-// notice pill's cases and the search field's clear button.
+// notice pill's cases, the search field's clear button, key cap and focus, and the Select button.
 #include <QAbstractButton>
 #include <QPointer>
+
+#include <algorithm>
 
 #include "library/view/CaptureLibraryView.h"
 #include "ui/Motion.h"
@@ -190,6 +192,101 @@ TEST_F(LibraryMotionTest, TheSearchClearButtonScalesInAndOut) {
     type("s");
     EXPECT_TRUE(clear->isVisible());
     EXPECT_FALSE(shown->isMoving());
+}
+
+// A click into the empty field fades the key cap out while the glass darkens and the capsule
+// takes its focused fill and accent border, all eased out over 0.12 s; under reduce motion the
+// unfocused look and the key cap are back at once.
+TEST_F(LibraryMotionTest, TheSearchFieldEasesIntoFocus) {
+    QLineEdit& field = m_view->searchField();
+    auto* keycap = field.findChild<LibraryKeycap*>();
+    ASSERT_NE(keycap, nullptr);
+    auto* keycapShown = keycap->findChild<ui::AppearTransition*>();
+    auto* focusLook = field.findChild<ui::MotionAnimation*>("focusLook");
+    ASSERT_NE(keycapShown, nullptr);
+    ASSERT_NE(focusLook, nullptr);
+    const auto frame = [&](double seconds) {
+        m_motion.advance(seconds);
+        keycapShown->tick();
+        focusLook->tick();
+    };
+    const auto glass = [&] { return searchGlassAlpha(field); };
+    // The capsule's top edge and the fill just under it, in the middle of the field.
+    const auto capsule = [&] {
+        const QImage image = field.grab().toImage();
+        return std::pair{image.pixel(image.width() / 2, 0), image.pixel(image.width() / 2, 3)};
+    };
+    ASSERT_TRUE(keycap->isVisible());
+    const int unfocusedGlass = glass();
+    const auto unfocused = capsule();
+
+    QApplication::setActiveWindow(m_view.get());
+    field.setFocus();
+    ASSERT_TRUE(field.hasFocus());
+    EXPECT_TRUE(keycap->isVisible()) << "it fades out";
+    EXPECT_EQ(capsule(), unfocused) << "the look sets out from where it was";
+    frame(0.06);
+    EXPECT_GT(keycapShown->opacity(), 0);
+    EXPECT_LT(keycapShown->opacity(), 1);
+    const int midGlass = glass();
+    const auto mid = capsule();
+    frame(0.07);
+    EXPECT_FALSE(keycap->isVisible());
+    EXPECT_FALSE(focusLook->isMoving());
+    const auto focused = capsule();
+    EXPECT_GT(midGlass, unfocusedGlass);
+    EXPECT_LT(midGlass, glass());
+    EXPECT_NE(mid.first, unfocused.first);
+    EXPECT_NE(mid.first, focused.first);
+    EXPECT_NE(mid.second, unfocused.second);
+    EXPECT_NE(mid.second, focused.second);
+
+    ui::setEditorReduceMotion(true);
+    field.clearFocus();
+    EXPECT_TRUE(keycap->isVisible());
+    EXPECT_FALSE(keycapShown->isMoving());
+    EXPECT_FALSE(focusLook->isMoving());
+    EXPECT_EQ(glass(), unfocusedGlass);
+    EXPECT_EQ(capsule(), unfocused);
+}
+
+// Select ⇄ Done eases over 0.12 s: the capsule fades, the colour turns from ink to accent, the
+// words cross-fade and the width goes from one's to the other's. Under reduce motion, at once.
+TEST_F(LibraryMotionTest, TheSelectButtonEasesBetweenSelectAndDone) {
+    auto* button = m_view->findChild<LibrarySelectButton*>();
+    ASSERT_NE(button, nullptr);
+    ui::MotionAnimation& look = button->look();
+    const auto frame = [&](double seconds) {
+        m_motion.advance(seconds);
+        look.tick();
+    };
+    const QImage select = button->grab().toImage();
+    const int selectWidth = button->sizeHint().width();
+
+    button->click();
+    EXPECT_TRUE(m_view->isSelecting());
+    EXPECT_EQ(button->text(), "Done");
+    EXPECT_EQ(button->toolTip(), "Stop selecting");
+    EXPECT_EQ(button->grab().toImage(), select) << "it sets out from Select's look";
+    frame(0.06);
+    const QImage mid = button->grab().toImage();
+    const int midWidth = button->sizeHint().width();
+    frame(0.07);
+    EXPECT_FALSE(look.isMoving());
+    const QImage done = button->grab().toImage();
+    const int doneWidth = button->sizeHint().width();
+    EXPECT_NE(mid, select);
+    EXPECT_NE(mid, done);
+    EXPECT_NE(doneWidth, selectWidth);
+    EXPECT_GT(midWidth, std::min(selectWidth, doneWidth));
+    EXPECT_LT(midWidth, std::max(selectWidth, doneWidth));
+
+    ui::setEditorReduceMotion(true);
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(button->text(), "Select");
+    EXPECT_FALSE(look.isMoving());
+    QCoreApplication::processEvents();  // the toolbar takes the new width
+    EXPECT_EQ(button->grab().toImage(), select);
 }
 
 }  // namespace

@@ -645,13 +645,7 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     EXPECT_EQ(keycap->key(), "Ctrl+F");
     EXPECT_TRUE(keycap->isVisible());
     // The glass is ink at 42 %, and at 75 % while the field holds the focus.
-    const auto glassAlpha = [&] {
-        const QImage glass = field.actions().front()->icon().pixmap(QSize(12, 12)).toImage();
-        int most = 0;
-        for (int y = 0; y < glass.height(); ++y)
-            for (int x = 0; x < glass.width(); ++x) most = std::max(most, qAlpha(glass.pixel(x, y)));
-        return most;
-    };
+    const auto glassAlpha = [&] { return searchGlassAlpha(field); };
     const int unfocusedGlass = glassAlpha();
     QAction* clear = nullptr;
     for (QAction* action : field.actions())
@@ -660,8 +654,11 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     EXPECT_FALSE(clear->isVisible());
     QApplication::setActiveWindow(m_view.get());
     field.setFocus();
-    waitUntil([&] { return field.hasFocus(); });
-    EXPECT_FALSE(keycap->isVisible());  // a click into the field takes it away
+    // A click into the field takes the key cap away and darkens the glass, both eased out.
+    auto* focusLook = field.findChild<ui::MotionAnimation*>("focusLook");
+    ASSERT_NE(focusLook, nullptr);
+    waitUntil([&] { return field.hasFocus() && !keycap->isVisible() && !focusLook->isMoving(); });
+    EXPECT_FALSE(keycap->isVisible());
     EXPECT_GT(glassAlpha(), unfocusedGlass * 1.4) << "0.75 against 0.42";
     for (const QChar letter : QStringLiteral("shot")) {
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));

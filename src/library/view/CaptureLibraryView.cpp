@@ -1,5 +1,7 @@
 #include "library/view/CaptureLibraryView.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -25,8 +27,11 @@
 #include "library/view/NewCaptureButton.h"
 #include "library/view/LibrarySidebar.h"
 #include "library/view/LibraryViewParts.h"
+#include "ui/ColorMix.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/widgets/AppearTransition.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/InspectorViews.h"
@@ -50,11 +55,43 @@ constexpr int kSearchTextLeft = 28;
 constexpr int kSearchTextRight = 8;
 
 // The search field is 184 wide where the toolbar has room (its words and the key that finds
-// it side by side), narrower where it hasn't.
+// it side by side), narrower where it hasn't. It draws its own capsule: ink at 7 % edged inside
+// by a 0.5-point line of ink at 6 %, and while it holds the focus ink at 12 % edged by a 1-point
+// line of accent at 60 %; the look eases between the two over 0.12 s as the focus comes and goes.
 class LibrarySearchField final : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    explicit LibrarySearchField(QWidget* parent) : QLineEdit(parent) {
+        m_focusLook = new ui::MotionAnimation([this](double) { update(); }, 0, this);
+        m_focusLook->setObjectName(QStringLiteral("focusLook"));
+    }
     QSize sizeHint() const override { return {maximumWidth(), QLineEdit::sizeHint().height()}; }
+    // 0 unfocused … 1 focused, as drawn now.
+    ui::MotionAnimation& focusLook() const { return *m_focusLook; }
+    // Eases the look to the focus the field holds; at once under reduce motion or off screen.
+    void followFocus() {
+        m_focusLook->animateTo(hasFocus() ? 1 : 0, ui::quickEase, !isVisible() || ui::editorReduceMotion());
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const ui::Appearance look = ui::appearanceFor(this);
+            const double focus = std::clamp(m_focusLook->value(), 0.0, 1.0);
+            const double line = 0.5 + 0.5 * focus;
+            painter.setBrush(ui::tokens::ink.resolve(look, 0.07 + 0.05 * focus));
+            painter.setPen(QPen(ui::mixPerceptual(ui::tokens::ink.resolve(look, 0.06),
+                                                  ui::tokens::accent.resolve(look, 0.6), focus),
+                                line));
+            const QRectF edge = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
+            painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
+        }
+        QLineEdit::paintEvent(event);
+    }
+
+private:
+    ui::MotionAnimation* m_focusLook;
 };
 
 // The search field's clear button: "xmark.circle.fill" at 11.5 points in ink at 50 %.
@@ -279,14 +316,14 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     m_busy = new ui::EditorSpinner(12, bar);
     row->addWidget(m_busy);
 
-    m_selectButton = new QPushButton(bar);
-    m_selectButton->setFixedHeight(30);
-    m_selectButton->setFont(ui::interfaceFont(13, QFont::Normal));
-    m_selectButton->setCursor(Qt::PointingHandCursor);
+    m_selectButton = new LibrarySelectButton(bar);
     connect(m_selectButton, &QPushButton::clicked, this, [this] { setSelecting(!m_selecting); });
     row->addWidget(m_selectButton);
 
-    m_search = new LibrarySearchField(bar);
+    auto* search = new LibrarySearchField(bar);
+    m_search = search;
+    m_searchFocus = &search->focusLook();
+    connect(m_searchFocus, &ui::MotionAnimation::valueChanged, this, [this] { styleSearchSymbols(); });
     m_search->setPlaceholderText(kSearchPlaceholder);
     // Narrower (down to a word and its symbol) where the window is narrow.
     m_search->setFixedHeight(28);
@@ -320,8 +357,10 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     showClear(m_search->text());
     connect(m_search, &QLineEdit::textEdited, &m_model, &CaptureLibraryModel::setSearchText);
     connect(m_search, &QLineEdit::textChanged, this, showClear);
-    // At the field's right end while it is empty and unfocused: the key that finds.
+    // At the field's right end while it is empty and unfocused: the key that finds. It fades in
+    // and out, eased out over 0.12 s.
     m_searchKeycap = new LibraryKeycap(QStringLiteral("Ctrl+F"), m_search);
+    m_searchKeycapShown = new ui::AppearTransition(m_searchKeycap, {.hiddenScale = 1});
     m_search->installEventFilter(this);
     updateSearchKeycap();
     connect(m_search, &QLineEdit::textChanged, this, [this] { updateSearchKeycap(); });
@@ -338,8 +377,8 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
 
 void CaptureLibraryView::styleSearchSymbols() {
     const ui::Appearance look = ui::appearanceFor(this);
-    // The glass darkens while the field holds the focus.
-    const double glass = m_search->hasFocus() ? 0.75 : 0.42;
+    // The glass darkens while the field holds the focus, with the field's look.
+    const double glass = 0.42 + 0.33 * std::clamp(m_searchFocus->value(), 0.0, 1.0);
     m_searchSymbol->setIcon(
         QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, glass))));
 }
@@ -347,12 +386,11 @@ void CaptureLibraryView::styleSearchSymbols() {
 void CaptureLibraryView::styleSearchField() {
     const ui::Appearance look = ui::appearanceFor(this);
     styleSearchSymbols();
+    // The field draws its capsule itself; the border here only keeps the text where it sits.
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 14px; padding: 0 7px 0 4px;"
-                                           " background: %1; border: 0.5px solid %2; color: %3; }"
-                                           "QLineEdit:focus { border: 1px solid %4; background: %5; }")
-                                .arg(css(ui::tokens::ink.resolve(look, 0.07)), css(ui::tokens::ink.resolve(look, 0.06)),
-                                     css(ui::tokens::ink.resolve(look)), css(ui::tokens::accent.resolve(look, 0.6)),
-                                     css(ui::tokens::ink.resolve(look, 0.12))));
+                                           " background: transparent; border: 1px solid transparent; color: %1; }")
+                                .arg(css(ui::tokens::ink.resolve(look))));
+    m_search->update();
 }
 
 void CaptureLibraryView::refreshCaptureBusy() {
@@ -360,7 +398,6 @@ void CaptureLibraryView::refreshCaptureBusy() {
 }
 
 void CaptureLibraryView::updateToolbar() {
-    const ui::Appearance look = ui::appearanceFor(this);
     const bool capsule = showsSelectionCapsule();
     m_title->setText(qs(toolbarTitle()));
     m_title->setVisible(!capsule);
@@ -369,15 +406,7 @@ void CaptureLibraryView::updateToolbar() {
     if (capsule) m_capsule->setCount(static_cast<int>(m_model.selection().size()));
     m_capsuleShown->setShown(capsule);
     m_busy->setVisible(m_model.isLoading());
-    m_selectButton->setText(m_selecting ? QStringLiteral("Done") : QStringLiteral("Select"));
-    m_selectButton->setToolTip(m_selecting ? QStringLiteral("Stop selecting")
-                                           : QStringLiteral("Pick several captures to copy, export or delete"));
-    m_selectButton->setStyleSheet(
-        QStringLiteral("QPushButton { border-radius: 15px; padding: 0 12px; border: none; color: %1;"
-                       " background: %2; font-weight: %3; }")
-            .arg(css(m_selecting ? ui::tokens::accent.resolve(look) : ui::tokens::ink.resolve(look, 0.8)),
-                 m_selecting ? QStringLiteral("transparent") : css(ui::tokens::ink.resolve(look, 0.07)),
-                 m_selecting ? QStringLiteral("600") : QStringLiteral("400")));
+    m_selectButton->setSelecting(m_selecting);
     if (m_selecting) m_selectionBar->setCount(static_cast<int>(m_model.selection().size()));
     m_selectionBar->setShown(m_selecting);
     fitToolbar();
@@ -555,7 +584,11 @@ void CaptureLibraryView::updateSearchKeycap() {
     // Where it would run into the placeholder, the key is not shown.
     const int placeholder = metrics.horizontalAdvance(m_search->placeholderText());
     const bool fits = m_search->width() - size.width() - 6 >= kSearchTextLeft + placeholder + kSearchTextRight;
-    m_searchKeycap->setVisible(fits && m_search->text().isEmpty() && !m_search->hasFocus());
+    m_searchKeycapShown->setShown(fits && m_search->text().isEmpty() && !m_search->hasFocus());
+    // The text and the focus fade it; room that the layout makes or takes (the window opening
+    // or narrowing) shows or hides it at once.
+    if (fits != m_searchKeycapFits) m_searchKeycapShown->settle();
+    m_searchKeycapFits = fits;
 }
 
 bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
@@ -565,7 +598,7 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
                                 event->type() == QEvent::Resize)) {
-        if (event->type() != QEvent::Resize) styleSearchSymbols();
+        if (event->type() != QEvent::Resize) static_cast<LibrarySearchField*>(m_search)->followFocus();
         updateSearchKeycap();
         return QWidget::eventFilter(watched, event);
     }

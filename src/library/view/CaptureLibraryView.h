@@ -21,6 +21,7 @@ namespace ui {
 class AppearTransition;
 class EditorSpinner;
 class LookChips;
+class MotionAnimation;
 struct MoviePlayback;
 }
 
@@ -34,6 +35,7 @@ class CaptureLibraryThumbnails;
 class LibraryEmptyState;
 class LibraryNoticePill;
 class LibrarySelectionBar;
+class LibrarySelectButton;
 class LibrarySelectionCapsule;
 class LibrarySidebar;
 class NewCaptureButton;
@@ -146,13 +148,17 @@ private:
     LibraryNoticePill* m_notice = nullptr;
     LibrarySelectionCapsule* m_capsule = nullptr;
     ui::EditorSpinner* m_busy = nullptr;
-    QPushButton* m_selectButton = nullptr;
+    LibrarySelectButton* m_selectButton = nullptr;
     QLineEdit* m_search = nullptr;
     QAction* m_searchSymbol = nullptr;
     QAction* m_searchClear = nullptr;
     QAbstractButton* m_searchClearButton = nullptr;
     ui::AppearTransition* m_searchClearShown = nullptr;
     LibraryKeycap* m_searchKeycap = nullptr;
+    ui::AppearTransition* m_searchKeycapShown = nullptr;
+    bool m_searchKeycapFits = false;
+    // The field's focus look, 0…1, which the glass follows.
+    ui::MotionAnimation* m_searchFocus = nullptr;
     LibrarySelectionBar* m_selectionBar = nullptr;
     QWidget* m_dropOverlay = nullptr;
     ui::AppearTransition* m_dropFade = nullptr;

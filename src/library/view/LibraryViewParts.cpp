@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <tuple>
 
 #include <QFontMetricsF>
 #include <QtMath>
@@ -13,6 +14,7 @@
 #include <QToolTip>
 
 #include "library/CaptureLibraryModel.h"
+#include "ui/ColorMix.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
 #include "ui/widgets/AppearTransition.h"
@@ -577,6 +579,58 @@ void LibrarySelectionBar::mousePressEvent(QMouseEvent* event) {
         if (needsSelection && m_count == 0) return;
         m_pressed(button);
         return;
+    }
+}
+
+namespace {
+
+const QString kSelectTitle = QStringLiteral("Select");
+const QString kDoneTitle = QStringLiteral("Done");
+QFont selectFont() { return textFont(13); }
+QFont doneFont() { return textFont(13, QFont::DemiBold); }
+
+}  // namespace
+
+LibrarySelectButton::LibrarySelectButton(QWidget* parent) : QPushButton(parent) {
+    setFixedHeight(30);
+    setFont(selectFont());
+    setCursor(Qt::PointingHandCursor);
+    m_look = new ui::MotionAnimation(
+        [this](double) {
+            updateGeometry();
+            update();
+        },
+        0, this);
+    setSelecting(false);
+}
+
+void LibrarySelectButton::setSelecting(bool selecting) {
+    setText(selecting ? kDoneTitle : kSelectTitle);
+    setToolTip(selecting ? QStringLiteral("Stop selecting") : QStringLiteral("Pick several captures to copy, export or delete"));
+    m_look->animateTo(selecting ? 1 : 0, ui::quickEase, !isVisible() || ui::editorReduceMotion());
+    update();  // in the appearance it is drawn in now
+}
+
+QSize LibrarySelectButton::sizeHint() const {
+    const double done = std::clamp(m_look->value(), 0.0, 1.0);
+    const double select = ui::InterfaceTextMetrics(selectFont()).horizontalAdvance(kSelectTitle);
+    const double doneWidth = ui::InterfaceTextMetrics(doneFont()).horizontalAdvance(kDoneTitle);
+    return {static_cast<int>(std::ceil(select + (doneWidth - select) * done)) + 2 * 12, 30};
+}
+
+void LibrarySelectButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::Appearance look = ui::appearanceFor(this);
+    const double done = std::clamp(m_look->value(), 0.0, 1.0);
+    capsule(painter, QRectF(rect()), ui::tokens::ink.resolve(look, 0.07 * (1 - done)), Qt::transparent, 0);
+    painter.setPen(ui::mixPerceptual(ui::tokens::ink.resolve(look, 0.8), ui::tokens::accent.resolve(look), done));
+    // The two words cross-fade, each in its own weight.
+    for (const auto& [word, font, opacity] :
+         {std::tuple{kSelectTitle, selectFont(), 1 - done}, std::tuple{kDoneTitle, doneFont(), done}}) {
+        if (opacity <= 0) continue;
+        painter.setOpacity(opacity);
+        ui::drawInterfaceText(painter, QRectF(rect()), Qt::AlignCenter, word, font);
     }
 }
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QWidget>
 
 #include "ui/DesignTokens.h"
 
 class QLabel;
-class QPushButton;
 
 namespace ui {
 class EditorSpinner;
@@ -208,6 +208,28 @@ private:
     bool m_shown = false;
     ui::ShadowEffect* m_shadow = nullptr;
     ui::MotionAnimation* m_presence = nullptr;
+};
+
+// The toolbar's Select/Done button: "Select" in regular ink at 80 % on a capsule of ink at 7 %,
+// or, in selection mode, "Done" in semibold accent on nothing. Entering and leaving selection
+// mode eases its look over 0.12 s: the colour and the capsule follow, the two words cross-fade
+// and its width goes from one's to the other's (at once under reduce motion or off screen).
+class LibrarySelectButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit LibrarySelectButton(QWidget* parent = nullptr);
+    void setSelecting(bool selecting);
+    // 0 "Select" … 1 "Done", as drawn now.
+    ui::MotionAnimation& look() const { return *m_look; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ui::MotionAnimation* m_look;
 };
 
 // The dashed highlight laid over the Library while files are dragged over it.
