@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "library/view/LibrarySidebar.h"
+#include "ui/DesignTokens.h"
 #include "ui/Motion.h"
 #include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorChrome.h"
@@ -644,6 +645,7 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     ASSERT_NE(keycap, nullptr);
     EXPECT_EQ(keycap->key(), "Ctrl+F");
     EXPECT_TRUE(keycap->isVisible());
+    EXPECT_DOUBLE_EQ(ui::interfaceSize(field.font()), 12.5) << "the field's text is 12.5, not rounded";
     // The glass is ink at 42 %, and at 75 % while the field holds the focus.
     const auto glassAlpha = [&] { return searchGlassAlpha(field); };
     const int unfocusedGlass = glassAlpha();

@@ -330,7 +330,7 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     m_search->setMinimumWidth(kNarrowestSearch);
     m_search->setMaximumWidth(184);
     m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_search->setFont(ui::interfaceFont(13, QFont::Normal));
+    m_search->setFont(ui::interfaceFont(12.5, QFont::Normal));
     m_searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
     // At the right end while there is text: empties the search, the focus left where it is. The
     // action is the command (and says whether the end holds it); its button, drawn by the
