@@ -22,9 +22,17 @@ constexpr std::size_t kBufferLimit = 1 << 20;
 constexpr int kTolerance = 3;
 constexpr float kDiffusion = 0.75F;
 
-bool differs(const std::uint8_t* bgra, const std::uint8_t* rgb) {
-    return std::abs(bgra[2] - rgb[0]) > kTolerance || std::abs(bgra[1] - rgb[1]) > kTolerance ||
-           std::abs(bgra[0] - rgb[2]) > kTolerance;
+bool differs(const std::uint8_t* bgra, const std::uint8_t* rgb, int tolerance = kTolerance) {
+    return std::abs(bgra[2] - rgb[0]) > tolerance || std::abs(bgra[1] - rgb[1]) > tolerance ||
+           std::abs(bgra[0] - rgb[2]) > tolerance;
+}
+
+// Whether a pixel is written again: it drifted past the tolerance from the colour last
+// written, or it moved at all and what the viewer shows for it is past the tolerance. A
+// pixel that stays exactly as written keeps its table colour, so a still picture's dithering
+// is left alone.
+bool needsWriting(const std::uint8_t* bgra, const std::uint8_t* written, const std::uint8_t* shown) {
+    return differs(bgra, written) || (differs(bgra, written, 0) && differs(bgra, shown));
 }
 
 int countProcessors() {
@@ -105,7 +113,8 @@ std::expected<std::unique_ptr<GIFWriter>, AnimatedImageError> GIFWriter::create(
 
 GIFWriter::GIFWriter(std::unique_ptr<ByteSink> sink, int width, int height)
     : m_sink(std::move(sink)), m_width(width), m_height(height),
-      m_drawn(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0) {
+      m_drawn(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0),
+      m_shown(m_drawn.size(), 0) {
     static constexpr std::string_view kSignature = "GIF89a";
     m_buffer.reserve(kBufferLimit + (kBufferLimit / 4));
     m_buffer.insert(m_buffer.end(), kSignature.begin(), kSignature.end());
@@ -128,8 +137,8 @@ std::optional<GIFWriter::ChangedPart> GIFWriter::changedPart(const std::uint8_t*
     const bool first = !m_hasFrame;
     m_hasFrame = true;
     const auto width = static_cast<std::size_t>(m_width);
-    const auto drawnAt = [&](int x, int y) {
-        return m_drawn.data() + (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 3;
+    const auto offset = [&](int x, int y) {
+        return (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 3;
     };
     const auto sourceAt = [&](int x, int y) { return pixels + y * bytesPerRow + x * 4; };
 
@@ -144,11 +153,12 @@ std::optional<GIFWriter::ChangedPart> GIFWriter::changedPart(const std::uint8_t*
         bottom = -1;
         for (int y = 0; y < m_height; ++y) {
             const std::uint8_t* source = sourceAt(0, y);
-            const std::uint8_t* drawn = drawnAt(0, y);
+            const std::uint8_t* drawn = m_drawn.data() + offset(0, y);
+            const std::uint8_t* shown = m_shown.data() + offset(0, y);
             int rowLeft = -1;
             int rowRight = -1;
             for (int x = 0; x < m_width; ++x) {
-                if (differs(source + x * 4, drawn + x * 3)) {
+                if (needsWriting(source + x * 4, drawn + x * 3, shown + x * 3)) {
                     if (rowLeft < 0) rowLeft = x;
                     rowRight = x;
                 }
@@ -170,20 +180,21 @@ std::optional<GIFWriter::ChangedPart> GIFWriter::changedPart(const std::uint8_t*
     std::size_t at = 0;
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t* source = sourceAt(left, y);
-        std::uint8_t* drawn = drawnAt(left, y);
+        std::uint8_t* drawn = m_drawn.data() + offset(left, y);
+        std::uint8_t* shown = m_shown.data() + offset(left, y);
         for (int x = 0; x < part.width; ++x, ++at) {
             const std::uint8_t* bgra = source + x * 4;
             std::uint8_t* rgb = part.rgb.data() + at * 3;
             rgb[0] = bgra[2];
             rgb[1] = bgra[1];
             rgb[2] = bgra[0];
-            std::uint8_t* shown = drawn + x * 3;
-            if (!first && !differs(bgra, shown)) {
+            if (!first && !needsWriting(bgra, drawn + x * 3, shown + x * 3)) {
                 part.changed[at] = 0;
                 part.usesTransparency = true;
                 continue;
             }
-            std::memcpy(shown, rgb, 3);
+            std::memcpy(drawn + x * 3, rgb, 3);
+            std::memcpy(shown + x * 3, rgb, 3);
         }
     }
     return part;
@@ -203,6 +214,7 @@ GIFWriter::EncodedFrame GIFWriter::encode(const ChangedPart& part) {
     frame.tableBits = bits;
     lzwEncode(indices, std::max(2, bits), frame.imageData);
     frame.palette = palette.colorTable(1 << bits);
+    frame.indices = std::move(indices);
     return frame;
 }
 
@@ -218,6 +230,7 @@ std::expected<void, AnimatedImageError> GIFWriter::flushBatch() {
             workers.emplace_back([&, i] { results[i] = encode(parts[i]); });
         results[0] = encode(parts[0]);
     }
+    for (std::size_t i = 0; i < parts.size(); ++i) show(parts[i], results[i]);
     // Give the list its storage back, so the next batch reuses it.
     parts.clear();
     batch.swap(parts);
@@ -242,6 +255,21 @@ std::expected<void, AnimatedImageError> GIFWriter::finish(int endTime) {
     if (auto flushed = flushBuffer(true); !flushed) return flushed;
     if (auto closed = m_sink->close(); !closed) return std::unexpected(gifFileError(closed.error()));
     return {};
+}
+
+// Puts the table colours an encoded part gave its written pixels into the shown picture, in
+// frame order, and lets the index image go.
+void GIFWriter::show(const ChangedPart& part, EncodedFrame& frame) {
+    std::size_t at = 0;
+    for (int y = part.y; y < part.y + part.height; ++y) {
+        std::uint8_t* shown = m_shown.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+                                                static_cast<std::size_t>(part.x)) * 3;
+        for (int x = 0; x < part.width; ++x, ++at) {
+            if (part.changed[at])
+                std::memcpy(shown + x * 3, frame.palette.data() + static_cast<std::size_t>(frame.indices[at]) * 3, 3);
+        }
+    }
+    frame.indices = {};
 }
 
 void GIFWriter::writeFrame(const EncodedFrame& frame) {

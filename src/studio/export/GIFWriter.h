@@ -47,6 +47,7 @@ public:
         int tableBits = 1;
         std::optional<int> transparentIndex;
         std::vector<std::uint8_t> imageData;  // data sub-blocks without the closing empty one
+        std::vector<std::uint8_t> indices;    // the index image before compression, one per pixel
     };
 
     // Replaces the file at `file`. couldNotOpen for a side outside 1…65535 (before the disk
@@ -62,7 +63,11 @@ public:
 
     // The change of one frame of the writer's size, given as 32-bit pixels in blue, green,
     // red, alpha byte order (alpha ignored). The first frame is whole; a later one gives
-    // nothing when every channel is within 3 of the shown picture.
+    // nothing when every channel is within 3 of the colour last written there. A pixel that
+    // moved at all since then is also written again when the table colour it shows is more
+    // than 3 off, so the error of a table made for another picture doesn't stay behind (the
+    // trail of a pointer written with a table full of its own colours). Table colours are
+    // known once a batch is encoded.
     [[nodiscard]] std::optional<ChangedPart> changedPart(const std::uint8_t* pixels,
                                                          std::ptrdiff_t bytesPerRow, int start);
 
@@ -83,6 +88,7 @@ public:
     GIFWriter(std::unique_ptr<ByteSink> sink, int width, int height);
 
 private:
+    void show(const ChangedPart& part, EncodedFrame& frame);
     void writeFrame(const EncodedFrame& frame);
     [[nodiscard]] std::expected<void, WriterError> flushBuffer(bool force);
     void appendUInt16(int value);
@@ -91,7 +97,10 @@ private:
     int m_width;
     int m_height;
     std::vector<std::uint8_t> m_buffer;
-    std::vector<std::uint8_t> m_drawn;  // RGB of what a viewer shows now
+    std::vector<std::uint8_t> m_drawn;  // RGB of the source colours last written
+    // RGB of what a viewer shows after the encoded frames: the table colours they were given;
+    // the source colour for a pixel of a frame not yet encoded.
+    std::vector<std::uint8_t> m_shown;
     bool m_hasFrame = false;
     std::optional<EncodedFrame> m_pending;
 };

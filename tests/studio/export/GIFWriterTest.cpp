@@ -177,6 +177,55 @@ TEST_F(GIFWriterTest, DitheredNoiseStaysCloseToTheSource) {
     }
 }
 
+TEST_F(GIFWriterTest, APointersTrailShowsTheBackdropOnceItIsGone) {
+    // A pointer of many colours passes over a grey backdrop: its part gets a table spread
+    // over all of them, and the pixels at its edge, a little lighter while it is there and
+    // within 3 of that afterwards, take a colour of that table. Once the pointer has gone
+    // they must show the backdrop, not that colour; a still picture is then left alone.
+    const int side = 32;
+    auto writer = make(side, side);
+    Frame backdrop(side, side, 100, 100, 100);
+    std::mt19937 random(3);
+    Frame pointer = backdrop;
+    Frame gone = backdrop;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < side; ++x) {
+            if ((x + y) % 16 == 0) {
+                const auto edge = static_cast<std::uint8_t>(104 + x % 8);
+                pointer.set(x, y, edge, edge, edge);
+                const auto left = static_cast<std::uint8_t>(edge - 3);
+                gone.set(x, y, left, left, left);
+            } else {
+                pointer.set(x, y, static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                            static_cast<std::uint8_t>(random()));
+            }
+        }
+    const std::vector<std::pair<const Frame*, int>> frames{
+        {&backdrop, 0}, {&pointer, 10}, {&gone, 20}, {&gone, 30}, {&gone, 40}};
+    std::vector<int> written;
+    for (const auto& [frame, start] : frames) {
+        if (auto part = writer->changedPart(frame->bytes.data(), frame->stride, start)) {
+            written.push_back(start);
+            writer->batch.push_back(std::move(*part));
+        }
+        // One batch ends once the pointer has gone, the next after the first still frame.
+        if (start == 20 || start == 30) { ASSERT_TRUE(writer->flushBatch().has_value()); }
+    }
+    ASSERT_TRUE(writer->finish(50).has_value());
+    EXPECT_EQ(written, (std::vector<int>{0, 10, 20, 30}))
+        << "the edge is written again once its table colour is known, the still picture never";
+    const auto gif = parseGif(m_bytes);
+    ASSERT_TRUE(gif.valid);
+    const auto shown = gif.pictures().back();
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_LE(std::abs(shown[static_cast<std::size_t>((y * side + x) * 3 + c)] -
+                                   gone.bytes[static_cast<std::size_t>(y * gone.stride + x * 4 + 2 - c)]),
+                          3)
+                    << x << "," << y;
+}
+
 TEST_F(GIFWriterTest, SizeOutOfRangeFailsWithoutTouchingTheFile) {
     const fs::path file = fs::temp_directory_path() / ("kc-gif-size-" + std::to_string(::getpid()) + ".gif");
     std::ofstream(file) << "keep";

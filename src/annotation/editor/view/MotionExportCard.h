@@ -14,7 +14,9 @@ class RollingText;
 
 namespace annotation {
 
-// "1080p · MP4 · 60 fps", with " · with music" when the film has music.
+// "1080p · MP4 · 60 fps", with " · with music" when the film has music. The size is the one
+// chosen in the Size row, the box the film is fitted into: a smaller canvas is filmed at its
+// own size rather than enlarged, and the card still names the choice, as the Size row does.
 std::string motionExportSummary(motion::MotionVideoSize size, bool hasMusic);
 // The progress as a whole percent, held to 0…100, halves away from zero.
 int motionExportPercent(double progress);
