@@ -428,7 +428,12 @@ void ScrollCaptureSession::afterAutoScroll(AutoScrollOutcome outcome) {
     m_scrollLocation.reset();
     switch (outcome) {
         case AutoScrollOutcome::stalled:
-            if (m_pixelHeight > m_firstHeight) {
+            if (m_pixelHeight > m_firstHeight && m_lostInARow > 0) {
+                // The page went on where no frame matches the last one kept: finishing here
+                // would leave out what the user saw since. The user is told where to go back
+                // to, and the capture follows the scrolling by hand from there.
+                if (m_lostInARow < kLostBeforeNotice) askToScrollBackUp();
+            } else if (m_pixelHeight > m_firstHeight) {
                 finishBySelf();
             } else {
                 m_services.feedback.showNotice({
@@ -569,15 +574,7 @@ void ScrollCaptureSession::makeResult(bool stoppedAtLimit) {
 void ScrollCaptureSession::noteStep(ScrollStitchStep step) {
     switch (step.kind) {
         case ScrollStitchStep::Kind::lost:
-            if (++m_lostInARow == kLostBeforeNotice) {
-                m_services.feedback.showNotice({
-                    .symbol = "arrow.up",
-                    .title = "Scroll back up a little",
-                    .detail = "That was too fast to follow - go back to where it stopped growing.",
-                    .detailLines = 2,  // where to go back to is read whole
-                    .duration = 3.5s,
-                });
-            }
+            if (++m_lostInARow == kLostBeforeNotice) askToScrollBackUp();
             break;
         case ScrollStitchStep::Kind::full:
             break;
@@ -585,6 +582,16 @@ void ScrollCaptureSession::noteStep(ScrollStitchStep step) {
             m_lostInARow = 0;
             break;
     }
+}
+
+void ScrollCaptureSession::askToScrollBackUp() {
+    m_services.feedback.showNotice({
+        .symbol = "arrow.up",
+        .title = "Scroll back up a little",
+        .detail = "That was too fast to follow - go back to where it stopped growing.",
+        .detailLines = 2,  // where to go back to is read whole
+        .duration = 3.5s,
+    });
 }
 
 void ScrollCaptureSession::record(const QImage& frame, ScrollStitchStep step) {

@@ -179,6 +179,8 @@ private:
     void lastFrame();
     void makeResult(bool stoppedAtLimit);
     void noteStep(ScrollStitchStep step);
+    // "Scroll back up a little": the page moved on where no frame matches the last one kept.
+    void askToScrollBackUp();
     // Keeps a frame added after the first, and its step, in the debug log when there is one.
     void record(const QImage& frame, ScrollStitchStep step);
     void end();

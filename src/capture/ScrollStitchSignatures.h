@@ -13,7 +13,7 @@ namespace capture::stitch {
 // Column bins of a row signature.
 inline constexpr int kBins = 48;
 // Two rows are alike when their compared bins differ by less than this on average (luminance
-// units, 0 to 255).
+// units, 0 to 255), and by less than kBinAlikeBelow in each bin.
 inline constexpr float kAlikeBelow = 1.0f;
 // Every match needs at least this many rows of overlap.
 inline constexpr int kLeastOverlap = 40;
@@ -47,9 +47,21 @@ inline float sumOfDifferences(const float* a, const float* b, std::size_t n)
     return sum;
 }
 
+// Two rows are never alike when one bin differs by this much: one character changed in a
+// line whose other characters stayed (the numbers of a listing scrolled by whole lines) moves
+// the mean of all bins by less than kAlikeBelow, yet the row is not the same.
+inline constexpr float kBinAlikeBelow = 8.0f;
+
 inline bool rowsAlike(const float* a, const float* b, int bins)
 {
-    return sumOfDifferences(a, b, static_cast<std::size_t>(bins)) < kAlikeBelow * bins;
+    float sum = 0;
+    for (int i = 0; i < bins; ++i) {
+        const float apart = std::fabs(a[i] - b[i]);
+        if (apart >= kBinAlikeBelow)
+            return false;
+        sum += apart;
+    }
+    return sum < kAlikeBelow * bins;
 }
 
 // The pixels of a frame as 32-bit 0xAARRGGBB values. RGB32 and premultiplied ARGB32 are read as

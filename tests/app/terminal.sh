@@ -5,7 +5,8 @@
 # the keys and clicks a user gives:
 #  1. a scrolling capture of `seq 1 400 | nl` scrolled to its first line: Alt+1, a drag over the
 #     text, Scroll; the capture scrolls by itself to the end and stops there, and the picture
-#     in History holds the 400 lines, each once and in order (read back with tesseract);
+#     in History holds the 400 lines, each once and in order (read back with tesseract); the
+#     same over 400 lines "line N the quick brown fox ..." that differ only in their numbers;
 #  2. Text over a file listing (`ls -l /etc | head -30`, DejaVu Sans Mono at 11 px): the
 #     clipboard holds at least 94 % of its words in their order, the permissions included.
 # Set KC_SHOTS to a folder to keep the pictures of the capture bar and of the results.
@@ -68,48 +69,64 @@ numbers_in() {
 # A checksum of the screen's rectangle $1 (WxH+X+Y).
 pixels_of() { import -window root -crop "$1" +repage rgb:- 2>/dev/null | md5sum; }
 
-# --- 1. a scrolling capture of a terminal to its end ---
-problem=""
-before=$(shots)
-if ! terminal numbers 60x30+200+120 'seq 1 400 | nl' 'DejaVu Sans Mono:size=10'; then
-    problem="the terminal never showed"
-else
+# A scrolling capture of an xterm titled $1 running $2 (60 columns, 30 rows), scrolled back to
+# its first line first: Alt+1, a drag over the text, Scroll; the capture scrolls by itself to
+# the end and stops there. Sets $picture to the picture in History and $cw to the width of a
+# character, or $problem.
+scroll_capture_terminal() {
+    picture=""
+    before=$(shots)
+    if ! terminal "$1" 60x30+200+120 "$2" 'DejaVu Sans Mono:size=10'; then
+        problem="the terminal never showed"
+        return 1
+    fi
     area="${WIDTH}x${HEIGHT}+$X+$Y"
+    # The text starts 2 pixels inside the window, and so does the area dragged below.
+    cw=$(((WIDTH - 4) / 60))
     # Back to the first line: five lines a click.
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 90 --delay 5 4
     steady_reset
-    poll 100 steady_for 300 pixels_of "$area" || problem="the terminal kept changing"
-    if ! open_overlay; then
-        problem="Alt+1 didn't open the capture overlay"
-    else
-        xdotool mousemove $((X + 2)) $((Y + 2)) mousedown 1 mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) \
-            mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)) mouseup 1
-        if ! poll 50 word_at Scroll 0 1080 >/dev/null; then
-            problem="no Scroll on the capture bar"
-        else
-            shoot terminal-1-capture-bar
-            click_word Scroll 0 1080
-            # It stops by itself at the end: 400 lines of about 17 rows, a few a second.
-            if ! poll 1200 new_shot >/dev/null; then
-                problem="no capture came back within 120 s of Scroll"
-            else
-                picture=$(new_shot)
-                [[ -n "${KC_SHOTS:-}" ]] && cp "$picture" "$KC_SHOTS/terminal-2-scrolled.png"
-                # Each line reads "N N": both columns of numbers, read apart, count 1 to 400.
-                wanted=$(seq 1 400 | tr '\n' ' ')
-                columns=$(ink_columns "$picture")
-                [[ $(wc -w <<<"$columns") == 2 ]] || problem="the picture doesn't show two columns of numbers"
-                for column in $columns; do
-                    read_numbers=$(numbers_in "$picture" "$column")
-                    [[ "$read_numbers" == "$wanted" ]] ||
-                        problem="the picture ($(identify -format '%wx%h' "$picture")) holds the lines: $read_numbers"
-                done
-            fi
-        fi
-    fi
+    poll 100 steady_for 300 pixels_of "$area" || { problem="the terminal kept changing"; return 1; }
+    open_overlay || { problem="Alt+1 didn't open the capture overlay"; return 1; }
+    xdotool mousemove $((X + 2)) $((Y + 2)) mousedown 1 mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) \
+        mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)) mouseup 1
+    poll 50 word_at Scroll 0 1080 >/dev/null || { problem="no Scroll on the capture bar"; return 1; }
+    shoot "terminal-$1-capture-bar"
+    click_word Scroll 0 1080
+    # It stops by itself at the end: 400 lines of about 17 rows, a few a second.
+    poll 1200 new_shot >/dev/null || { problem="no capture came back within 120 s of Scroll"; return 1; }
+    picture=$(new_shot)
+    [[ -n "${KC_SHOTS:-}" ]] && cp "$picture" "$KC_SHOTS/terminal-$1-scrolled.png"
+    return 0
+}
+wanted=$(seq 1 400 | tr '\n' ' ')
+
+# --- 1. a scrolling capture of a terminal to its end ---
+problem=""
+if scroll_capture_terminal numbers 'seq 1 400 | nl'; then
+    # Each line reads "N N": both columns of numbers, read apart, count 1 to 400.
+    columns=$(ink_columns "$picture")
+    [[ $(wc -w <<<"$columns") == 2 ]] || problem="the picture doesn't show two columns of numbers"
+    for column in $columns; do
+        read_numbers=$(numbers_in "$picture" "$column")
+        [[ "$read_numbers" == "$wanted" ]] ||
+            problem="the picture ($(identify -format '%wx%h' "$picture")) holds the lines: $read_numbers"
+    done
 fi
 dismiss_overlay
 report "a scrolling capture of a terminal holds its 400 lines once each, in order" "$problem" "$root/stderr"
+
+# --- 1b. the same over lines that differ only in their numbers ---
+# Scrolled by whole lines, a frame shows the same words at the same places as the frame before:
+# only the digits tell that the page moved. The picture still reaches the last line.
+problem=""
+if scroll_capture_terminal fox 'for i in $(seq 1 400); do printf "line %3d the quick brown fox jumps over the lazy dog\n" $i; done'; then
+    read_numbers=$(numbers_in "$picture" "$((3 * cw))x$(identify -format %h "$picture")+$((5 * cw))+0")
+    [[ "$read_numbers" == "$wanted" ]] ||
+        problem="the picture ($(identify -format '%wx%h' "$picture")) holds the lines: $read_numbers"
+fi
+dismiss_overlay
+report "a scrolling capture of lines that differ only in their numbers holds all 400, in order" "$problem" "$root/stderr"
 
 # --- 2. the text of a file listing, in its rows ---
 problem=""

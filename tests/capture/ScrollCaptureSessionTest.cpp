@@ -604,6 +604,40 @@ TEST_F(ScrollCaptureSessionTest, FramesThatNeverMatchStopTheScrolling) {
     runUntilIdle();
 }
 
+// The page grew for a while, then the wheel moved it too far for any frame to match the last
+// one kept. Finishing there would silently leave out everything the user saw since: instead
+// the capture says where to go back to and follows the user's scrolling from there, so the
+// picture reaches what was on the screen at the end.
+TEST_F(ScrollCaptureSessionTest, FramesThatStopMatchingAfterGrowthAskToScrollBackUp) {
+    start();
+    clock.advance(0);
+    for (int i = 0; i < 200 && session->pixelHeight() < 400; ++i) clock.advance(0.02);
+    ASSERT_GE(session->pixelHeight(), 400);
+    rowsPerClick = 190;
+    clock.advance(20);
+    ASSERT_TRUE(session->isActive()) << "it finished without the page on the screen";
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(session->scrollEventLocation().has_value()) << "the wheel is the user's again";
+    EXPECT_EQ(feedback.titles().back(), "Scroll back up a little");
+    const std::size_t calls = input.calls().size();
+
+    // Back to just below where it stopped growing, then on to the end by hand.
+    const int kept = session->pixelHeight();
+    scrollTo(kept - 200 + 60);
+    clock.advance(0.2);
+    EXPECT_EQ(session->pixelHeight(), kept + 60);
+    for (int at = kept - 200 + 120; at < pageEnd + 60; at += 60) {
+        scrollTo(at);
+        clock.advance(0.2);
+    }
+    session->finish();
+    runUntilIdle();
+    EXPECT_EQ(input.calls().size(), calls) << "no clicks once it handed over";
+    const QImage result = resultImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(result.height(), kPageHeight);
+    EXPECT_EQ(result, pageRows(kPageHeight));
+}
+
 TEST_F(ScrollCaptureSessionTest, MovingThePointerMoreThanSixPointsHandsOver) {
     for (const double moved : {6.0, 7.0}) {
         SCOPED_TRACE(moved);

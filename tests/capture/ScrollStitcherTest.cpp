@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include "support/QtTestApplication.h"
 
 namespace capture {
 namespace {
@@ -520,6 +524,71 @@ TEST(ScrollStitcherTest, AWrongHintGivesTheRightPage)
         // The full search finds the side bar that stays put and leaves it out.
         EXPECT_TRUE(sameColumns(stitcher->makeImage(),
                                 compose(page, 0, frames * c.shift + l.content, l), 45));
+    }
+}
+
+// A terminal of lines that differ only in their numbers ("line 127 the quick brown fox ..."),
+// scrolled by whole lines: ten lines on, every row of the frame shows the same words at the
+// same place as before and only a digit or two differ. That is a page that moved, not one that
+// stands still, whether the search follows the expected shift or tries every shift; the
+// picture holds every line once, down to the last one shown.
+TEST(ScrollStitcherTest, LinesThatDifferOnlyInTheirNumbersAreFollowedLineByLine)
+{
+    testing_support::ensureApplication();
+    constexpr int kPitch = 17;
+    constexpr int kWidth = 480;
+    constexpr int kFrameLines = 32;
+    QImage page(kWidth, 400 * kPitch, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int line = 0; line < 400; ++line) {
+            painter.drawText(QPointF(2, line * kPitch + 13),
+                             QString("line %1 the quick brown fox jumps over the lazy dog")
+                                 .arg(line + 1));
+        }
+    }
+    const auto frameAt = [&](int line) {
+        return page.copy(0, line * kPitch, kWidth, kFrameLines * kPitch);
+    };
+
+    struct Case {
+        const char* name;
+        int firstLine;
+        bool exhaustive;
+    };
+    const Case cases[] = {
+        {"near the expected shift, two-digit lines", 20, false},
+        {"near the expected shift, three-digit lines", 110, false},
+        {"every shift, three-digit lines", 110, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stitcher = ScrollStitcher::create(frameAt(c.firstLine), 16);
+        ASSERT_NE(stitcher, nullptr);
+        // The first click moves five lines and is searched in full, as a capture learns the
+        // distance of a click; then ten lines at a time.
+        ASSERT_EQ(stitcher->add(frameAt(c.firstLine + 5), 0, true), Step::grew(5 * kPitch));
+        int line = c.firstLine + 5;
+        for (int step = 0; step < 8; ++step) {
+            line += 10;
+            SCOPED_TRACE(line);
+            ASSERT_EQ(stitcher->add(frameAt(line), c.exhaustive ? 0 : 10 * kPitch, c.exhaustive),
+                      Step::grew(10 * kPitch));
+        }
+        const QImage image = stitcher->makeImage();
+        const int rows = (line - c.firstLine + kFrameLines) * kPitch;
+        const QImage expected = page.copy(0, c.firstLine * kPitch, kWidth, rows);
+        ASSERT_EQ(image.height(), rows);
+        // The words that never move may be cut away with the margins; what is kept is the page.
+        bool same = false;
+        for (int x0 = 0; x0 + image.width() <= kWidth && !same; ++x0)
+            same = sameColumns(image, expected, x0);
+        EXPECT_TRUE(same);
     }
 }
 
