@@ -175,7 +175,7 @@ private:
     // The picture starts once the screen has been drawn again where our windows were (or once
     // `deadline`, an uptime, has passed), the sound already running.
     void waitForRepaint(ScreenRecordingSource source, ScreenRecordingCaptureTarget target, RecordingInputs inputs,
-                      RecordingSession session, double deadline);
+                        RecordingSession session, double deadline);
     void startPicture(const ScreenRecordingSource& source, const ScreenRecordingCaptureTarget& target,
                       const RecordingInputs& inputs, const RecordingSession& session);
     void wireCapture();

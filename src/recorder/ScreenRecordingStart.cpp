@@ -121,11 +121,11 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
         });
     }
     waitForRepaint(std::move(source), std::move(*target), std::move(inputs), std::move(session),
-                 m_services.clock.uptime() + kRepaintWait);
+                   m_services.clock.uptime() + kRepaintWait);
 }
 
 void ScreenRecordingManager::waitForRepaint(ScreenRecordingSource source, ScreenRecordingCaptureTarget target,
-                                          RecordingInputs inputs, RecordingSession session, double deadline) {
+                                            RecordingInputs inputs, RecordingSession session, double deadline) {
     if (!isStillCurrent(session)) {
         // The sound runs; the finish under way stops it.
         startEnded();
@@ -139,8 +139,8 @@ void ScreenRecordingManager::waitForRepaint(ScreenRecordingSource source, Screen
         m_isWaitingToStart = true;
         m_startWait = m_services.scheduler.schedule(
             kRepaintCheckInterval, [this, alive = m_lifetime.handle(), source = std::move(source),
-                                  target = std::move(target), inputs = std::move(inputs),
-                                  session = std::move(session), deadline]() mutable {
+                                    target = std::move(target), inputs = std::move(inputs),
+                                    session = std::move(session), deadline]() mutable {
                 if (!alive.isAlive()) return;
                 m_isWaitingToStart = false;
                 waitForRepaint(std::move(source), std::move(target), std::move(inputs), std::move(session), deadline);
