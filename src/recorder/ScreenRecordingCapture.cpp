@@ -77,19 +77,16 @@ std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::startSo
     }
     m_streamHasAudio = target.capturesSystemAudio;
     m_streamHasMicrophone = target.microphoneDeviceID.has_value();
-    m_systemSoundBegun = !m_streamHasAudio;
-    m_microphoneBegun = !m_streamHasMicrophone;
 
-    const auto soundOf = [this](ScreenRecordingAudioKind kind, std::atomic<bool>& begun) {
-        return [this, kind, &begun](platform::AudioBuffer buffer) {
-            begun.store(true, std::memory_order_relaxed);
+    const auto soundOf = [this](ScreenRecordingAudioKind kind) {
+        return [this, kind](platform::AudioBuffer buffer) {
             if (onAudioSample) onAudioSample(std::move(buffer), kind);
         };
     };
     if (m_streamHasAudio) {
         auto audio = m_systemAudio.start(
             {.kind = platform::AudioCaptureRequest::Kind::systemSound, .channelCount = 2},
-            soundOf(ScreenRecordingAudioKind::system, m_systemSoundBegun),
+            soundOf(ScreenRecordingAudioKind::system),
             [this](platform::AudioCaptureError error) { reportError(fromAudio(error, false)); });
         if (!audio) return std::unexpected(fromAudio(audio.error(), false));
     }
@@ -98,7 +95,7 @@ std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::startSo
             {.kind = platform::AudioCaptureRequest::Kind::microphone,
              .microphoneID = *target.microphoneDeviceID,
              .channelCount = 1},
-            soundOf(ScreenRecordingAudioKind::microphone, m_microphoneBegun),
+            soundOf(ScreenRecordingAudioKind::microphone),
             [this](platform::AudioCaptureError error) { reportError(fromAudio(error, true)); });
         if (!microphone) {
             if (m_streamHasAudio) m_systemAudio.stop();
@@ -107,11 +104,6 @@ std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::startSo
     }
     m_running = true;
     return {};
-}
-
-bool ScreenRecordingCapture::soundHasBegun() const
-{
-    return m_systemSoundBegun.load(std::memory_order_relaxed) && m_microphoneBegun.load(std::memory_order_relaxed);
 }
 
 std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::startPicture(

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -27,10 +26,8 @@ std::string_view describe(ScreenRecordingCaptureError error);
 // sound and a microphone, handed to the closures the start sequence sets. One object serves
 // recording after recording. Its calls run on the main thread.
 //
-// The sound starts before the picture: a sound server may take a good part of a second to give
-// its first buffer, and a movie whose picture started meanwhile would begin in silence. The
-// start sequence starts the sound, waits until soundHasBegun() (for a while at most), then
-// starts the picture.
+// The sound starts before the picture, so it comes as soon as the sound server gives it; the
+// start sequence may wait a moment for the screen before it starts the picture.
 class ScreenRecordingCapture {
 public:
     ScreenRecordingCapture(platform::ScreenFrameStream& stream, platform::AudioCapture& systemAudio,
@@ -50,8 +47,6 @@ public:
     // Starts the sound the target asks for; on an error nothing runs.
     [[nodiscard]] std::expected<void, ScreenRecordingCaptureError> startSound(
         const ScreenRecordingCaptureTarget& target);
-    // True once every sound source started has given its first buffer; at once without sound.
-    [[nodiscard]] bool soundHasBegun() const;
     // Starts the stream, after startSound(); on an error the sound stops too.
     [[nodiscard]] std::expected<void, ScreenRecordingCaptureError> startPicture(
         const ScreenRecordingCaptureTarget& target, FirstFrame firstFrame = FirstFrame::atOnce);
@@ -78,9 +73,6 @@ private:
     bool m_pictureRunning = false;
     bool m_streamHasAudio = false;
     bool m_streamHasMicrophone = false;
-    // Set on the sound threads by each source's first buffer.
-    std::atomic<bool> m_systemSoundBegun{false};
-    std::atomic<bool> m_microphoneBegun{false};
     // Only the first error of a recording is reported.
     std::mutex m_errorMutex;
     bool m_errorReported = false;  // guarded by m_errorMutex

@@ -61,10 +61,10 @@ std::expected<void, foundation::FileError> writeSessionFileToDisk(const std::fil
 }
 
 void ScreenRecordingManager::runFinish() {
-    if (m_isStartRunning && m_isWaitingForSound) {
-        // The start waits for the sound alone: it ends here, and the sound stops with the rest.
-        m_soundWait.cancel();
-        m_isWaitingForSound = false;
+    if (m_isStartRunning && m_isWaitingToStart) {
+        // The start waits for the screen alone: it ends here, and the sound stops with the rest.
+        m_startWait.cancel();
+        m_isWaitingToStart = false;
         startEnded();
     }
     if (m_isStartRunning) {
@@ -246,8 +246,8 @@ void ScreenRecordingManager::resetAfterRecording() {
     m_timer = {};
     m_sessionFileTimer.cancel();
     m_sessionFileTimer = {};
-    m_soundWait.cancel();
-    m_isWaitingForSound = false;
+    m_startWait.cancel();
+    m_isWaitingToStart = false;
     m_isSavingSessionFiles = false;
     m_services.capture.onVideoFrame = {};
     m_services.capture.onAudioSample = {};

@@ -30,7 +30,7 @@ ScreenRecordingManager::~ScreenRecordingManager() {
     m_lifetime.end();
     m_timer.cancel();
     m_sessionFileTimer.cancel();
-    m_soundWait.cancel();
+    m_startWait.cancel();
     m_services.capture.onVideoFrame = {};
     m_services.capture.onAudioSample = {};
     m_services.capture.onError = {};

@@ -42,10 +42,10 @@ enum class ScreenRecordingFinishAction { preview, discard, restart, terminate };
 // Runs a screen recording from the user's start to the written session folder: the state, the
 // elapsed-time clock, the message the user sees, and the start and finish sequences that drive
 // the capture stream, the movie writer, the pointer and keystroke recorders and the camera.
-// Collaborators are handed in (fakes in tests). The waits of the start (the camera, the sound's
-// first buffers, the screen drawn again after the capture overlay) and of the finish (closing
-// the movies, off the main thread) are the only points where user commands interleave; the
-// start checks after each that it is still the current one. While it records, the session's
+// Collaborators are handed in (fakes in tests). The waits of the start (the camera, the screen
+// drawn again after the capture overlay) and of the finish (closing the movies, off the main
+// thread) are the only points where user commands interleave; the start checks after each that
+// it is still the current one. While it records, the session's
 // side files are kept on disk as they grow, with room held for their last write.
 // Main thread only.
 class ScreenRecordingManager final : public QObject {
@@ -112,10 +112,10 @@ public:
     // While it records, "input.json" is written again this often, so a recording cut short
     // (the program killed, the computer off) keeps all but its last seconds of pointer and keys.
     static constexpr double kSessionFileSaveInterval = 3;
-    // A sound server may take a good part of a second to give its first buffer; the picture
-    // waits for it this long at most, looking every kSoundCheckInterval.
-    static constexpr double kSoundStartWait = 1.5;
-    static constexpr double kSoundCheckInterval = 0.01;
+    // A recording asked for from our own windows waits this long at most for the screen to
+    // be drawn again where they were, looking every kRepaintCheckInterval.
+    static constexpr double kRepaintWait = 1.5;
+    static constexpr double kRepaintCheckInterval = 0.01;
     // The disk space held for the side files beyond twice the size of "input.json" so far: the
     // stop writes "input.json" and "capture.json" again and the history index gets its row,
     // each beside the file it replaces.
@@ -172,11 +172,10 @@ private:
                   std::optional<std::uint32_t> displayID);
     void continueStart(ScreenRecordingSource source, std::optional<std::uint32_t> displayID,
                        RecordingInputs inputs, RecordingSession session);
-    // The picture starts once the sound has begun, so the movie's sound starts with its first
-    // frame, and the screen has been drawn again where our windows were (or once `deadline`,
-    // an uptime, has passed).
-    void waitForSound(ScreenRecordingSource source, ScreenRecordingCaptureTarget target, RecordingInputs inputs,
-                      RecordingSession session, double deadline);
+    // The picture starts once the screen has been drawn again where our windows were (or once
+    // `deadline`, an uptime, has passed), the sound already running.
+    void waitForRepaint(ScreenRecordingSource source, ScreenRecordingCaptureTarget target, RecordingInputs inputs,
+                        RecordingSession session, double deadline);
     void startPicture(const ScreenRecordingSource& source, const ScreenRecordingCaptureTarget& target,
                       const RecordingInputs& inputs, const RecordingSession& session);
     void wireCapture();
@@ -225,9 +224,9 @@ private:
     double m_accumulatedPauseDuration = 0;
     foundation::ScheduledTask m_timer;
     foundation::ScheduledTask m_sessionFileTimer;
-    foundation::ScheduledTask m_soundWait;
-    // The start waits in m_soundWait for the sound to begin and the screen to be drawn again.
-    bool m_isWaitingForSound = false;
+    foundation::ScheduledTask m_startWait;
+    // The start waits in m_startWait for the screen to be drawn again.
+    bool m_isWaitingToStart = false;
     bool m_screenRepainted = true;
     // A save of the side files is under way on the finish's queue.
     bool m_isSavingSessionFiles = false;

@@ -110,7 +110,7 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
         handleStartFailure(std::string(describe(sound.error())));
         return;
     }
-    // The display stays awake from here: the picture may wait a moment for the sound.
+    // The display stays awake from here: the picture may wait a moment for the screen.
     m_services.displaySleep.end();
     m_services.displaySleep.begin("Screen recording in progress");
     m_screenRepainted = true;
@@ -120,27 +120,30 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
             if (alive.isAlive()) m_screenRepainted = true;
         });
     }
-    waitForSound(std::move(source), std::move(*target), std::move(inputs), std::move(session),
-                 m_services.clock.uptime() + kSoundStartWait);
+    waitForRepaint(std::move(source), std::move(*target), std::move(inputs), std::move(session),
+                   m_services.clock.uptime() + kRepaintWait);
 }
 
-void ScreenRecordingManager::waitForSound(ScreenRecordingSource source, ScreenRecordingCaptureTarget target,
-                                          RecordingInputs inputs, RecordingSession session, double deadline) {
+void ScreenRecordingManager::waitForRepaint(ScreenRecordingSource source, ScreenRecordingCaptureTarget target,
+                                            RecordingInputs inputs, RecordingSession session, double deadline) {
     if (!isStillCurrent(session)) {
         // The sound runs; the finish under way stops it.
         startEnded();
         return;
     }
-    const bool ready = m_services.capture.soundHasBegun() && m_screenRepainted;
-    if (!ready && m_services.clock.uptime() < deadline) {
-        m_isWaitingForSound = true;
-        m_soundWait = m_services.scheduler.schedule(
-            kSoundCheckInterval, [this, alive = m_lifetime.handle(), source = std::move(source),
-                                  target = std::move(target), inputs = std::move(inputs),
-                                  session = std::move(session), deadline]() mutable {
+    // The sound isn't waited for: a sound server may hold its first buffer back for up to two
+    // seconds (an idle sink renders that far ahead, and its monitor gives nothing meanwhile),
+    // and the picture, the pointer and the keys of that time would be lost with it. What
+    // the sound gives joins the movie at the time it was heard, in step with the picture.
+    if (!m_screenRepainted && m_services.clock.uptime() < deadline) {
+        m_isWaitingToStart = true;
+        m_startWait = m_services.scheduler.schedule(
+            kRepaintCheckInterval, [this, alive = m_lifetime.handle(), source = std::move(source),
+                                    target = std::move(target), inputs = std::move(inputs),
+                                    session = std::move(session), deadline]() mutable {
                 if (!alive.isAlive()) return;
-                m_isWaitingForSound = false;
-                waitForSound(std::move(source), std::move(target), std::move(inputs), std::move(session), deadline);
+                m_isWaitingToStart = false;
+                waitForRepaint(std::move(source), std::move(target), std::move(inputs), std::move(session), deadline);
             });
         return;
     }

@@ -13,7 +13,7 @@
 # SIGTERM during a recording saves it before the program ends. SIGKILL during a recording with
 # the test microphone on and a tone playing leaves "input.json" with the pointer's path so far
 # and "capture.json" with both sounds; the next launch recovers the recording with its start
-# time and both sounds, the tone heard from its first frame.
+# time and both sounds, the tone heard from the sound server's first buffer to the movie's end.
 # With FFmpeg's test pattern as the camera, an area recording set up in the capture overlay shows
 # the camera bubble inside the area, hides it while recording, and leaves "camera.mov" with the
 # manifest's camera lead-in and size.
@@ -110,8 +110,7 @@ settings[key] = value
 json.dump(settings, open(path, "w"))
 PYTHON
 }
-# A recording runs once its session folder has "capture.json": its sound has begun and its
-# pictures are coming (a sound server may take a second to give its first sound).
+# A recording runs once its session folder has "capture.json": its pictures are coming.
 runs() { [[ -f "$1/capture.json" ]]; }
 # Ends the running program with SIGTERM, as the desktop does at log-out; a program still running
 # 10 s later is a problem.
@@ -303,9 +302,20 @@ PYTHON
     travelled || problem="$problem; the recovery lost input.json"
     tracks=$(ffprobe -v error -show_entries stream=codec_type,channels -of csv=p=0 "$newest/screen.mov" 2>/dev/null | sort | tr '\n' ' ')
     [[ "$tracks" == "audio,1 audio,2 video " ]] || problem="$problem; screen.mov holds: $tracks"
-    # The tone is heard from the movie's first frame on, not after a silent start.
-    opening=$(ffmpeg -nostdin -v error -i "$newest/screen.mov" -map 0:a:0 -t 0.25 -ac 1 -f s16le - 2>/dev/null | sounding)
-    ((opening > 6000)) || problem="$problem; the system sound is silent in the movie's first quarter second ($opening samples sound)"
+    # The picture starts at once; the tone joins where the sound server first gave it (an idle
+    # null sink holds its first buffer back for up to two seconds) and is heard from there to
+    # the movie's end without a gap.
+    heard=$(ffmpeg -nostdin -v error -i "$newest/screen.mov" -map 0:a:0 -ac 1 -ar 48000 -f s16le - 2>/dev/null |
+        python3 -c 'import array, sys
+samples = array.array("h", sys.stdin.buffer.read())
+step = 12000  # a quarter of a second
+sounding = [sum(1 for s in samples[i:i + step] if abs(s) > 300) > step // 2
+            for i in range(0, len(samples) - step + 1, step)]
+first = sounding.index(True) if True in sounding else None
+if first is None: print("never heard")
+elif first * 0.25 > 2.25: print("first heard %.2f s in" % (first * 0.25))
+elif not all(sounding[first:-1]): print("silent again %.2f s in" % ((first + sounding[first:].index(False)) * 0.25), "".join("#" if s else "." for s in sounding))')
+    [[ -z "$heard" ]] || problem="$problem; the system sound in the movie: $heard"
     [[ -e "$newest/.reserved-space" ]] && problem="$problem; the space held for the stop is still there"
 fi
 kill "$tone_pid" 2>/dev/null

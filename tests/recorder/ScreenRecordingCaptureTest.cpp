@@ -96,28 +96,20 @@ TEST_F(ScreenRecordingCaptureTest, RoutesFramesAndSoundByKindAndReportsOneError)
     EXPECT_EQ(errors, std::vector{ScreenRecordingCaptureError::audioFailed});
 }
 
-// The sound starts first and says when every source has given its first buffer; the picture
-// starts only when asked.
-TEST_F(ScreenRecordingCaptureTest, TheSoundStartsFirstAndSaysWhenItHasBegun)
+// The sound starts first; the picture starts only when asked.
+TEST_F(ScreenRecordingCaptureTest, TheSoundStartsFirstAndThePictureWhenAsked)
 {
     ASSERT_TRUE(capture.startSound(areaTarget(true, "mic")));
     EXPECT_TRUE(stream.starts.empty());
     EXPECT_TRUE(system.isRunning());
     EXPECT_TRUE(microphone.isRunning());
-    EXPECT_FALSE(capture.soundHasBegun());
-    system.deliver({.samples = {0, 0}, .uptime = 1});
-    EXPECT_FALSE(capture.soundHasBegun());
-    microphone.deliver({.samples = {0}, .uptime = 1});
-    EXPECT_TRUE(capture.soundHasBegun());
     ASSERT_TRUE(capture.startPicture(areaTarget(true, "mic")));
     EXPECT_EQ(stream.starts.size(), 1u);
     capture.stop();
     EXPECT_FALSE(stream.isRunning());
     EXPECT_FALSE(system.isRunning());
 
-    // Nothing to wait for without sound; a stop before the picture stops the sound alone.
-    ASSERT_TRUE(capture.startSound(areaTarget(false, std::nullopt)));
-    EXPECT_TRUE(capture.soundHasBegun());
+    // A stop before the picture stops the sound alone.
     ASSERT_TRUE(capture.startSound(areaTarget(false, "mic")));
     capture.stop();
     EXPECT_FALSE(microphone.isRunning());

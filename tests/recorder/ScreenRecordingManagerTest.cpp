@@ -235,11 +235,11 @@ protected:
             clock.advance(1.0 / 30);
         }
     }
-    // Both sounds give their first buffer, and the picture starts.
+    // Both sounds give their first buffer, before the first frame.
     void beginSound() {
         systemAudio.deliver({.samples = std::vector<float>(320), .channelCount = 2, .uptime = clock.uptime()});
         microphone.deliver({.samples = std::vector<float>(160), .channelCount = 1, .uptime = clock.uptime()});
-        clock.advance(ScreenRecordingManager::kSoundCheckInterval);
+        clock.advance(0.01);
     }
     // Frames and pointer moves over `seconds`, one each 1/30 s, with sound before them and
     // alongside: what a recording with both sounds on gets.
@@ -672,45 +672,37 @@ TEST_F(ScreenRecordingManagerTest, ARunningRecordingKeepsItsSideFilesOnDiskAsItG
     EXPECT_TRUE(preflight.saveAlerts.empty());
 }
 
-// A sound server may take a good part of a second to give its first buffer: the picture
-// starts once every sound has begun, so the movie's sound starts with its first frame; a
-// silent source holds it back for a while at most.
-TEST_F(ScreenRecordingManagerTest, ThePictureStartsOnceTheSoundHasBegun) {
+// A sound server may hold its first buffer back for a second or two: the picture starts at
+// once all the same, so nothing the user does at the start is lost, and the sound joins the
+// movie at the time it was heard, in step with the picture; a stop before the first frame
+// keeps nothing.
+TEST_F(ScreenRecordingManagerTest, ThePictureStartsAtOnceAndTheSoundJoinsAtItsTime) {
     preflight.inputs = {.includesSystemAudio = true, .microphoneDeviceID = "mic"};
     startRecording();
-    EXPECT_EQ(manager.state(), State::starting);
     EXPECT_TRUE(systemAudio.isRunning());
     EXPECT_TRUE(microphone.isRunning());
-    systemAudio.deliver({.samples = std::vector<float>(320), .channelCount = 2, .uptime = clock.uptime()});
-    clock.advance(0.5);
-    EXPECT_TRUE(stream.starts.empty());  // the microphone has not begun
-    microphone.deliver({.samples = std::vector<float>(160), .channelCount = 1, .uptime = clock.uptime()});
-    clock.advance(ScreenRecordingManager::kSoundCheckInterval);
-    EXPECT_EQ(stream.starts.size(), 1u);
+    ASSERT_EQ(stream.starts.size(), 1u);
     EXPECT_EQ(manager.state(), State::recording);
     grab(1.0);
+    // Heard 0.2 s after the first frame, given 0.8 s later.
+    const double heardAt = clock.uptime() - 0.8;
+    systemAudio.deliver({.samples = std::vector<float>(960), .channelCount = 2, .uptime = heardAt});
+    microphone.deliver({.samples = std::vector<float>(480), .channelCount = 1, .uptime = heardAt});
+    grab(0.5);
     manager.stop();
     ASSERT_TRUE(settleIdle());
-    EXPECT_EQ(finished.size(), 1u);
+    ASSERT_EQ(finished.size(), 1u);
+    const auto& movie = *movies.logs.back();
+    ASSERT_EQ(movie.audio.size(), 2u);
+    for (const auto& sound : movie.audio) EXPECT_NEAR(sound.time, 0.2, 1e-6);
 
-    preflight.inputs = {.includesSystemAudio = true};
-    startRecording();
-    clock.advance(ScreenRecordingManager::kSoundStartWait - 0.1);
-    EXPECT_EQ(manager.state(), State::starting);
-    clock.advance(0.2);
-    EXPECT_EQ(manager.state(), State::recording);
-    EXPECT_EQ(stream.starts.size(), 2u);
-
-    // A stop while the sound is awaited keeps nothing.
-    manager.stop();
-    ASSERT_TRUE(settleIdle());
     startRecording();
     const std::size_t folders = sessionFolders().size();
     manager.stop();
     ASSERT_TRUE(settleIdle());
     EXPECT_EQ(sessionFolders().size(), folders - 1);
     EXPECT_FALSE(systemAudio.isRunning());
-    EXPECT_EQ(stream.starts.size(), 2u);
+    EXPECT_FALSE(microphone.isRunning());
 }
 
 // A recording asked for from the capture overlay starts its picture once the screen is drawn
@@ -724,7 +716,7 @@ TEST_F(ScreenRecordingManagerTest, ARecordingFromTheOverlayStartsOnceTheScreenIs
     clock.advance(0.5);
     EXPECT_TRUE(stream.starts.empty());
     std::exchange(screenRepainted, {})();
-    clock.advance(ScreenRecordingManager::kSoundCheckInterval);
+    clock.advance(ScreenRecordingManager::kRepaintCheckInterval);
     ASSERT_EQ(stream.starts.size(), 1u);
     EXPECT_TRUE(stream.starts[0].waitsForStillScreen);
     EXPECT_EQ(manager.state(), State::recording);

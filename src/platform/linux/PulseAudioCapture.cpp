@@ -71,8 +71,13 @@ std::expected<void, AudioCaptureError> PulseAudioCapture::start(const AudioCaptu
                                       &spec, nullptr, &attributes, &code));
     if (!stream) return std::unexpected(errorFor(code));
 
+    // A monitor is given what its output renders as it renders it, before it is played, and
+    // the latency it reports is how far that output has rendered ahead (an idle null sink:
+    // two seconds, falling to nothing over the first half second), not how old its sound is:
+    // taken off, it would stamp the first buffers early and leave a gap where they catch up.
+    const bool latencyIsAge = request.kind == AudioCaptureRequest::Kind::microphone;
     m_stopping = false;
-    m_thread = std::thread([this, stream = std::move(stream), spec, bufferFrames,
+    m_thread = std::thread([this, stream = std::move(stream), spec, bufferFrames, latencyIsAge,
                             onBuffer = std::move(onBuffer), onError = std::move(onError)] {
         const foundation::SystemClock clock;
         while (!m_stopping) {
@@ -87,7 +92,7 @@ std::expected<void, AudioCaptureError> PulseAudioCapture::start(const AudioCaptu
                 return;
             }
             const double readAt = clock.uptime();
-            const pa_usec_t latency = pa_simple_get_latency(stream.get(), &error);
+            const pa_usec_t latency = latencyIsAge ? pa_simple_get_latency(stream.get(), &error) : 0;
             buffer.uptime = readAt - (latency == pa_usec_t(-1) ? 0.0 : double(latency) / 1e6) -
                             buffer.duration();
             if (!m_stopping && onBuffer) onBuffer(std::move(buffer));

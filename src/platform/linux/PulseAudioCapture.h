@@ -9,8 +9,8 @@ namespace platform {
 
 // AudioCapture over PulseAudio's simple API: a record stream of 32-bit float samples from the
 // default output's monitor ("@DEFAULT_MONITOR@") or a source named by the microphone id.
-// Each buffer's time is when it was read, less the latency the server reports and its own
-// length.
+// Each buffer's time is when it was read, less its own length and, for a microphone, the
+// latency the server reports.
 class PulseAudioCapture final : public AudioCapture {
 public:
     PulseAudioCapture() = default;
