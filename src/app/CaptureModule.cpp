@@ -13,6 +13,7 @@
 #include "platform/linux/PulseAudioOutput.h"
 #include "platform/CaptureDeviceCatalog.h"
 #include "platform/DesktopSettings.h"
+#include "settings/Settings.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
@@ -102,12 +103,16 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
                           camera->updatePlacement(placement->displayID, placement->frame);
                       },
                   .startMicrophonePreview =
-                      [this](const std::optional<std::string>& deviceID) {
+                      [this, &defaults = context.defaults](const std::optional<std::string>& deviceID) {
                           if (auto* preview = m_recorder.microphonePreview()) preview->start(deviceID);
+                          // The record step is open: the system sound is made ready for Return.
+                          if (settings::read(defaults, settings::recordingSystemAudio))
+                              m_recorder.warmSystemSound(true);
                       },
                   .stopMicrophonePreview =
                       [this] {
                           if (auto* preview = m_recorder.microphonePreview()) preview->stop();
+                          m_recorder.warmSystemSound(false);
                       },
                   .availableDevices = [this](capture::MediaKind kind) { return devices(kind); },
                   .microphoneHealth =

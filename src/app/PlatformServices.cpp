@@ -66,6 +66,7 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     services->systemAudio = std::make_unique<platform::PulseAudioCapture>();
     services->microphone = std::make_unique<platform::PulseAudioCapture>();
     services->previewMicrophone = std::make_unique<platform::PulseAudioCapture>();
+    services->systemSoundWarmUp = std::make_unique<platform::PulseAudioCapture>();
     services->cursor = std::make_unique<platform::X11CursorSource>();
     services->movieWriters = platform::makeLoadedMovieWriters();
     services->audioFileWriters = platform::makeLoadedAudioFileWriters();

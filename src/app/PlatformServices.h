@@ -72,6 +72,8 @@ struct PlatformServices {
     std::unique_ptr<platform::AudioCapture> microphone;
     // The microphone heard while a recording is being set up (its level meter).
     std::unique_ptr<platform::AudioCapture> previewMicrophone;
+    // The system sound read, and dropped, while a recording is being set up.
+    std::unique_ptr<platform::AudioCapture> systemSoundWarmUp;
     std::unique_ptr<platform::CursorSource> cursor;
     std::unique_ptr<platform::MovieWriterFactory> movieWriters;
     // Sound files written (exports, the Studio's effects) and sound converted to AAC.

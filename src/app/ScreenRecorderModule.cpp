@@ -234,9 +234,38 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
         m_microphonePreview = std::make_unique<recorder::MicrophonePreview>(
             *platform.previewMicrophone, m_previewMeter, platform.captureDevices.get());
     }
+    m_coolSystemSound = std::make_unique<QTimer>();
+    m_coolSystemSound->setSingleShot(true);
+    QObject::connect(m_coolSystemSound.get(), &QTimer::timeout, [this] {
+        if (!std::exchange(m_systemSoundWarm, false)) return;
+        m_platform.systemSoundWarmUp->stop();
+    });
+}
+
+// A sound server whose sink idles at a long latency (nothing playing, or only a music player
+// with its long buffers) hands a new reader of the system sound its first buffer only when
+// the block it is playing ends, up to two seconds later; a recording whose reader starts at
+// Return would begin that long without its sound. A reader of our own, started as the record
+// step opens, brings the sink to a short latency before then. What it reads is dropped.
+void ScreenRecorderModule::warmSystemSound(bool warm) {
+    // The recording's reader has started by then and keeps the sink where it is.
+    constexpr int kKeptWarmAfterTheStepMs = 3000;
+    if (!m_platform.systemSoundWarmUp) return;
+    if (!warm) {
+        if (m_systemSoundWarm) m_coolSystemSound->start(kKeptWarmAfterTheStepMs);
+        return;
+    }
+    m_coolSystemSound->stop();
+    if (m_systemSoundWarm) return;
+    const auto started = m_platform.systemSoundWarmUp->start(
+        {.kind = platform::AudioCaptureRequest::Kind::systemSound, .channelCount = 2},
+        [](platform::AudioBuffer) {}, [](platform::AudioCaptureError) {});
+    m_systemSoundWarm = started.has_value();
 }
 
 ScreenRecorderModule::~ScreenRecorderModule() {
+    m_coolSystemSound.reset();
+    if (std::exchange(m_systemSoundWarm, false)) m_platform.systemSoundWarmUp->stop();
     m_microphonePreview.reset();
     m_pillLink.reset();
     m_manager.reset();

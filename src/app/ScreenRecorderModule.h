@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include <QTimer>
+
 #include "capture/ScreenRecorderLink.h"
 #include "notch/NotchRecordingLink.h"
 #include "platform/CaptureAccess.h"
@@ -77,6 +79,11 @@ public:
     // desktop has no second microphone capture.
     recorder::MicrophonePreview* microphonePreview() { return m_microphonePreview.get(); }
     recorder::RecordingAudioMeter& previewMeter() { return m_previewMeter; }
+    // While a recording is set up the system sound is kept flowing (read and dropped), so the
+    // recording hears it from its first moment; `false` lets it go a few seconds later, once
+    // the recording's own reader has taken over.
+    void warmSystemSound(bool warm);
+    [[nodiscard]] bool systemSoundIsWarm() const { return m_systemSoundWarm; }
     // X11 can't leave our own windows out of a recording's frames: those that must stay out
     // keep off the part of the desktop it captures. `keepOut` is told that part (none while
     // nothing is recorded) when a recording starts and ends, and again by
@@ -144,6 +151,8 @@ private:
     std::unique_ptr<recorder::ScreenRecordingManager> m_manager;
     std::unique_ptr<PillLink> m_pillLink;
     std::unique_ptr<recorder::MicrophonePreview> m_microphonePreview;
+    bool m_systemSoundWarm = false;
+    std::unique_ptr<QTimer> m_coolSystemSound;
 };
 
 }  // namespace app
