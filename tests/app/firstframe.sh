@@ -58,18 +58,7 @@ poll 100 gdbus introspect --session --dest com.quorvian.kestrelcapture \
     --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1 || { problem="the program never came up"; finish; }
 poll 100 key_grabbed 8 1 || { problem="the capture shortcut was not grabbed"; finish; }
 
-xdotool key alt+1
-poll 100 overlay_shown && poll 100 keyboard_taken || { problem="Alt+1 didn't open the capture overlay"; finish; }
-poll 50 word_at Screen 0 120 >/dev/null || { problem="no Screen in the pick bar"; finish; }
-click_word Screen 0 120
-# The bar slides in: its Record is clicked where it rests.
-steady_reset
-poll 100 steady_for 400 word_at Record 0 1080 || { problem="no capture bar after Screen"; finish; }
-at=$steady_output
-record_x=${at% *} record_y=${at#* }
-xdotool mousemove "$record_x" "$record_y" click 1
-poll 50 word_at Camera $((record_y - 60)) $((record_y + 60)) >/dev/null ||
-    { problem="Record showed no set-up step"; finish; }
+open_screen_record_step || finish
 shoot firstframe-1-setup
 # The bar of the set-up step, from its first tile to its Record button and a margin around.
 # The bar of the set-up step: the run of its dark grey across the screen at its words' height

@@ -404,6 +404,25 @@ notice_text() {
         OMP_THREAD_LIMIT=1 tesseract "$root/notice-big.png" - --psm 6 2>/dev/null | tr '\n' ' '
 }
 
+# Alt+1, Screen, then Record in the capture bar: the bar's set-up step of a whole-screen
+# recording is open. Record is looked for between the heights $1 and $2 (the whole screen by
+# default; a band holding only the bar reads better over a plain gradient). Sets record_x and
+# record_y (where Record was clicked) and, on a failure, `problem`; returns non-zero then.
+open_screen_record_step() {
+    xdotool key alt+1
+    poll 100 overlay_shown && poll 100 keyboard_taken || { problem="Alt+1 didn't open the capture overlay"; return 1; }
+    poll 50 word_at Screen 0 120 >/dev/null || { problem="no Screen in the pick bar"; return 1; }
+    click_word Screen 0 120
+    # The bar slides in: its Record is clicked where it rests.
+    steady_reset
+    poll 100 steady_for 400 word_at Record "${1:-0}" "${2:-1080}" || { problem="no capture bar after Screen"; return 1; }
+    local at=$steady_output
+    record_x=${at% *} record_y=${at#* }
+    xdotool mousemove "$record_x" "$record_y" click 1
+    poll 50 word_at Camera $((record_y - 60)) $((record_y + 60)) >/dev/null ||
+        { problem="Record showed no set-up step"; return 1; }
+}
+
 # Clicks the first word $1 that OCR finds between the heights $2 and $3.
 click_word() {
     local at

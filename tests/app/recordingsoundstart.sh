@@ -35,17 +35,7 @@ poll 100 gdbus introspect --session --dest com.quorvian.kestrelcapture \
     --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1 || { problem="the program never came up"; finish; }
 poll 100 key_grabbed 8 1 || { problem="the capture shortcut was not grabbed"; finish; }
 
-xdotool key alt+1
-poll 100 overlay_shown && poll 100 keyboard_taken || { problem="Alt+1 didn't open the capture overlay"; finish; }
-poll 50 word_at Screen 0 120 >/dev/null || { problem="no Screen in the pick bar"; finish; }
-click_word Screen 0 120
-steady_reset
-poll 100 steady_for 400 word_at Record 880 1060 || { problem="no capture bar after Screen"; finish; }
-at=$steady_output
-record_x=${at% *} record_y=${at#* }
-xdotool mousemove "$record_x" "$record_y" click 1
-poll 50 word_at Camera $((record_y - 60)) $((record_y + 60)) >/dev/null ||
-    { problem="Record showed no set-up step"; finish; }
+open_screen_record_step 880 1060 || finish
 shoot recordingsoundstart-1-setup
 # The moment a user spends at the step: until the sink has come to a short latency (with only
 # the tone's player on it, it stays at its long one).
