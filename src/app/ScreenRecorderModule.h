@@ -83,7 +83,6 @@ public:
     // recording hears it from its first moment; `false` lets it go a few seconds later, once
     // the recording's own reader has taken over.
     void warmSystemSound(bool warm);
-    [[nodiscard]] bool systemSoundIsWarm() const { return m_systemSoundWarm; }
     // X11 can't leave our own windows out of a recording's frames: those that must stay out
     // keep off the part of the desktop it captures. `keepOut` is told that part (none while
     // nothing is recorded) when a recording starts and ends, and again by
