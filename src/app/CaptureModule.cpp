@@ -130,6 +130,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
                   return settings && settings->reduceMotion();
               },
           .ownWindows = &m_ownWindows,
+          .windowShape = platform.windowShape.get(),
       }),
       m_countdown(context.scheduler, platform.screenProvider.get(), platform.inputMonitor.get()),
       m_scroll({

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,16 @@ public:
     // as they are.
     virtual void beforeShowingAgain(QWindow* window) { (void)window; }
     virtual void afterShowingAgain(QWindow* window) { (void)window; }
+
+    // For a panel that takes the keyboard for a while (the capture overlay): the window that
+    // has the keyboard before it does, and, once the panel is gone, the keyboard given back to
+    // that window. When the window holding the keyboard goes away, the window system may leave
+    // the keyboard with nobody (on X11, the root window, where a key reaches only what lies
+    // under the pointer), and a window manager may never pick a window again. The give-back
+    // does nothing when another window has the keyboard by then, or `window` is 0 (nothing
+    // had it).
+    [[nodiscard]] virtual std::uint64_t keyboardOwner() const { return 0; }
+    virtual void giveKeyboardBack(std::uint64_t window) { (void)window; }
 };
 
 // The window system's implementation: X11 when the application runs on xcb. On any other

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "capture/AspectLock.h"
 #include "capture/OwnWindowHider.h"
@@ -19,6 +20,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Defaults.h"
 #include "platform/ScreenSource.h"
+#include "platform/WindowShape.h"
 #include "settings/Settings.h"
 
 namespace capture {
@@ -148,6 +150,7 @@ void CaptureOverlayController::setup(std::optional<CaptureAction> preset) {
     }
     m_rememberedAreas = loadRememberedAreas(m_services.defaults, remembered);
 
+    m_keyboardOwner = m_services.windowShape ? m_services.windowShape->keyboardOwner() : 0;
     // The pictures come first: the panels show them, so they must not be in them.
     takeSnapshots(displays);
     for (const auto& screen : displays) {
@@ -240,6 +243,9 @@ void CaptureOverlayController::finish(std::optional<CaptureRequest> request) {
         panel->deleteLater();
     }
     m_panels.clear();
+    // The panels took the keyboard for their grab; the window that had it before takes it
+    // again, so what the user types next goes where it went before Alt+1.
+    if (m_services.windowShape) m_services.windowShape->giveKeyboardBack(std::exchange(m_keyboardOwner, 0));
     m_snapshots.clear();
     chromeRects.clear();
     m_area.end();

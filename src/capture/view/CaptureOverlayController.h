@@ -29,6 +29,7 @@ class QKeyEvent;
 namespace platform {
 class Defaults;
 class ScreenSource;
+class WindowShape;
 }  // namespace platform
 
 namespace capture {
@@ -57,6 +58,9 @@ struct OverlayServices {
     // while the frozen pictures are taken, so the overlay never shows them under its bars.
     // Must outlive the controller; null: nothing is hidden.
     OwnWindowHider* ownWindows = nullptr;
+    // The window system beneath the panels: whoever had the keyboard before a run gets it back
+    // when the run's panels go, which took it for their grab. Null: nothing is given back.
+    platform::WindowShape* windowShape = nullptr;
 };
 
 // A frozen picture of one display taken as the run starts: what the overlay shows beneath its
@@ -241,6 +245,8 @@ private:
     bool m_warmedCamera = false;
 
     QPointer<CaptureOverlayPanel> m_grabbingPanel;
+    // The window that had the keyboard as the run began; 0: none.
+    std::uint64_t m_keyboardOwner = 0;
     foundation::ScheduledTask m_watchdog;
     // The bars' pixels on the screen as a run ended in a recording, and the wait for the
     // windows beneath to draw over them.
