@@ -173,14 +173,27 @@ void StudioFrameCompositor::updateLook(double editorTime) {
     m_currentLook = std::move(look);
 }
 
-QRectF StudioFrameCompositor::screenRect(double editorTime) const {
+QRectF StudioFrameCompositor::screenRect(double editorTime) const { return screenRect(editorTime, m_layout); }
+
+QRectF StudioFrameCompositor::screenRect(double editorTime, const RecordingStudioLayout& withLayout) const {
     zoom::ViewportFrame frame;
     if (m_config.viewport) frame = m_config.viewport->frame(editorTime);
     const CropZoom zoom = videoCropZoom(frame.magnification, {frame.anchor.x, frame.anchor.y}, m_config.videoCropRect);
-    const QSizeF size = m_layout.contentFillSize * zoom.magnification;
-    const QPointF center = m_layout.cardRect.center();
+    const QSizeF size = withLayout.contentFillSize * zoom.magnification;
+    const QPointF center = withLayout.cardRect.center();
     return {center.x() - zoom.anchor.x * size.width(), center.y() - zoom.anchor.y * size.height(), size.width(),
             size.height()};
+}
+
+double StudioFrameCompositor::zoomFill(double editorTime) const {
+    if (!m_style.zoomFillsFrame || !m_config.viewport) return 0;
+    const double amount = m_config.viewport->zoomAmount(editorTime);
+    return amount > 0.0001 ? amount : 0;
+}
+
+RecordingStudioLayout StudioFrameCompositor::drawnLayout(double editorTime) const {
+    const double fill = zoomFill(editorTime);
+    return fill > 0 ? m_layout.fillingFrame(fill) : m_layout;
 }
 
 std::vector<QRectF> StudioFrameCompositor::screenSamples(double editorTime) const {
@@ -521,12 +534,9 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     updateLook(editorTime);
     LayoutRestorer restorer(m_layout);
     bool zoomFilled = false;
-    if (m_style.zoomFillsFrame && m_config.viewport) {
-        const double amount = m_config.viewport->zoomAmount(editorTime);
-        if (amount > 0.0001) {
-            m_layout = m_layout.fillingFrame(amount);
-            zoomFilled = true;
-        }
+    if (const double fill = zoomFill(editorTime); fill > 0) {
+        m_layout = m_layout.fillingFrame(fill);
+        zoomFilled = true;
     }
     if (destination.size() != m_config.canvasSize || destination.format() != QImage::Format_ARGB32_Premultiplied) {
         return std::unexpected(StudioRenderError::writerFailed);

@@ -144,6 +144,12 @@ public:
     // Where the whole recording lies on the canvas at `editorTime` under the current layout.
     QRectF screenRect(double editorTime) const;
     const RecordingStudioLayout& layout() const { return m_layout; }
+    // The layout the frame at `editorTime` is drawn in (the last look rendered): the card
+    // grown toward the whole canvas as far as a zoom that fills the frame has come. What lies
+    // over a rendered frame (the preview's handles) is placed by it, with screenRect(editorTime)
+    // under it: `withLayout` gives where the recording lies under another layout.
+    RecordingStudioLayout drawnLayout(double editorTime) const;
+    QRectF screenRect(double editorTime, const RecordingStudioLayout& withLayout) const;
     int reusedScreenFrameCount() const { return m_reusedScreenFrameCount; }
     // The frames whose screen layer the GPU drew.
     int gpuFrameCount() const { return m_gpuFrameCount; }
@@ -157,6 +163,9 @@ public:
     std::size_t cachedLookCount() const { return m_lookCache.size(); }
 
 private:
+    // How far a zoom that fills the frame has grown the card at `editorTime`, 0 to 1; 0 when
+    // the look keeps the card as it is.
+    double zoomFill(double editorTime) const;
     struct FirstLook {
         RecordingStudioLayout layout;
         QImage backdrop;

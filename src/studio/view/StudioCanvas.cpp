@@ -427,10 +427,11 @@ void StudioCanvas::updatePlacement(double scale, double editorTime) {
     const auto map = [&](const QRectF& r) {
         return QRectF(origin + r.topLeft() * scale, r.size() * scale);
     };
-    const RecordingStudioLayout& layout = m_compositor->layout();
+    // As the frame was drawn: a zoom filling the frame has grown the card.
+    const RecordingStudioLayout layout = m_compositor->drawnLayout(editorTime);
     StudioPreviewPlacement placement;
     placement.card = map(layout.cardRect);
-    placement.video = map(m_compositor->screenRect(editorTime));
+    placement.video = map(m_compositor->screenRect(editorTime, layout));
     placement.sourceTime = m_model.sourceTime(editorTime);
     const zoom::CardAngle angle = m_compositor->cardAngle(editorTime);
     if (!render::isFlat(angle) && !m_model.isCroppingVideo()) {

@@ -374,6 +374,44 @@ TEST_F(StudioPreviewEditingTest, ADragCutShortByPlayingEndsThere) {
     EXPECT_EQ(undoCount(), steps + 2);
 }
 
+// Inside a zoom that fills the frame the card grows over the canvas: a label is grabbed, and
+// its outline drawn, where the frame shows it, not where it would lie on the card at rest.
+TEST_F(StudioPreviewEditingTest, InAZoomFillingTheFrameTheMarkIsGrabbedWhereItIsDrawn) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    ASSERT_TRUE(studio.style().zoomFillsFrame);
+    studio.addZoom(2);
+    studio.seek(3.5);
+    studio.addAnnotation(StudioAnnotationKind::text);
+    StudioAnnotation label = stored();
+    label.center = UnitPoint{0.7, 0.65};  // off the zoom's centre, where a wrong scale shows
+    studio.updateAnnotation(label);
+    StudioCanvas& view = openCanvas(studio);
+    const StudioPreviewPlacement p = view.previewPlacement();
+    ASSERT_GT(p.video.width(), p.card.width()) << "zoomed in";
+
+    // The yellow pill's ends on the frame, along the row through the middle of where the overlay
+    // places it (frame pixels: the canvas's points times the frame's pixels per point).
+    const QImage& frame = view.lastFrame();
+    const double perPoint = frame.width() / view.canvasRect().width();
+    const QRectF placed = annotationScreenBounds(stored(), p.video).translated(-view.canvasRect().topLeft());
+    const int row = int(placed.center().y() * perPoint);
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < frame.width(); ++x) {
+        const QColor c = frame.pixelColor(x, row);
+        if (c.red() > 200 && c.green() > 160 && c.blue() < 90) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    }
+    ASSERT_GE(left, 0) << "no label on the row the overlay places it on";
+    EXPECT_NEAR(left, placed.left() * perPoint, 3);
+    EXPECT_NEAR(right, placed.right() * perPoint, 3);
+    const QPainterPath grab = StudioAnnotationHitShape::of(stored(), p).path();
+    EXPECT_TRUE(grab.contains(view.canvasRect().topLeft() + QPointF((left + 4) / perPoint, row / perPoint)));
+    EXPECT_TRUE(grab.contains(view.canvasRect().topLeft() + QPointF((right - 4) / perPoint, row / perPoint)));
+}
+
 TEST_F(StudioPreviewEditingTest, OnATiltedCardAMarkFollowsThePointer) {
     SessionSpec spec;
     spec.camera = true;
