@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QBackingStore>
 #include <QWindow>
@@ -283,6 +284,37 @@ TEST_F(ChromeFixture, TimerTileMenuAndRecordSetup) {
     c.backButton()->click();
     EXPECT_EQ(overlay->barStep(), BarStep::actions);
     EXPECT_TRUE(c.cancelButton()->isVisible());
+}
+
+// Escape with a menu open closes the menu alone: the record step, or the run, stays.
+TEST_F(ChromeFixture, EscapeClosesAnOpenMenuFirst) {
+    const auto escape = [this] {
+        const QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9, 9, 0);
+        return overlay->handleKey(press);
+    };
+    start();
+    auto& c = chrome(kLeft);
+    c.ratioTile()->click();
+    ASSERT_TRUE(c.isRatioMenuOpen());
+    EXPECT_TRUE(escape());
+    EXPECT_FALSE(c.isRatioMenuOpen());
+    EXPECT_TRUE(overlay->isActive());
+    EXPECT_TRUE(results.empty());
+
+    dragArea({100, 100, 400, 300});
+    c.actionTile(CaptureAction::record)->click();
+    c.inputTiles()->cameraChip()->click();
+    ASSERT_TRUE(c.openMenu());
+    EXPECT_TRUE(escape());
+    EXPECT_FALSE(c.openMenu());
+    EXPECT_EQ(overlay->barStep(), BarStep::recordSetup);
+    // With nothing open, Escape steps back as before, then cancels.
+    EXPECT_TRUE(escape());
+    EXPECT_EQ(overlay->barStep(), BarStep::actions);
+    EXPECT_TRUE(escape());
+    EXPECT_FALSE(overlay->isActive());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results.front());
 }
 
 TEST_F(ChromeFixture, DeviceMenusListChooseAndStore) {

@@ -386,6 +386,14 @@ void CaptureOverlayChrome::toggleMenu(DeviceMenu menu) {
     refresh();
 }
 
+bool CaptureOverlayChrome::closeMenus() {
+    if (!m_openMenu && !m_isRatioMenuOpen) return false;
+    m_openMenu.reset();
+    m_isRatioMenuOpen = false;
+    refresh();
+    return true;
+}
+
 void CaptureOverlayChrome::applyResets() {
     const bool showsBar = m_controller.phase() == Phase::adjusting &&
                           m_controller.selectionDisplayID() == m_displayID;

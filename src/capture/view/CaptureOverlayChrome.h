@@ -54,6 +54,9 @@ public:
     std::optional<DeviceMenu> openMenu() const { return m_openMenu; }
     bool isRatioMenuOpen() const { return m_isRatioMenuOpen; }
     void toggleMenu(DeviceMenu menu);
+    // Closes the open menu (a device or timer menu, or the ratio menu); false when none was
+    // open. An open menu takes its own Escape, so only the menu goes.
+    bool closeMenus();
 
     // The pieces, for the overlay's tests; null or hidden when not shown.
     QWidget* pickBar() const;

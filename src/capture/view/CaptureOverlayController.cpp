@@ -13,7 +13,9 @@
 
 #include "capture/AspectLock.h"
 #include "capture/OwnWindowHider.h"
+#include "capture/view/CaptureChromeHostingView.h"
 #include "capture/view/CaptureOverlayCanvas.h"
+#include "capture/view/CaptureOverlayChrome.h"
 #include "capture/view/CaptureOverlayPanel.h"
 #include "capture/RememberedAreas.h"
 #include "capture/WindowPick.h"
@@ -555,6 +557,14 @@ bool CaptureOverlayController::handleKey(const QKeyEvent& event) {
                               : key.modifiers & ~modifierOf(event.key());
     } else {
         key.type = press ? OverlayKeyEvent::Type::keyDown : OverlayKeyEvent::Type::keyUp;
+    }
+    // An open menu takes its own Escape: the menu closes, the step and the run stay.
+    if (press && event.key() == Qt::Key_Escape) {
+        bool closed = false;
+        for (const auto& [displayID, panel] : m_panels) {
+            if (panel && panel->chromeHost().chrome().closeMenus()) closed = true;
+        }
+        if (closed) return true;
     }
     return handleKeyEvent(key, *this) == KeyDisposition::consumed;
 }
