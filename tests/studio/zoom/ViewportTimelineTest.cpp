@@ -110,6 +110,36 @@ TEST(ViewportTimeline, BridgesGapsUpToPointNineSeconds) {
     EXPECT_LT(apart.frame(4.6).magnification, 1.3);
 }
 
+// The pointer rests on the left, then goes right for a double click at 12 s. Sped up, the two
+// clicks are ahead of the camera together for a while; the zoom stays in all the same.
+TEST(ViewportTimeline, ADoubleClickAheadInASpedUpClipLeavesTheZoomIn) {
+    PointerCaptureFile pointer;
+    for (int k = 0; k <= 24 * 30; ++k) {
+        const double t = k / 30.0;
+        pointer.travel.push_back(PointerTravelSample{t, t < 11.5 ? 0.25 : t < 11.9 ? 0.25 + (t - 11.5) * 1.25 : 0.75, 0.5});
+    }
+    for (const double time : {12.0, 12.25}) {
+        using recorder::PointerPressEvent;
+        pointer.presses.push_back(PointerPressEvent{time, 0.75, 0.5, 0, PointerPressEvent::PressPhase::down});
+        pointer.presses.push_back(PointerPressEvent{time + 0.08, 0.75, 0.5, 0, PointerPressEvent::PressPhase::up});
+    }
+    ZoomCue cue = cueOf(2, 20, 2);
+    cue.anchorMode = ZoomAnchorMode::pointerAnchor;
+    cue.boundsBias = 0;
+    for (const double speed : {1.0, 4.0}) {
+        SCOPED_TRACE(speed);
+        RecordingClipTimeline clips = RecordingClipTimeline::wholeSource(24);
+        clips.segments[0].speed = speed;
+        const ViewportTimeline timeline({cue}, pointer, clips);
+        double lowest = 2;
+        for (std::size_t i = frameAt(6 / speed); i <= frameAt(16 / speed); ++i) {
+            lowest = std::min(lowest, timeline.frames()[i].magnification);
+        }
+        EXPECT_GT(lowest, 1.9);
+        EXPECT_NEAR(timeline.frame(14 / speed).anchor.x, 0.75, 0.01);
+    }
+}
+
 TEST(ViewportTimeline, EverySeparateZoomPeaksAtAmountOne) {
     const ViewportTimeline timeline({cueOf(1, 3, 2), cueOf(7, 9, 3)}, {}, RecordingClipTimeline::wholeSource(14));
     const auto& amounts = timeline.zoomAmounts();
