@@ -327,6 +327,34 @@ TEST_F(StudioCommandsTest, ANewZoomGoesAfterTheOneUnderThePlayheadOrNowhere) {
     EXPECT_DOUBLE_EQ(studio.zoomCues().back().end, 10);
 }
 
+// Zooms are timed on the recording: one added at the playhead asks for 3 s of it, which a clip
+// at 4x plays in 0.75 s; the camera zooms in once and out once over it.
+TEST_F(StudioCommandsTest, AZoomAtThePlayheadTakesThreeSecondsOfTheRecordingAtAnySpeed) {
+    for (const double speed : {1.0, 4.0}) {
+        SCOPED_TRACE(speed);
+        RecordingStudioModel& studio = openLoaded(makeSession({.seconds = 20}));
+        studio.setZoomCues({});
+        cutInto(studio, {RecordingClipSegment::make(0, 4), RecordingClipSegment::make(4, 16, speed),
+                         RecordingClipSegment::make(16, 20)});
+        studio.addZoom(5.0);
+        ASSERT_EQ(studio.zoomCues().size(), 1u);
+        EXPECT_DOUBLE_EQ(studio.zoomCues()[0].start, 4 + speed);
+        EXPECT_DOUBLE_EQ(studio.zoomCues()[0].end, 7 + speed);
+        const auto blocks = studio.zoomBlocks();
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_DOUBLE_EQ(blocks[0].editorStart, 5);
+        EXPECT_DOUBLE_EQ(blocks[0].editorEnd, 5 + 3 / speed);
+
+        std::size_t runs = 0;
+        bool zoomed = false;
+        for (const zoom::ViewportFrame& f : studio.viewportTimeline().frames()) {
+            if (f.magnification > 1.002 && !zoomed) ++runs;
+            zoomed = f.magnification > 1.002;
+        }
+        EXPECT_EQ(runs, 1u);
+    }
+}
+
 // A zoom dragged over a clip at 4x, with a double click on the other side of the screen inside
 // it: the camera goes over to the click and stays zoomed in.
 TEST_F(StudioCommandsTest, AZoomOverASpedUpClipStaysInThroughADoubleClick) {
