@@ -62,16 +62,9 @@ cat >"$session/edit.json" <<JSON
               "anchorMode":"pointerAnchor","pinnedPoint":[0.2,0.5],"isEnabled":true,"isImplicit":false,
               "style":"smooth"}]}
 JSON
-# MP4 at the recording's size into $root/export (the export settings are a data setting: base64
-# of their JSON).
-python3 - "$root/config/kestrelcapture/settings.json" "$root/export" <<'PY'
-import base64, json, sys
-export = {"quality": "High", "speed": "Fast", "codec": "H.264", "resolution": "Original", "removeAudio": True,
-          "container": "MP4"}
-json.dump({"exportDirectoryPath": sys.argv[2],
-           "recordingExportDefaultSettings": {"$data": base64.b64encode(json.dumps(export).encode()).decode()}},
-          open(sys.argv[1], "w"))
-PY
+# MP4 at the recording's size into $root/export.
+python3 "$(dirname "${BASH_SOURCE[0]}")/tools/mp4-export-settings.py" "$root/config/kestrelcapture/settings.json" \
+    "$root/export"
 
 start_program_in_root || finish
 open_library || finish
