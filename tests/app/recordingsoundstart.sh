@@ -7,7 +7,8 @@
 # seconds late; the record step makes the sound ready meanwhile, and the movie's system sound
 # holds the tone from its first quarter second. Then one started over the session bus, with no
 # record step: its picture waits for the sound, so the tone is there from the first quarter second
-# too.
+# too. Last one from the capture bar with its 5 s timer: the sink stays at its short latency
+# through the countdown, so the recording's reader meets it there.
 # The controls are found on the screen by their words (OCR). Set KC_SHOTS to keep a picture of
 # the set-up step.
 set -uo pipefail
@@ -87,4 +88,33 @@ before=$(sessions)
 automation_action StartScreenRecording >/dev/null || { problem="StartScreenRecording failed"; finish; }
 record_levels "$before" || finish
 check_levels "over the session bus" "$levels" || finish
+
+poll 300 long_latency || { problem="the sink never went back to its long latency"; finish; }
+before=$(sessions)
+open_screen_record_step 880 1060 || finish
+# The bar's words, read in its own band with its grey ones made dark enough over a window.
+bar_word_at() {
+    import -window root "$root/screen.png" 2>/dev/null || return 1
+    convert "$root/screen.png" -crop "1920x50+0+$((record_y - 25))" +repage -colorspace gray -negate \
+        -level 30%,70% -resize 200% "$root/bar.png" 2>/dev/null || return 1
+    local words
+    words=$(OMP_THREAD_LIMIT=1 tesseract "$root/bar.png" - --psm 11 tsv 2>/dev/null) || return 1
+    awk -F'\t' -v w="$1" -v top="$((record_y - 25))" '
+        NR > 1 && $12 == w { printf "%d %d\n", ($7 + $9 / 2) / 2, top + ($8 + $10 / 2) / 2; found = 1; exit }
+        END { exit !found }' <<<"$words"
+}
+at=$(bar_word_at Timer) || { problem="no Timer in the capture bar"; finish; }
+xdotool mousemove ${at% *} ${at#* } click 1
+poll 50 click_word "5*" 300 1060 || { problem="no 5 seconds in the timer menu"; finish; }
+poll 50 bar_word_at 5s >/dev/null || { problem="the Timer tile doesn't read 5s"; finish; }
+poll 300 short_latency || { problem="the record step left the sink at its long latency"; finish; }
+xdotool key Return
+new_session() { [[ -n "$(comm -13 <(echo "$before") <(sessions))" ]]; }
+for ((tenth = 0; tenth < 150; tenth++)); do
+    new_session && break
+    short_latency || { problem="the sink went back to its long latency during the countdown"; finish; }
+    sleep 0.1
+done
+record_levels "$before" || finish
+check_levels "after the timer" "$levels" || finish
 finish
