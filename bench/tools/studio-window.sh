@@ -95,15 +95,9 @@ for t in range(3, seconds, 7):
 json.dump({"formatVersion": 1, "travel": travel, "presses": presses, "keystrokes": [], "artwork": []},
           open(sys.argv[1], "w"))
 PY
-# MP4 at the recording's size as the export's settings (a data setting: base64 of its JSON).
-python3 - "$root/config/kestrelcapture/settings.json" "$root/export" <<'PY'
-import base64, json, sys
-export = {"quality": "Medium", "speed": "Fast", "codec": "H.264", "resolution": "Original", "removeAudio": False,
-          "container": "MP4"}
-json.dump({"exportDirectoryPath": sys.argv[2],
-           "recordingExportDefaultSettings": {"$data": base64.b64encode(json.dumps(export).encode()).decode()}},
-          open(sys.argv[1], "w"))
-PY
+# MP4 at the recording's size as the export's settings.
+python3 "$(dirname "${BASH_SOURCE[0]}")/../../tests/app/tools/mp4-export-settings.py" \
+    "$root/config/kestrelcapture/settings.json" "$root/export"
 
 HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
     XDG_RUNTIME_DIR="$root/runtime" taskset -c "$program_cores" "$binary" >"$root/stdout" 2>"$root/stderr" &

@@ -9,6 +9,7 @@
 #include "app/NoticeBoard.h"
 #include "app/PlatformServices.h"
 #include "app/ScreenSaverInhibitor.h"
+#include "capture/CaptureBarContent.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "notch/NotchPresenter.h"
@@ -246,13 +247,15 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
 // with its long buffers) hands a new reader of the system sound its first buffer only when
 // the block it is playing ends, up to two seconds later; a recording whose reader starts at
 // Return would begin that long without its sound. A reader of our own, started as the record
-// step opens, brings the sink to a short latency before then. What it reads is dropped.
+// step opens, brings the sink to a short latency before then, and keeps it there through the
+// bar's timer, if one was chosen, until the recording's own reader runs. What it reads is
+// dropped.
 void ScreenRecorderModule::warmSystemSound(bool warm) {
-    // The recording's reader has started by then and keeps the sink where it is.
-    constexpr int kKeptWarmAfterTheStepMs = 3000;
+    // Through the longest timer and the start that follows it.
+    const int keptWarmAfterTheStepMs = (capture::timerChoices().back() + 2) * 1000;
     if (!m_platform.systemSoundWarmUp) return;
     if (!warm) {
-        if (m_systemSoundWarm) m_coolSystemSound->start(kKeptWarmAfterTheStepMs);
+        if (m_systemSoundWarm) m_coolSystemSound->start(keptWarmAfterTheStepMs);
         return;
     }
     m_coolSystemSound->stop();
@@ -379,6 +382,9 @@ void ScreenRecorderModule::stop() { m_manager->stop(); }
 
 void ScreenRecorderModule::start(const capture::ScreenRecordingSource& source,
                                  capture::ScreenRecordingPurpose purpose) {
+    // The recording's reader has the sink from here.
+    constexpr int kKeptWarmAfterTheStartMs = 3000;
+    if (m_systemSoundWarm) m_coolSystemSound->start(kKeptWarmAfterTheStartMs);
     m_manager->start(recordingSource(source), purpose == capture::ScreenRecordingPurpose::gif
                                                   ? recorder::ScreenRecordingPurpose::gif
                                                   : recorder::ScreenRecordingPurpose::video);

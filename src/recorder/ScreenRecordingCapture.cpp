@@ -77,9 +77,11 @@ std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::startSo
     }
     m_streamHasAudio = target.capturesSystemAudio;
     m_streamHasMicrophone = target.microphoneDeviceID.has_value();
+    m_systemSoundBegun.store(!m_streamHasAudio, std::memory_order_relaxed);
 
     const auto soundOf = [this](ScreenRecordingAudioKind kind) {
         return [this, kind](platform::AudioBuffer buffer) {
+            if (kind == ScreenRecordingAudioKind::system) m_systemSoundBegun.store(true, std::memory_order_relaxed);
             if (onAudioSample) onAudioSample(std::move(buffer), kind);
         };
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -27,7 +28,8 @@ std::string_view describe(ScreenRecordingCaptureError error);
 // recording after recording. Its calls run on the main thread.
 //
 // The sound starts before the picture, so it comes as soon as the sound server gives it; the
-// start sequence may wait a moment for the screen before it starts the picture.
+// start sequence may wait a moment for the screen and for systemSoundHasBegun() before it starts
+// the picture.
 class ScreenRecordingCapture {
 public:
     ScreenRecordingCapture(platform::ScreenFrameStream& stream, platform::AudioCapture& systemAudio,
@@ -47,6 +49,8 @@ public:
     // Starts the sound the target asks for; on an error nothing runs.
     [[nodiscard]] std::expected<void, ScreenRecordingCaptureError> startSound(
         const ScreenRecordingCaptureTarget& target);
+    // True once the system sound started has given its first buffer; at once without it.
+    [[nodiscard]] bool systemSoundHasBegun() const { return m_systemSoundBegun.load(std::memory_order_relaxed); }
     // Starts the stream, after startSound(); on an error the sound stops too.
     [[nodiscard]] std::expected<void, ScreenRecordingCaptureError> startPicture(
         const ScreenRecordingCaptureTarget& target, FirstFrame firstFrame = FirstFrame::atOnce);
@@ -73,6 +77,8 @@ private:
     bool m_pictureRunning = false;
     bool m_streamHasAudio = false;
     bool m_streamHasMicrophone = false;
+    // Set on the system sound's thread by its first buffer.
+    std::atomic<bool> m_systemSoundBegun{true};
     // Only the first error of a recording is reported.
     std::mutex m_errorMutex;
     bool m_errorReported = false;  // guarded by m_errorMutex

@@ -62,7 +62,7 @@ std::expected<void, foundation::FileError> writeSessionFileToDisk(const std::fil
 
 void ScreenRecordingManager::runFinish() {
     if (m_isStartRunning && m_isWaitingToStart) {
-        // The start waits for the screen alone: it ends here, and the sound stops with the rest.
+        // The start waits for the screen or the sound alone: it ends here, and the sound stops with the rest.
         m_startWait.cancel();
         m_isWaitingToStart = false;
         startEnded();

@@ -43,7 +43,7 @@ enum class ScreenRecordingFinishAction { preview, discard, restart, terminate };
 // elapsed-time clock, the message the user sees, and the start and finish sequences that drive
 // the capture stream, the movie writer, the pointer and keystroke recorders and the camera.
 // Collaborators are handed in (fakes in tests). The waits of the start (the camera, the screen
-// drawn again after the capture overlay) and of the finish (closing the movies, off the main
+// drawn again after the capture overlay, the system sound's first buffer) and of the finish (closing the movies, off the main
 // thread) are the only points where user commands interleave; the start checks after each that
 // it is still the current one. While it records, the session's
 // side files are kept on disk as they grow, with room held for their last write.
@@ -113,9 +113,12 @@ public:
     // (the program killed, the computer off) keeps all but its last seconds of pointer and keys.
     static constexpr double kSessionFileSaveInterval = 3;
     // A recording asked for from our own windows waits this long at most for the screen to
-    // be drawn again where they were, looking every kRepaintCheckInterval.
+    // be drawn again where they were, looking every kStartCheckInterval.
     static constexpr double kRepaintWait = 1.5;
-    static constexpr double kRepaintCheckInterval = 0.01;
+    // A recording of the system sound waits this long at most for its first buffer: a sink
+    // that idles renders up to two seconds ahead, and its monitor gives nothing meanwhile.
+    static constexpr double kSystemSoundWait = 2.5;
+    static constexpr double kStartCheckInterval = 0.01;
     // The disk space held for the side files beyond twice the size of "input.json" so far: the
     // stop writes "input.json" and "capture.json" again and the history index gets its row,
     // each beside the file it replaces.
@@ -172,10 +175,11 @@ private:
                   std::optional<std::uint32_t> displayID);
     void continueStart(ScreenRecordingSource source, std::optional<std::uint32_t> displayID,
                        RecordingInputs inputs, RecordingSession session);
-    // The picture starts once the screen has been drawn again where our windows were (or once
-    // `deadline`, an uptime, has passed), the sound already running.
-    void waitForRepaint(ScreenRecordingSource source, ScreenRecordingCaptureTarget target, RecordingInputs inputs,
-                        RecordingSession session, double deadline);
+    // The picture starts once the screen has been drawn again where our windows were and the
+    // system sound has given its first buffer (each waited for at most its time from
+    // `waitingSince`, an uptime), the sound already running.
+    void waitToStart(ScreenRecordingSource source, ScreenRecordingCaptureTarget target, RecordingInputs inputs,
+                     RecordingSession session, double waitingSince);
     void startPicture(const ScreenRecordingSource& source, const ScreenRecordingCaptureTarget& target,
                       const RecordingInputs& inputs, const RecordingSession& session);
     void wireCapture();
@@ -225,7 +229,7 @@ private:
     foundation::ScheduledTask m_timer;
     foundation::ScheduledTask m_sessionFileTimer;
     foundation::ScheduledTask m_startWait;
-    // The start waits in m_startWait for the screen to be drawn again.
+    // The start waits in m_startWait for the screen to be drawn again and the system sound.
     bool m_isWaitingToStart = false;
     bool m_screenRepainted = true;
     // A save of the side files is under way on the finish's queue.

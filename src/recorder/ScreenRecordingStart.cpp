@@ -110,7 +110,7 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
         handleStartFailure(std::string(describe(sound.error())));
         return;
     }
-    // The display stays awake from here: the picture may wait a moment for the screen.
+    // The display stays awake from here: the picture may wait a moment for the screen and the sound.
     m_services.displaySleep.end();
     m_services.displaySleep.begin("Screen recording in progress");
     m_screenRepainted = true;
@@ -120,30 +120,35 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
             if (alive.isAlive()) m_screenRepainted = true;
         });
     }
-    waitForRepaint(std::move(source), std::move(*target), std::move(inputs), std::move(session),
-                   m_services.clock.uptime() + kRepaintWait);
+    waitToStart(std::move(source), std::move(*target), std::move(inputs), std::move(session),
+                m_services.clock.uptime());
 }
 
-void ScreenRecordingManager::waitForRepaint(ScreenRecordingSource source, ScreenRecordingCaptureTarget target,
-                                            RecordingInputs inputs, RecordingSession session, double deadline) {
+void ScreenRecordingManager::waitToStart(ScreenRecordingSource source, ScreenRecordingCaptureTarget target,
+                                         RecordingInputs inputs, RecordingSession session, double waitingSince) {
     if (!isStillCurrent(session)) {
         // The sound runs; the finish under way stops it.
         startEnded();
         return;
     }
-    // The sound isn't waited for: a sound server may hold its first buffer back for up to two
-    // seconds (an idle sink renders that far ahead, and its monitor gives nothing meanwhile),
-    // and the picture, the pointer and the keys of that time would be lost with it. What
-    // the sound gives joins the movie at the time it was heard, in step with the picture.
-    if (!m_screenRepainted && m_services.clock.uptime() < deadline) {
+    // The picture waits for the system sound, so the movie's sound starts with its first frame:
+    // the record step keeps it flowing, so a recording started there gets it at once, and one
+    // started otherwise (a shortcut, a script) waits while an idle sink gets going. The
+    // microphone isn't waited for: a microphone gives its first buffer within a few
+    // milliseconds, and what it gives joins the movie at the time it was heard.
+    const double waited = m_services.clock.uptime() - waitingSince;
+    const bool waitsForScreen = !m_screenRepainted && waited < kRepaintWait;
+    const bool waitsForSound = !m_services.capture.systemSoundHasBegun() && waited < kSystemSoundWait;
+    if (waitsForScreen || waitsForSound) {
         m_isWaitingToStart = true;
         m_startWait = m_services.scheduler.schedule(
-            kRepaintCheckInterval, [this, alive = m_lifetime.handle(), source = std::move(source),
-                                    target = std::move(target), inputs = std::move(inputs),
-                                    session = std::move(session), deadline]() mutable {
+            kStartCheckInterval, [this, alive = m_lifetime.handle(), source = std::move(source),
+                                  target = std::move(target), inputs = std::move(inputs),
+                                  session = std::move(session), waitingSince]() mutable {
                 if (!alive.isAlive()) return;
                 m_isWaitingToStart = false;
-                waitForRepaint(std::move(source), std::move(target), std::move(inputs), std::move(session), deadline);
+                waitToStart(std::move(source), std::move(target), std::move(inputs), std::move(session),
+                            waitingSince);
             });
         return;
     }

@@ -676,11 +676,22 @@ TEST_F(ScreenRecordingManagerTest, ARunningRecordingKeepsItsSideFilesOnDiskAsItG
 // once all the same, so nothing the user does at the start is lost, and the sound joins the
 // movie at the time it was heard, in step with the picture; a stop before the first frame
 // keeps nothing.
-TEST_F(ScreenRecordingManagerTest, ThePictureStartsAtOnceAndTheSoundJoinsAtItsTime) {
+// The picture waits for the system sound's first buffer, so the movie's sound starts with its
+// first frame, and for a sink that never gives one only so long; the microphone isn't waited
+// for, and what either gives later joins the movie at the time it was heard.
+TEST_F(ScreenRecordingManagerTest, ThePictureWaitsForTheSystemSoundAndTheSoundJoinsAtItsTime) {
     preflight.inputs = {.includesSystemAudio = true, .microphoneDeviceID = "mic"};
     startRecording();
     EXPECT_TRUE(systemAudio.isRunning());
     EXPECT_TRUE(microphone.isRunning());
+    clock.advance(0.5);
+    EXPECT_TRUE(stream.starts.empty());
+    EXPECT_EQ(manager.state(), State::starting);
+    microphone.deliver({.samples = std::vector<float>(160), .channelCount = 1, .uptime = clock.uptime()});
+    clock.advance(ScreenRecordingManager::kStartCheckInterval);
+    EXPECT_TRUE(stream.starts.empty());
+    systemAudio.deliver({.samples = std::vector<float>(320), .channelCount = 2, .uptime = clock.uptime()});
+    clock.advance(ScreenRecordingManager::kStartCheckInterval);
     ASSERT_EQ(stream.starts.size(), 1u);
     EXPECT_EQ(manager.state(), State::recording);
     grab(1.0);
@@ -696,11 +707,29 @@ TEST_F(ScreenRecordingManagerTest, ThePictureStartsAtOnceAndTheSoundJoinsAtItsTi
     ASSERT_EQ(movie.audio.size(), 2u);
     for (const auto& sound : movie.audio) EXPECT_NEAR(sound.time, 0.2, 1e-6);
 
+    // A system sound that gives nothing: the picture starts once the wait is over.
+    startRecording();
+    clock.advance(ScreenRecordingManager::kSystemSoundWait - 0.1);
+    EXPECT_EQ(stream.starts.size(), 1u);
+    clock.advance(0.1 + ScreenRecordingManager::kStartCheckInterval);
+    ASSERT_EQ(stream.starts.size(), 2u);
+    EXPECT_EQ(manager.state(), State::recording);
+    manager.discard();
+    ASSERT_TRUE(settleIdle());
+
+    // Without the system sound nothing is waited for; a start stopped while it waits leaves nothing.
+    preflight.inputs = {.microphoneDeviceID = "mic"};
+    startRecording();
+    EXPECT_EQ(stream.starts.size(), 3u);
+    manager.discard();
+    ASSERT_TRUE(settleIdle());
+    preflight.inputs = {.includesSystemAudio = true};
     startRecording();
     const std::size_t folders = sessionFolders().size();
     manager.stop();
     ASSERT_TRUE(settleIdle());
     EXPECT_EQ(sessionFolders().size(), folders - 1);
+    EXPECT_EQ(stream.starts.size(), 3u);
     EXPECT_FALSE(systemAudio.isRunning());
     EXPECT_FALSE(microphone.isRunning());
 }
@@ -716,7 +745,7 @@ TEST_F(ScreenRecordingManagerTest, ARecordingFromTheOverlayStartsOnceTheScreenIs
     clock.advance(0.5);
     EXPECT_TRUE(stream.starts.empty());
     std::exchange(screenRepainted, {})();
-    clock.advance(ScreenRecordingManager::kRepaintCheckInterval);
+    clock.advance(ScreenRecordingManager::kStartCheckInterval);
     ASSERT_EQ(stream.starts.size(), 1u);
     EXPECT_TRUE(stream.starts[0].waitsForStillScreen);
     EXPECT_EQ(manager.state(), State::recording);

@@ -81,6 +81,19 @@ TEST_F(WindowKeysTest, TabDrawsTheRingInTheAccentOfTheAppearanceAndAClickTakesIt
     EXPECT_NE(edge(m_second), tokens::accent.resolve(Appearance::dark));
 }
 
+// Qt moves the focus on by Tab itself when the focused control goes away: no key was pressed,
+// so no ring shows.
+TEST_F(WindowKeysTest, FocusMovedOnFromAHiddenControlShowsNoRing) {
+    KeyboardFocusRing& ring = KeyboardFocusRing::shared();
+    ring.addWindow(m_window.get());
+    ASSERT_EQ(QApplication::focusWidget(), m_first);
+    m_first->hide();
+    ASSERT_EQ(QApplication::focusWidget(), m_second);
+    EXPECT_EQ(ring.target(), nullptr);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(ring.target(), QApplication::focusWidget()) << "Tab itself still shows it";
+}
+
 TEST_F(WindowKeysTest, EscapeLeavesATextFieldFirstAndThenClosesTheWindow) {
     m_field->setFocus(Qt::MouseFocusReason);
     const auto escape = [&](Qt::KeyboardModifiers modifiers) {

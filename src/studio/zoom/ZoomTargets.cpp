@@ -474,7 +474,15 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
             double d = 0;
             const bool quickSecond = k > 0 && press.time - presses[k - 1].time < 0.6;
             if (quickSecond) {
-                d = std::max(std::abs(press.point.x - center.x), std::abs(press.point.y - center.y));
+                // Measured from where the view holds when the click before it comes: the current
+                // aim once that click is under way, else the place of that click itself. (In a
+                // sped-up clip both clicks of a pair lie ahead together for a while; measured from
+                // the current aim, every pair elsewhere on the screen, a double click too, would
+                // pull the zoom out and back in.)
+                const Point from = k - 1 > m_cursor.pressAtLookahead
+                                       ? biasedViewCenter(presses[k - 1].point, mode, m, bias)
+                                       : center;
+                d = std::max(std::abs(press.point.x - from.x), std::abs(press.point.y - from.y));
             } else {
                 if (press.time - s > 0.35) continue;
                 d = std::max(std::abs(press.point.x - previousAnchor.x), std::abs(press.point.y - previousAnchor.y));

@@ -253,6 +253,7 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
     railScroll->setWidget(m_rail);
     m_rail->setAutoFillBackground(false);  // the scroll area turned it on
     m_railScroll = railScroll;
+    railScroll->viewport()->installEventFilter(this);
     row->addWidget(railScroll);
 
     auto* frame = new PanelFrame(this);
@@ -302,7 +303,27 @@ void EditorSidebar::placeSelectionDisc(bool slides) {
     for (std::size_t i = 0; i < m_sections.size(); ++i)
         if (m_sections[i].id == m_selection) index = i;
     static_cast<EditorRail*>(m_rail)->moveDiscTo(index, slides);
-    if (index && *index < m_tabs.size()) m_railScroll->ensureWidgetVisible(m_tabs[*index], 0, 6);
+    revealChosenTab();
+}
+
+void EditorSidebar::revealChosenTab() {
+    const auto chosen = std::find_if(m_sections.begin(), m_sections.end(),
+                                     [&](const Section& section) { return section.id == m_selection; });
+    const auto index = static_cast<std::size_t>(chosen - m_sections.begin());
+    if (chosen == m_sections.end() || index >= m_tabs.size()) return;
+    // A rail not laid out yet would scroll to where the tab seems to be in a sliver of a view,
+    // and keep that offset, its top tab cut, once it has its height.
+    QWidget* tab = m_tabs[index];
+    m_revealsChosenTab = !m_railScroll->isVisible() || m_railScroll->viewport()->height() < tab->height();
+    if (!m_revealsChosenTab) m_railScroll->ensureWidgetVisible(tab, 0, 6);
+}
+
+bool EditorSidebar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_railScroll->viewport() && event->type() == QEvent::Resize && m_revealsChosenTab) {
+        // After the rail has been laid out in its new height.
+        QMetaObject::invokeMethod(this, [this] { if (m_revealsChosenTab) revealChosenTab(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 std::optional<QPointF> EditorSidebar::selectionDiscCentre() const {

@@ -57,10 +57,13 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
     void placeSelectionDisc(bool slides);
+    // Scrolls the rail to the chosen tab; before the rail has its height, once it has it.
+    void revealChosenTab();
     const Section* selectedSection() const;
 
     std::vector<Section> m_sections;
@@ -70,6 +73,7 @@ private:
     InspectorPanelState* m_panel;
     QWidget* m_rail = nullptr;
     QScrollArea* m_railScroll = nullptr;
+    bool m_revealsChosenTab = false;
     std::vector<EditorRailTab*> m_tabs;
     QWidget* m_panelFrame = nullptr;
     QWidget* m_header = nullptr;

@@ -1,9 +1,11 @@
 #include "ui/widgets/KeyboardFocusRing.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPen>
@@ -91,8 +93,15 @@ bool KeyboardFocusRing::eventFilter(QObject* watched, QEvent* event) {
             if (m_frame) m_frame->update();
             break;
         }
-        const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        const bool byKeyboard = std::exchange(m_tabPressed, false) &&
+                                (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
         setTarget(byKeyboard && showsRing(widget) ? widget : nullptr);
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) m_tabPressed = event->type() == QEvent::KeyPress;
         break;
     }
     case QEvent::FocusOut:

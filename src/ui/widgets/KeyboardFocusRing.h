@@ -36,6 +36,10 @@ private:
     void setTarget(QWidget* widget);
 
     QList<QPointer<QWidget>> m_windows;
+    // A Tab or Shift+Tab is being pressed: Qt also moves the focus "by Tab" on its own (from a
+    // control that is hidden or removed, into a window opened without a focus widget), and
+    // that focus is no keyboard's. Taken by the focus the press moves.
+    bool m_tabPressed = false;
     QPointer<QWidget> m_target;
     QPointer<QWidget> m_frame;
 };

@@ -327,6 +327,64 @@ TEST_F(StudioCommandsTest, ANewZoomGoesAfterTheOneUnderThePlayheadOrNowhere) {
     EXPECT_DOUBLE_EQ(studio.zoomCues().back().end, 10);
 }
 
+// Zooms are timed on the recording: one added at the playhead asks for 3 s of it, which a clip
+// at 4x plays in 0.75 s; the camera zooms in once and out once over it.
+TEST_F(StudioCommandsTest, AZoomAtThePlayheadTakesThreeSecondsOfTheRecordingAtAnySpeed) {
+    for (const double speed : {1.0, 4.0}) {
+        SCOPED_TRACE(speed);
+        RecordingStudioModel& studio = openLoaded(makeSession({.seconds = 20}));
+        studio.setZoomCues({});
+        cutInto(studio, {RecordingClipSegment::make(0, 4), RecordingClipSegment::make(4, 16, speed),
+                         RecordingClipSegment::make(16, 20)});
+        studio.addZoom(5.0);
+        ASSERT_EQ(studio.zoomCues().size(), 1u);
+        EXPECT_DOUBLE_EQ(studio.zoomCues()[0].start, 4 + speed);
+        EXPECT_DOUBLE_EQ(studio.zoomCues()[0].end, 7 + speed);
+        const auto blocks = studio.zoomBlocks();
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_DOUBLE_EQ(blocks[0].editorStart, 5);
+        EXPECT_DOUBLE_EQ(blocks[0].editorEnd, 5 + 3 / speed);
+
+        std::size_t runs = 0;
+        bool zoomed = false;
+        for (const zoom::ViewportFrame& f : studio.viewportTimeline().frames()) {
+            if (f.magnification > 1.002 && !zoomed) ++runs;
+            zoomed = f.magnification > 1.002;
+        }
+        EXPECT_EQ(runs, 1u);
+    }
+}
+
+// A zoom dragged over a clip at 4x, with a double click on the other side of the screen inside
+// it: the camera goes over to the click and stays zoomed in.
+TEST_F(StudioCommandsTest, AZoomOverASpedUpClipStaysInThroughADoubleClick) {
+    const fs::path session = makeSession({.seconds = 20});
+    recorder::PointerCaptureFile pointer;
+    for (int k = 0; k <= 600; ++k) {
+        const double t = k / 30.0;
+        pointer.travel.push_back({t, t < 11.5 ? 0.2 : t < 11.9 ? 0.2 + (t - 11.5) * 1.625 : 0.85, 0.5});
+    }
+    for (const double time : {12.0, 12.25}) {
+        pointer.presses.push_back({.time = time, .x = 0.85, .y = 0.5});
+        pointer.presses.push_back(
+            {.time = time + 0.08, .x = 0.85, .y = 0.5, .phase = recorder::PointerPressEvent::PressPhase::up});
+    }
+    writeFile(session / "input.json", recorder::RecordingSession::encode(pointer).value());
+    RecordingStudioModel& studio = openLoaded(session);
+    studio.setZoomCues({});
+    cutInto(studio, {RecordingClipSegment::make(0, 4), RecordingClipSegment::make(4, 16, 4),
+                     RecordingClipSegment::make(16, 20)});
+    studio.addZoom(4.25, 6.75);  // 5 ... 15 s of the recording
+    ASSERT_EQ(studio.zoomCues().size(), 1u);
+    ASSERT_EQ(studio.zoomCues()[0].anchorMode, zoom::ZoomAnchorMode::pointerAnchor);
+
+    const zoom::ViewportTimeline& camera = studio.viewportTimeline();
+    double lowest = studio.zoomCues()[0].zoom;
+    for (double t = 5.1; t <= 6.4; t += 1.0 / 120) lowest = std::min(lowest, camera.frame(t).magnification);
+    EXPECT_GT(lowest, 1.45);
+    EXPECT_GT(camera.frame(6.4).anchor.x, 0.6);  // over at the click
+}
+
 TEST_F(StudioCommandsTest, TheRememberedLookGoesOnNewZoomsAndABadRecordIsNone) {
     struct Case {
         foundation::json::Value stored;

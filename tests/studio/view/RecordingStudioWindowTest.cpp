@@ -1407,6 +1407,22 @@ TEST_F(RecordingStudioWindowTest, TheCanvasCastsASoftShadow) {
     delete window;
 }
 
+// A window that opens too short for all its tabs shows the chosen first one whole at the top of
+// the rail: the rail isn't left scrolled by where the tab seemed to lie before it had its height.
+TEST_F(RecordingStudioWindowTest, AShortWindowOpensWithTheFirstTabWhole) {
+    auto* window = new RecordingStudioWindow(*m_environment, makeSession({.camera = true}));
+    window->resize(1366, 720);
+    window->show();
+    settle();
+    auto* rail = window->sidebar()->editorSidebar()->findChild<QScrollArea*>("editorSidebarRailScroll");
+    ASSERT_NE(rail, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return rail->viewport()->height() > 100; }));
+    settle();
+    EXPECT_GT(rail->verticalScrollBar()->maximum(), 0) << "the rail scrolls at this height";
+    EXPECT_EQ(rail->verticalScrollBar()->value(), 0);
+    delete window;
+}
+
 // The timeline card runs the window's whole width beneath the side panel, which ends level
 // with the canvas card. On a window as short as a 768-point screen allows, the rail of section
 // tabs scrolls to the tab chosen, so the last one is still there to see and click.

@@ -110,6 +110,71 @@ TEST(ViewportTimeline, BridgesGapsUpToPointNineSeconds) {
     EXPECT_LT(apart.frame(4.6).magnification, 1.3);
 }
 
+// A cue covers seconds of the recording, so at 4x it passes in a quarter of the time; the camera
+// still moves on the film's clock: it eases in exactly as at normal speed, and once, not in and
+// out for every stretch of the recording.
+TEST(ViewportTimeline, AZoomInASpedUpClipEasesAsAtNormalSpeed) {
+    const ZoomCue cue = cueOf(8.01, 11.01, 2);
+    const auto firstZoomed = [](const ViewportTimeline& timeline) {
+        const auto& frames = timeline.frames();
+        return static_cast<std::size_t>(std::find_if(frames.begin(), frames.end(), [](const ViewportFrame& f) {
+                                            return f.magnification > 1;
+                                        }) - frames.begin());
+    };
+    const ViewportTimeline normal({cue}, {}, RecordingClipTimeline::wholeSource(20));
+    RecordingClipTimeline fast = RecordingClipTimeline::wholeSource(20);
+    fast.segments[0].speed = 4;
+    const ViewportTimeline sped({cue}, {}, fast);
+
+    const std::size_t a = firstZoomed(normal);
+    const std::size_t b = firstZoomed(sped);
+    EXPECT_EQ(a, frameAt(7.71) + 1);  // 0.3 s of film ahead of the cue's start
+    EXPECT_EQ(b, frameAt(8.01 / 4 - 0.3) + 1);
+    // Until the cue's end comes within the look-ahead (0.75 s of film later at 4x).
+    for (std::size_t k = 0; k < 85; ++k) {
+        ASSERT_DOUBLE_EQ(sped.frames()[b + k].magnification, normal.frames()[a + k].magnification) << k;
+    }
+
+    std::size_t runs = 0;
+    bool zoomed = false;
+    for (const ViewportFrame& f : sped.frames()) {
+        if (f.magnification > 1.002 && !zoomed) ++runs;
+        zoomed = f.magnification > 1.002;
+    }
+    EXPECT_EQ(runs, 1u);
+    EXPECT_GT(peakBetween(sped, 2.0, 3.0), 1.5);
+}
+
+// The pointer rests on the left, then goes right for a double click at 12 s. Sped up, the two
+// clicks are ahead of the camera together for a while; the zoom stays in all the same.
+TEST(ViewportTimeline, ADoubleClickAheadInASpedUpClipLeavesTheZoomIn) {
+    PointerCaptureFile pointer;
+    for (int k = 0; k <= 24 * 30; ++k) {
+        const double t = k / 30.0;
+        pointer.travel.push_back(PointerTravelSample{t, t < 11.5 ? 0.25 : t < 11.9 ? 0.25 + (t - 11.5) * 1.25 : 0.75, 0.5});
+    }
+    for (const double time : {12.0, 12.25}) {
+        using recorder::PointerPressEvent;
+        pointer.presses.push_back(PointerPressEvent{time, 0.75, 0.5, 0, PointerPressEvent::PressPhase::down});
+        pointer.presses.push_back(PointerPressEvent{time + 0.08, 0.75, 0.5, 0, PointerPressEvent::PressPhase::up});
+    }
+    ZoomCue cue = cueOf(2, 20, 2);
+    cue.anchorMode = ZoomAnchorMode::pointerAnchor;
+    cue.boundsBias = 0;
+    for (const double speed : {1.0, 4.0}) {
+        SCOPED_TRACE(speed);
+        RecordingClipTimeline clips = RecordingClipTimeline::wholeSource(24);
+        clips.segments[0].speed = speed;
+        const ViewportTimeline timeline({cue}, pointer, clips);
+        double lowest = 2;
+        for (std::size_t i = frameAt(6 / speed); i <= frameAt(16 / speed); ++i) {
+            lowest = std::min(lowest, timeline.frames()[i].magnification);
+        }
+        EXPECT_GT(lowest, 1.9);
+        EXPECT_NEAR(timeline.frame(14 / speed).anchor.x, 0.75, 0.01);
+    }
+}
+
 TEST(ViewportTimeline, EverySeparateZoomPeaksAtAmountOne) {
     const ViewportTimeline timeline({cueOf(1, 3, 2), cueOf(7, 9, 3)}, {}, RecordingClipTimeline::wholeSource(14));
     const auto& amounts = timeline.zoomAmounts();
