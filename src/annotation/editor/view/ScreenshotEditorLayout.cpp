@@ -351,8 +351,14 @@ void ScreenshotEditorLayout::modeChanged(bool isMotion) {
 
 void ScreenshotEditorLayout::showMotion(motion::ScreenshotMotionSession* session) {
     if (session == m_session) return;
-    for (QWidget* old : {static_cast<QWidget*>(m_motionBar), static_cast<QWidget*>(m_motionInspector), m_exportOverlay})
-        if (old) old->deleteLater();
+    // Hidden at once: until it is deleted, a column still shown would count beside the one that
+    // takes its place, and the window would grow to hold both and stay grown.
+    for (QWidget* old : {static_cast<QWidget*>(m_motionBar),
+                         static_cast<QWidget*>(m_motionInspector), m_exportOverlay}) {
+        if (!old) continue;
+        old->hide();
+        old->deleteLater();
+    }
     m_motionBar = nullptr;
     m_motionInspector = nullptr;
     m_exportOverlay = nullptr;

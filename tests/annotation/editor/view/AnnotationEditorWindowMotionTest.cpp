@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWindow>
@@ -89,6 +90,33 @@ TEST_F(AnnotationEditorWindowMotionTest, MotionModeComesAndGoesWithItsSession) {
     }
 }
 
+// The window keeps its size through Motion and back: the Motion column that goes never counts
+// beside the Still inspector that comes back.
+TEST_F(AnnotationEditorWindowMotionTest, BackToStillTheWindowKeepsItsSize) {
+    useExportingSessions();
+    AnnotationEditorWindow& window = open(capture());
+    ASSERT_TRUE(drainUntil([&] { return !window.model().previewImage().isNull(); }));
+    window.resize(1100, 760);
+    ASSERT_TRUE(drainUntil([&] { return window.size() == QSize(1100, 760); }));
+    for (int round = 0; round < 2; ++round) {
+        window.setMode(ScreenshotEditorMode::motion);
+        QPointer<QWidget> motionColumn = window.editorLayout().motionInspector();
+        ASSERT_TRUE(motionColumn);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window.size(), QSize(1100, 760)) << round;
+        window.setMode(ScreenshotEditorMode::still);
+        // From the switch on the window asks for no more room than it has: were it to count the
+        // Motion column that is on its way out beside the Still inspector, the window system
+        // would widen it by a column's width, for good.
+        EXPECT_LE(window.minimumSizeHint().width(), 1100) << round;
+        // The layouts redone as the event loop would, before and after the Motion column goes.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(motionColumn.isNull());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window.size(), QSize(1100, 760)) << round;
+    }
+}
 
 // A switch crossfades from the mode before on the mode's spring; under reduce motion the new
 // mode shows at once.
