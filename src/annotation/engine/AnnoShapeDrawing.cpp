@@ -39,11 +39,34 @@ QRectF pictureArea(const AnnoShapeDrawing::Target& target) {
 // A scale that can't give a positive block or radius counts as 1.
 double usableScale(double scale) { return std::isfinite(scale) && scale > 0 ? scale : 1; }
 
+// The cover made opaque: each pixel takes the colour of the picture pixels averaged into it,
+// whatever share of empty ones (a rounded corner, the transparent layer round a tilted card)
+// the average took in, and hides all that lies beneath. Left translucent, a cover whose sample
+// touches such a corner lets the text under it show through: the blur's edge clamp spreads the
+// corner's emptiness far over it. Pixels made of nothing but empty ones stay empty.
+QImage opaqueCover(QImage cover) {
+    cover = cover.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < cover.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(cover.scanLine(y));
+        for (int x = 0; x < cover.width(); ++x) {
+            const int alpha = qAlpha(row[x]);
+            if (alpha == 0 || alpha == 255) continue;
+            const auto full = [alpha](int channel) {
+                return std::min(255, (channel * 255 + alpha / 2) / alpha);
+            };
+            row[x] = qRgba(full(qRed(row[x])), full(qGreen(row[x])), full(qBlue(row[x])), 255);
+        }
+    }
+    return cover;
+}
+
 std::optional<QImage> makeCover(RedactionKind kind, const QImage& sample, double density,
                                 double scale) {
-    return kind == RedactionKind::pixelate
-               ? AnnoShapeDrawing::pixelatedImage(sample, density, scale)
-               : AnnoShapeDrawing::blurredImage(sample, density, scale);
+    std::optional<QImage> cover = kind == RedactionKind::pixelate
+                                      ? AnnoShapeDrawing::pixelatedImage(sample, density, scale)
+                                      : AnnoShapeDrawing::blurredImage(sample, density, scale);
+    if (!cover) return std::nullopt;
+    return opaqueCover(std::move(*cover));
 }
 
 std::optional<QImage> coverFor(const RedactionProps& props, const QRectF& rect,

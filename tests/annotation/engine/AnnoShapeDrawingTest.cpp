@@ -73,6 +73,32 @@ TEST_F(AnnoShapeDrawingTest, BlurCoverKeepsItsEdgesOpaque) {
     EXPECT_EQ(qAlpha(out.pixel(30, 30)), 255);
 }
 
+// A cover whose sample takes in empty pixels (the layer round a tilted card, past the picture's
+// rounded corner) still hides the picture beneath it: no stripe of it shows through.
+TEST_F(AnnoShapeDrawingTest, ACoverBesideEmptyPixelsHidesWhatItCovers) {
+    QImage striped(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x)
+            striped.setPixel(x, y, x % 4 < 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) striped.setPixel(x, y, qRgba(0, 0, 0, 0));
+    }
+    for (const RedactionKind kind : {RedactionKind::blur, RedactionKind::pixelate}) {
+        SCOPED_TRACE(kind == RedactionKind::blur ? "blur" : "pixelate");
+        const QImage out =
+            render(striped, {shapeAt("C", 0, 0, RedactionProps{kind, kSize, kSize, 0.55})});
+        int steepest = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 12; x < 40; ++x) {
+                steepest =
+                    std::max(steepest, std::abs(qRed(out.pixel(x, y)) - qRed(out.pixel(x + 1, y))));
+            }
+        }
+        EXPECT_LT(steepest, 24);
+    }
+}
+
 TEST_F(AnnoShapeDrawingTest, CoversStayInsideTheirMark) {
     const QImage out =
         render(halves(), {shapeAt("B", 20, 0, RedactionProps{RedactionKind::blur, 20, 60, 1})});

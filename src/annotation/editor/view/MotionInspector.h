@@ -35,6 +35,8 @@ public:
     MotionInspectorSection section() const { return m_section; }
     void setSection(MotionInspectorSection section);
     ui::EditorSidebar* sidebar() const { return m_sidebar; }
+    // The picture its pages draw.
+    const MotionPagePicture& picture() const { return m_picture; }
     // The page shown now. A new page crossfades in over the old on a spring (response 0.18 s),
     // at once under reduce motion.
     QWidget* page() const;

@@ -11,6 +11,7 @@
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/ScreenshotLiveText.h"
+#include "annotation/editor/look/AnnotationSceneLayers.h"
 #include "annotation/editor/view/AnnotationLoadFailureView.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "annotation/editor/view/CanvasDotGrid.h"
@@ -23,8 +24,8 @@
 #include "motion/session/ScreenshotMotionSession.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
-#include "ui/widgets/AppearTransition.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
@@ -37,6 +38,21 @@ namespace annotation {
 namespace {
 
 constexpr double kCardRadius = 22;
+
+// The picture the Motion pages show (the shot rows and the aim pad), at most 640 wide: the
+// still the film is made of, the preview with its marks drawn in, so what a cover hides on the
+// canvas and in the film stays hidden there too.
+QImage motionPagePicture(const AnnotationEditorModel& model) {
+    QImage picture = model.previewImage();
+    if (picture.isNull()) return picture;
+    if (picture.width() > 640) picture = picture.scaledToWidth(640, Qt::SmoothTransformation);
+    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const AnnoDocument::Snapshot marks = model.engine().document().snapshot();
+    QPainter painter(&picture);
+    drawPictureAnnotations(marks.shapes, marks.bindings, painter, model.imageSize(),
+                           QRectF(QPointF(0, 0), QSizeF(picture.size())), std::nullopt, 1);
+    return picture;
+}
 
 // The canvas column's card: the panel fill at 0.55 (opaque in the light appearance) and the dots.
 class CanvasColumn : public QWidget {
@@ -335,8 +351,14 @@ void ScreenshotEditorLayout::modeChanged(bool isMotion) {
 
 void ScreenshotEditorLayout::showMotion(motion::ScreenshotMotionSession* session) {
     if (session == m_session) return;
-    for (QWidget* old : {static_cast<QWidget*>(m_motionBar), static_cast<QWidget*>(m_motionInspector), m_exportOverlay})
-        if (old) old->deleteLater();
+    // Hidden at once: until it is deleted, a column still shown would count beside the one that
+    // takes its place, and the window would grow to hold both and stay grown.
+    for (QWidget* old : {static_cast<QWidget*>(m_motionBar),
+                         static_cast<QWidget*>(m_motionInspector), m_exportOverlay}) {
+        if (!old) continue;
+        old->hide();
+        old->deleteLater();
+    }
     m_motionBar = nullptr;
     m_motionInspector = nullptr;
     m_exportOverlay = nullptr;
@@ -347,8 +369,7 @@ void ScreenshotEditorLayout::showMotion(motion::ScreenshotMotionSession* session
     if (session) {
         m_motionBar = new MotionCanvasBar(*session, m_barSlot);
         static_cast<QBoxLayout*>(m_barSlot->layout())->addWidget(m_motionBar, 0, Qt::AlignHCenter);
-        QImage preview = m_model.previewImage();
-        if (preview.width() > 640) preview = preview.scaledToWidth(640, Qt::SmoothTransformation);
+        const QImage preview = motionPagePicture(m_model);
         MotionPagePicture picture{preview.isNull() ? std::nullopt : std::optional<QImage>(preview),
                                   m_model.imageSize(), m_model.backgroundSettings().style};
         m_motionInspector = new MotionInspector(*session, std::move(picture), {}, this);

@@ -1,22 +1,24 @@
 // The editor window in Motion mode: the Motion canvas bar and inspector come and go with the
 // mode, "Saved" and the export's progress ring on the toolbar, and the preview following a new
 // look.
-#include <atomic>
-#include <chrono>
-#include <memory>
-#include <thread>
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-#include <gtest/gtest.h>
+#include <QWindow>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "AnnotationEditorWindowFixture.h"
 #include "annotation/editor/view/MotionExportCard.h"
+#include "annotation/editor/view/MotionInspector.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/view/ScreenshotInspector.h"
 #include "foundation/Clock.h"
@@ -88,6 +90,33 @@ TEST_F(AnnotationEditorWindowMotionTest, MotionModeComesAndGoesWithItsSession) {
     }
 }
 
+// The window keeps its size through Motion and back: the Motion column that goes never counts
+// beside the Still inspector that comes back.
+TEST_F(AnnotationEditorWindowMotionTest, BackToStillTheWindowKeepsItsSize) {
+    useExportingSessions();
+    AnnotationEditorWindow& window = open(capture());
+    ASSERT_TRUE(drainUntil([&] { return !window.model().previewImage().isNull(); }));
+    window.resize(1100, 760);
+    ASSERT_TRUE(drainUntil([&] { return window.size() == QSize(1100, 760); }));
+    for (int round = 0; round < 2; ++round) {
+        window.setMode(ScreenshotEditorMode::motion);
+        QPointer<QWidget> motionColumn = window.editorLayout().motionInspector();
+        ASSERT_TRUE(motionColumn);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window.size(), QSize(1100, 760)) << round;
+        window.setMode(ScreenshotEditorMode::still);
+        // From the switch on the window asks for no more room than it has: were it to count the
+        // Motion column that is on its way out beside the Still inspector, the window system
+        // would widen it by a column's width, for good.
+        EXPECT_LE(window.minimumSizeHint().width(), 1100) << round;
+        // The layouts redone as the event loop would, before and after the Motion column goes.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(motionColumn.isNull());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window.size(), QSize(1100, 760)) << round;
+    }
+}
 
 // A switch crossfades from the mode before on the mode's spring; under reduce motion the new
 // mode shows at once.
@@ -157,6 +186,46 @@ TEST_F(AnnotationEditorWindowMotionTest, ANewLookShowsInThePreviewAtTheSameMomen
     ASSERT_TRUE(model.motionPreviewSettings());
     EXPECT_EQ(model.motionPreviewSettings()->style, look.style);
     EXPECT_EQ(model.motionPreviewSettings()->padding, look.padding);
+}
+
+// The shot rows and the aim pad show the still the film is made of: a detail that a blur hides
+// on the canvas and in the film is hidden there too, not shown from the bare picture.
+TEST_F(AnnotationEditorWindowMotionTest, TheShotPagesShowThePictureWithItsCovers) {
+    useExportingSessions();
+    // Black and white stripes, which a cover turns grey.
+    QImage stripes(400, 300, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 4 < 2 ? 0xff000000 : 0xffffffff);
+    const std::filesystem::path picture = root() / "in" / "stripes.png";
+    std::filesystem::create_directories(picture.parent_path());
+    ASSERT_TRUE(stripes.save(QString::fromStdString(picture.string()), "PNG"));
+    AnnotationEditorWindow& window = open(m_history->addScreenshot(picture).value());
+    AnnotationEditorModel& model = window.model();
+    ASSERT_TRUE(drainUntil([&] { return !model.previewImage().isNull(); }));
+    const QSizeF size = model.imageSize();
+    AnnoShape cover;
+    cover.id = AnnoShapeID{"cover"};
+    cover.kind = RedactionProps{
+        .kind = RedactionKind::pixelate, .w = size.width() / 2, .h = size.height(), .density = 1};
+    model.engine().replaceDocument({cover}, {});
+    window.setMode(ScreenshotEditorMode::motion);
+    MotionInspector* inspector = window.editorLayout().motionInspector();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_TRUE(inspector->picture().image);
+    const QImage shown = inspector->picture().image->convertToFormat(QImage::Format_RGB32);
+    QImage bare = model.previewImage();
+    if (bare.width() > 640) bare = bare.scaledToWidth(640, Qt::SmoothTransformation);
+    bare = bare.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), bare.size());
+    const auto differs = [&](int left, int right) {
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = left; x < right; ++x)
+                if (shown.pixel(x, y) != bare.pixel(x, y)) return true;
+        return false;
+    };
+    EXPECT_TRUE(differs(0, shown.width() / 2 - 2)) << "the covered half shows the cover";
+    EXPECT_FALSE(differs(shown.width() / 2 + 2, shown.width())) << "the rest shows the picture";
 }
 
 // A click at `at` (window points) as the window system hands it in: to the window, which finds
