@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include "capture/view/CaptureChromeHostingView.h"
 #include "capture/view/CaptureOverlayCanvas.h"
 #include "capture/view/CaptureOverlayChrome.h"
 #include "capture/view/CaptureOverlayController.h"

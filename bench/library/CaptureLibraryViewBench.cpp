@@ -72,6 +72,7 @@ public:
     bool defaultSocialEnabled() const override { return true; }
     void upload(const foundation::Uuid&, const fs::path&, const std::optional<std::string>&, bool,
                 std::function<void(std::expected<std::string, std::string>)>) override {}
+    void cancelUpload(const foundation::Uuid&) override {}
 };
 
 std::vector<CaptureLibraryItem> manyItems(int count) {
