@@ -125,13 +125,26 @@ TEST_F(EditorCloseGuardTest, AnOwnerThatNeverCompletesKeepsTheWindowAndAsksAgain
     EXPECT_TRUE(m_guard.isPrompting());
 }
 
+// With a "[*]" placeholder the title shows the mark; a title that says "Edited" by itself is
+// left as it is, and neither prints a warning.
 TEST_F(EditorCloseGuardTest, TheEditedMarkFollowsTheOwner) {
-    m_unsaved = true;
-    m_guard.refreshDocumentEdited();
-    EXPECT_TRUE(m_window->isWindowModified());
-    m_unsaved = false;
-    m_guard.refreshDocumentEdited();
-    EXPECT_FALSE(m_window->isWindowModified());
+    static std::vector<QString> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings.push_back(message); });
+    for (const QString title : {QStringLiteral("Editor[*]"), QStringLiteral("Recording - Edited")}) {
+        SCOPED_TRACE(title.toStdString());
+        m_window->setWindowTitle(title);
+        m_unsaved = true;
+        m_guard.refreshDocumentEdited();
+        EXPECT_TRUE(m_window->isWindowModified());
+        EXPECT_EQ(m_window->windowTitle(), title);
+        m_unsaved = false;
+        m_guard.refreshDocumentEdited();
+        EXPECT_FALSE(m_window->isWindowModified());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
 }
 
 TEST_F(EditorCloseGuardTest, AttachingAnotherWindowReleasesTheFirst) {

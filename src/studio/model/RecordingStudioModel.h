@@ -379,6 +379,10 @@ public:
 
     // --- Document, draft and undo
     RecordingEditDocument makeEditDocument() const;
+    // `document` as the recording's folder holds it, which stamps its stored render: none while
+    // the recording was never changed from how it opened nor saved (no draft, no edit on disk),
+    // as the renders made outside the Studio (a card's, the uploader's) read it.
+    std::optional<RecordingEditDocument> storedForm(RecordingEditDocument document) const;
     void applyEditDocument(const RecordingEditDocument& document);
     void scheduleProjectSave();
     void cancelProjectSave() override;
@@ -727,7 +731,7 @@ private:
 
     // Document.
     void writeDraftIfLoaded();
-    void discardStaleExport(const RecordingEditDocument& document);
+    void discardStaleExport(const std::optional<RecordingEditDocument>& stored);
     std::filesystem::path effectsDirectory() const;
     void configureTimelineCaches();
     void clearMusicSelectionFor(const std::optional<foundation::Uuid>& id);

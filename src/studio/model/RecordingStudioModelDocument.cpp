@@ -234,12 +234,17 @@ void RecordingStudioModel::writeDraft() {
         }
         write(StudioProperty::hasUnsavedChanges, m_hasUnsavedChanges, true);
     }
-    discardStaleExport(document);
+    discardStaleExport(storedForm(document));
 }
 
-void RecordingStudioModel::discardStaleExport(const RecordingEditDocument& document) {
+std::optional<RecordingEditDocument> RecordingStudioModel::storedForm(RecordingEditDocument document) const {
+    if (!m_lastSavedDocument && m_pristineDocument && *m_pristineDocument == document) return std::nullopt;
+    return document;
+}
+
+void RecordingStudioModel::discardStaleExport(const std::optional<RecordingEditDocument>& stored) {
     if (!m_session || !m_session->exportedMovieURL()) return;
-    if (!m_session->upToDateExportURL(document)) m_session->removeExports();
+    if (!m_session->upToDateExportURL(stored)) m_session->removeExports();
 }
 
 }  // namespace studio

@@ -246,7 +246,7 @@ std::optional<fs::path> RecordingStudioModel::reusableExportURL() const {
     const char* bypass = std::getenv("KESTRELCAPTURE_EXPORT_BYPASS_CACHE");
     if (bypass && std::string_view(bypass) == "1") return std::nullopt;
     if (!m_session) return std::nullopt;
-    return m_session->upToDateExportURL(makeEditDocument());
+    return m_session->upToDateExportURL(storedForm(makeEditDocument()));
 }
 
 // --- Movie, animated-image and sound exports ------------------------------------------------

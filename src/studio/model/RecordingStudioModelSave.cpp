@@ -301,7 +301,7 @@ void RecordingStudioModel::share(const std::string& title, bool socialEnabled) {
     const std::optional<fs::path> reusable = reusableExportURL();
     auto job = std::make_shared<ShareJob>();
     job->session = m_session;
-    if (m_session) job->document = makeEditDocument();
+    if (m_session) job->document = storedForm(makeEditDocument());
     job->title = title;
     job->socialEnabled = socialEnabled;
     setShareState(reusable ? RecordingStudioShareState::uploading()

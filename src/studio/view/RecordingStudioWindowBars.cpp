@@ -125,15 +125,28 @@ bool RecordingStudioWindow::moveSharePill() {
 
 namespace {
 
-// A failure in the header: the orange title whose help is the message, then "Try Again".
+// A failure in the header: the orange title whose help is the message, then "Try Again" on a
+// capsule of the primary colour at 0.08 (deeper under the pointer), its words at 12.5 medium.
 void addFailureControls(QHBoxLayout* row, const QString& title, const std::string& message,
                         std::function<void()> retry, QWidget* parent) {
     auto* failed = headerButton(title, "exclamationmark.triangle.fill", QColor(255, 149, 0), parent);
     failed->setObjectName("failureLabel");
     failed->setToolTip(QString::fromStdString(message));
     row->addWidget(failed);
+    row->addSpacing(6);
     auto* again = new QPushButton("Try Again", parent);
     again->setObjectName("tryAgainButton");
+    again->setFont(ui::interfaceFont(12.5, QFont::Medium));
+    again->setFixedHeight(32);
+    again->setCursor(Qt::PointingHandCursor);
+    const QColor primary = ui::tokens::textPrimary.resolve(parent);
+    again->setStyleSheet(QString("QPushButton { border: none; border-radius: 16px; padding: 0 12px; color: %1;"
+                                 " background: %2; }"
+                                 "QPushButton:hover { background: %3; }"
+                                 "QPushButton:pressed { background: %4; }")
+                             .arg(primary.name(QColor::HexArgb), ui::alpha(primary, 0.08).name(QColor::HexArgb),
+                                  ui::alpha(primary, 0.12).name(QColor::HexArgb),
+                                  ui::alpha(primary, 0.16).name(QColor::HexArgb)));
     QObject::connect(again, &QPushButton::clicked, parent, std::move(retry));
     row->addWidget(again);
 }

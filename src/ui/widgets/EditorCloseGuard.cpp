@@ -50,7 +50,15 @@ void EditorCloseGuard::detach() {
 
 void EditorCloseGuard::refreshDocumentEdited() {
     if (!m_window) return;
-    m_window->setWindowModified(hasUnsavedChanges && hasUnsavedChanges());
+    const bool edited = hasUnsavedChanges && hasUnsavedChanges();
+    // A title with the "[*]" placeholder shows the mark there; a window that names its edited
+    // state in its own title (the Studio's " - Edited") keeps the flag alone, which Qt would
+    // otherwise warn about on standard error at every edit.
+    if (m_window->windowTitle().contains(QStringLiteral("[*]"))) {
+        m_window->setWindowModified(edited);
+    } else {
+        m_window->setAttribute(Qt::WA_WindowModified, edited);
+    }
 }
 
 std::string EditorCloseGuard::alertTitle(const std::string& projectName) {

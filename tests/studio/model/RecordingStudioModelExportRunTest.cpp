@@ -312,7 +312,7 @@ TEST_F(StudioExportRunTest, AnUpToDateRenderIsCopiedWithoutRenderingAndStays) {
     RecordingStudioModel& studio = openDemo();
     const recorder::RecordingSession session(studio.sessionURL());
     writeFile(studio.sessionURL() / "Demo.mov", "rendered");
-    session.writeRenderStamp(studio.makeEditDocument());
+    session.writeRenderStamp(studio.storedForm(studio.makeEditDocument()));
     ASSERT_TRUE(studio.canStartShare());
     saveGate.close();
     studio.exportVideo(studio.exportSettings(), TimeRange{0, 90}, false);  // the whole recording

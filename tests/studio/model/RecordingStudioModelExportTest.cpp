@@ -408,7 +408,7 @@ TEST_F(StudioExportPartTest, OnlyTheValueOneBypassesAStoredRender) {
     EXPECT_FALSE(studio.reusableExportURL());
     const recorder::RecordingSession session(folder);
     writeFile(folder / "Demo.mov", "rendered");
-    session.writeRenderStamp(studio.makeEditDocument());
+    session.writeRenderStamp(studio.storedForm(studio.makeEditDocument()));
     ASSERT_EQ(studio.reusableExportURL(), folder / "Demo.mov");
     for (const char* value : {"true", "yes", "0", ""}) {
         ::setenv("KESTRELCAPTURE_EXPORT_BYPASS_CACHE", value, 1);

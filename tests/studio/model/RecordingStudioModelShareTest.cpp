@@ -13,6 +13,7 @@
 #include "platform/Launcher.h"
 #include "studio/export/ExportFeedback.h"
 #include "studio/export/RecordingStudioExporter.h"
+#include "studio/export/ShareableMovie.h"
 #include "support/Gate.h"
 #include "support/WaitUntil.h"
 
@@ -176,7 +177,7 @@ TEST_F(StudioShareTest, ARenderIsStoredUploadedAndItsLinkCopiedAndRecorded) {
     EXPECT_TRUE(dock.progressByTask().empty());
     EXPECT_FALSE(fs::exists(root() / "tmp" / "render-1.mp4")) << "moved into the session folder";
     const auto stored =
-        recorder::RecordingSession(session).upToDateExportURL(studio.makeEditDocument());
+        recorder::RecordingSession(session).upToDateExportURL(studio.storedForm(studio.makeEditDocument()));
     ASSERT_TRUE(stored);
     EXPECT_EQ(studio.shareState().kind, Kind::uploading);
     progressCallbacks[0](0.9);  // late: changes nothing
@@ -253,6 +254,27 @@ TEST_F(StudioShareTest, SharingAnUnchangedEditAgainUploadsTheStoredMovie) {
     EXPECT_EQ(studio.shareState(), RecordingStudioShareState::rendering(0));
     finishWork();
     EXPECT_EQ(renderCount(), 2);
+}
+
+// The movie a share stores is current for what reads the recording's folder (the uploader, a
+// card's save), edited or not, so the upload that follows never renders the recording again.
+TEST_F(StudioShareTest, TheSharedMovieIsCurrentForTheRecordingsFolder) {
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "as recorded");
+        const fs::path session = makeSession({}, edited ? "2025-03-05-14-07-10" : "2025-03-05-14-07-11");
+        RecordingStudioModel& studio = openShareable(session);
+        if (edited) studio.setAudioVolume(0.5);
+        const int before = renderCount();
+        startShare();
+        ASSERT_EQ(renderCount(), before + 1);
+        ASSERT_FALSE(uploads.empty());
+        EXPECT_FALSE(ShareableMovie::needsFreshRender(uploads.back().file));
+        uploads.back().done(std::string("https://share.example/1"));
+
+        startShare();
+        EXPECT_EQ(renderCount(), before + 1) << "the stored movie goes again";
+        model.reset();
+    }
 }
 
 TEST_F(StudioShareTest, CancellingStopsTheShareAndALateResultChangesNothing) {

@@ -176,6 +176,13 @@ TEST_F(StudioWindowSaveTest, TheShareButtonStartsAShareWhenUploadsAreSet) {
     EXPECT_EQ(failure->toolTip(), "The recording has no video track.");
     auto* again = window->findChild<QPushButton*>("tryAgainButton");
     ASSERT_NE(again, nullptr);
+    // The header's capsule, not the desktop's framed push button: 32 high, its words at 12.5, its
+    // ends round.
+    EXPECT_EQ(again->height(), 32);
+    EXPECT_DOUBLE_EQ(ui::interfaceSize(again->font()), 12.5);
+    const QImage picture = again->grab().toImage();
+    EXPECT_LT(picture.pixelColor(3, 3).alpha(), picture.pixelColor(picture.width() / 2, 3).alpha())
+        << "the capsule's rounded end leaves its corner fainter than its fill";
     again->click();
     EXPECT_EQ(window->model().shareState(), RecordingStudioShareState::rendering(0)) << "a failed share starts again";
     ASSERT_TRUE(processEventsUntil([&] {
