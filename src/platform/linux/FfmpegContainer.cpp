@@ -197,6 +197,12 @@ FfmpegContainer::~FfmpegContainer() = default;
 std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::filesystem::path& file,
                                                                  std::optional<int> onlyStream)
 {
+    return open(file, onlyStream ? std::vector<int>{*onlyStream} : std::vector<int>{});
+}
+
+std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::filesystem::path& file,
+                                                                 const std::vector<int>& onlyStreams)
+{
     const QuietFfmpegLog quiet;
     // The "file:" prefix keeps a name like "take:2.mov" from being read as a protocol.
     const std::string url = "file:" + file.string();
@@ -228,9 +234,10 @@ std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::file
             return std::unexpected(failure);
     }
     movie.m_context.reset(rawContext);
-    if (onlyStream && *onlyStream >= 0 && unsigned(*onlyStream) < rawContext->nb_streams) {
+    const auto named = [&](int stream) { return std::ranges::find(onlyStreams, stream) != onlyStreams.end(); };
+    if (std::ranges::any_of(onlyStreams, [&](int stream) { return stream >= 0 && unsigned(stream) < rawContext->nb_streams; })) {
         for (unsigned i = 0; i < rawContext->nb_streams; ++i)
-            rawContext->streams[i]->discard = int(i) == *onlyStream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+            rawContext->streams[i]->discard = named(int(i)) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
     if (avformat_find_stream_info(movie.format(), nullptr) < 0)
         return std::unexpected(MovieError::Unreadable);

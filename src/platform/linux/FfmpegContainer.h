@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <memory>
+#include <vector>
 
 #include "platform/MovieReader.h"
 #include "platform/linux/FfmpegHandles.h"
@@ -25,6 +26,9 @@ public:
     // recording holds no pictures), and reading goes on with that stream alone.
     [[nodiscard]] static std::expected<FfmpegContainer, MovieError> open(
         const std::filesystem::path& file, std::optional<int> onlyStream = std::nullopt);
+    // The same with `onlyStreams` read and the rest passed over (all read when empty).
+    [[nodiscard]] static std::expected<FfmpegContainer, MovieError> open(const std::filesystem::path& file,
+                                                                         const std::vector<int>& onlyStreams);
 
     FfmpegContainer(FfmpegContainer&&) noexcept;
     FfmpegContainer& operator=(FfmpegContainer&&) noexcept;
