@@ -1,17 +1,25 @@
-// The sound tracks of a recording read from one opening of its file.
+// A recording's readers, opened for the streams they read: the sound tracks from one opening of
+// the file, and no reader holding the index of streams it doesn't read.
 #include "platform/linux/CompositionAudioReader.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include "platform/AudioOutput.h"
+#include "platform/linux/FfmpegContainer.h"
 
 namespace platform {
 namespace {
@@ -103,6 +111,50 @@ TEST_F(CompositionAudioReaderTest, StreamsReadTogetherSoundAsEachAlone)
                 EXPECT_TRUE(read == expected) << "stream " << stream;
             }
         }
+    }
+}
+
+// Each reader indexes only the streams it reads, and reads their packets as a reader of the whole
+// movie does.
+TEST_F(CompositionAudioReaderTest, AMovieOpenedForSomeStreamsIndexesThoseAloneAndReadsTheirPackets)
+{
+    using Packets = std::vector<std::tuple<int, std::int64_t, std::int64_t, int>>;
+    const auto packets = [](FfmpegContainer& opened) {
+        Packets read;
+        AVPacket* packet = av_packet_alloc();
+        while (av_read_frame(opened.format(), packet) >= 0) {
+            read.emplace_back(packet->stream_index, packet->pts, packet->dts, packet->size);
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        return read;
+    };
+    auto whole = FfmpegContainer::open(movie);
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_EQ(whole->format()->nb_streams, 3u);
+    std::vector<int> indexed;
+    for (unsigned i = 0; i < 3; ++i) indexed.push_back(avformat_index_get_entries_count(whole->format()->streams[i]));
+    const Packets all = packets(*whole);
+
+    struct Case {
+        const char* name;
+        std::vector<int> streams;
+        bool pictures;
+    };
+    for (const Case& c : {Case{"the microphone", {1}, false}, Case{"both sound tracks", {1, 2}, false},
+                          Case{"the pictures", {0}, true}}) {
+        SCOPED_TRACE(c.name);
+        auto opened = c.pictures ? FfmpegContainer::openForPictures(movie) : FfmpegContainer::open(movie, c.streams);
+        ASSERT_TRUE(opened.has_value());
+        ASSERT_EQ(opened->format()->nb_streams, 3u);
+        const auto reads = [&](int stream) { return std::ranges::find(c.streams, stream) != c.streams.end(); };
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(avformat_index_get_entries_count(opened->format()->streams[i]), reads(i) ? indexed[std::size_t(i)] : 0)
+                << "stream " << i;
+        }
+        Packets expected = all;
+        std::erase_if(expected, [&](const auto& packet) { return !reads(std::get<0>(packet)); });
+        EXPECT_TRUE(packets(*opened) == expected);
     }
 }
 
