@@ -132,7 +132,8 @@ public:
         view->m_file = std::fopen(file.c_str(), "rb");
         if (!view->m_file)
             return nullptr;
-        constexpr int kBufferSize = 64 * 1024;
+        // FFmpeg's own size for files: opening reads one buffer at each fragment's header.
+        constexpr int kBufferSize = 32 * 1024;
         auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
         if (!buffer)
             return nullptr;
