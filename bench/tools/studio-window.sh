@@ -14,7 +14,10 @@
 # Space: at ten places a second apart (Shift+Right), paused and left to rest for a second, the
 # time from the key (sent through XTest) to the first change of the preview on screen, read
 # every millisecond; the goal: within one frame (16.7 ms) of the key.
-# PROGRAM_CORES ("2,3") for the program, the server on the others.
+# PROGRAM_CORES ("2,3") for the program, the server on the others. RECORDINGS names a folder that
+# keeps each length's movie once made (a long one takes minutes to make), for the next run.
+# PROGRAM_WRAPPER ("heaptrack" or another command) runs the program under it. KEEP_EXPORT names
+# a file the exported movie is copied to, to compare exports.
 set -uo pipefail
 binary=$1
 minutes=${2:-10}
@@ -47,13 +50,12 @@ wait_for() {  # TENTHS COMMAND...
 rss() { awk -v key="$1:" '$1 == key { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-for n in $(seq 50 99); do
-    [[ -e /tmp/.X$n-lock ]] && continue
-    export DISPLAY=":$n"
-    break
-done
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes the first free display itself, so two runs at once never share one.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$root/display" >/dev/null 2>&1 &
 pids+=("$!")
+display_named() { [[ -s "$root/display" ]]; }
+wait_for 100 display_named || { echo "Xvfb took no display" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$root/display")"
 wait_for 100 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb never answered" >&2; exit 1; }
 eval "$(dbus-launch --sh-syntax)"
 icewm >/dev/null 2>&1 &
@@ -74,11 +76,19 @@ mkdir -p "$session" "$root/data/Zephyrsnap/History" "$root/config/kestrelcapture
     "$root/export" "$root/home"
 chmod 0700 "$root/runtime"
 seconds=$((minutes * 60))
-ffmpeg -nostdin -y -v error -f lavfi -i "testsrc2=s=1920x1080:d=$seconds:r=60" \
-    -f lavfi -i "sine=f=300:d=$seconds" -f lavfi -i "sine=f=500:d=$seconds" -map 0 -map 1 -map 2 \
-    -c:v libx264 -preset ultrafast -g 60 -bf 0 -sc_threshold 0 -pix_fmt yuv420p \
-    -c:a aac -ac:a:0 1 -ac:a:1 2 -movflags +frag_keyframe+empty_moov+default_base_moof "$session/screen.mov" ||
-    { echo "ffmpeg could not make the recording" >&2; exit 1; }
+kept=${RECORDINGS:+$RECORDINGS/screen-$minutes-min.mov}
+if [[ -n "$kept" && -s "$kept" ]]; then
+    ln -s "$kept" "$session/screen.mov"
+else
+    nice ffmpeg -nostdin -y -v error -f lavfi -i "testsrc2=s=1920x1080:d=$seconds:r=60" \
+        -f lavfi -i "sine=f=300:d=$seconds" -f lavfi -i "sine=f=500:d=$seconds" -map 0 -map 1 -map 2 \
+        -c:v libx264 -preset ultrafast -g 60 -bf 0 -sc_threshold 0 -pix_fmt yuv420p \
+        -c:a aac -ac:a:0 1 -ac:a:1 2 -movflags +frag_keyframe+empty_moov+default_base_moof "$session/screen.mov" ||
+        { echo "ffmpeg could not make the recording" >&2; exit 1; }
+    if [[ -n "$kept" ]]; then
+        mkdir -p "$RECORDINGS" && cp "$session/screen.mov" "$kept.part" && mv "$kept.part" "$kept"
+    fi
+fi
 cat >"$session/capture.json" <<JSON
 {"version":1,"createdAt":"2025-03-05T13:07:09Z","duration":$seconds,"pixelWidth":1920,"pixelHeight":1080,
  "pixelScale":1,"includesSystemAudio":true,"includesMicrophone":true,"pointerSynthesized":true}
@@ -100,9 +110,15 @@ python3 "$(dirname "${BASH_SOURCE[0]}")/../../tests/app/tools/mp4-export-setting
     "$root/config/kestrelcapture/settings.json" "$root/export"
 
 HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-    XDG_RUNTIME_DIR="$root/runtime" taskset -c "$program_cores" "$binary" >"$root/stdout" 2>"$root/stderr" &
+    XDG_RUNTIME_DIR="$root/runtime" taskset -c "$program_cores" ${PROGRAM_WRAPPER:-} "$binary" >"$root/stdout" 2>"$root/stderr" &
 pid=$!
 pids+=("$pid")
+if [[ -n "${PROGRAM_WRAPPER:-}" ]]; then  # the program is the wrapper's child
+    program() { pgrep -P "$pid" -x "$(basename "$binary" | cut -c1-15)"; }
+    wait_for 300 program >/dev/null || { echo "the wrapper started no program" >&2; exit 1; }
+    pid=$(program)
+    pids=("$pid" "${pids[@]}")
+fi
 library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
 wait_for 300 library_window >/dev/null || { echo "the Library did not open" >&2; exit 1; }
 sleep 5
@@ -215,5 +231,6 @@ xdotool windowactivate --sync "$(sheet)" 2>/dev/null
 xdotool key Return
 wait_for $((seconds * 100)) exported || { echo "no movie in the export folder" >&2; exit 1; }
 ended=$(date +%s.%N)
-echo "studio.memory.export $(rss VmHWM) MB peak (from $before MB open) exporting $minutes min to MP4 in" \
+[[ -n "${KEEP_EXPORT:-}" ]] && { sleep 2; cp "$root"/export/*.mp4 "$KEEP_EXPORT"; }
+echo "studio.memory.export $(rss VmHWM) MB peak (goal ≤ 400 at any length; from $before MB open) exporting $minutes min to MP4 in" \
     "$(awk -v s="$started" -v e="$ended" 'BEGIN { printf "%.1f", e - s }') s; load $(load)"

@@ -19,7 +19,7 @@ namespace {
 
 using platform::FfmpegYuvConverter;
 
-platform::Frame yuvFrame(int width, int height)
+platform::Frame yuv420Frame(int width, int height)
 {
     platform::Frame frame(av_frame_alloc());
     frame->width = width;
@@ -83,8 +83,8 @@ TEST(FfmpegYuvConverterTest, MatchesSwscaleForBothMatrices)
     const auto picture = bgraPicture(width, height, stride);
     for (const bool bt709 : {false, true}) {
         SCOPED_TRACE(bt709 ? "BT.709" : "BT.601");
-        auto ours = yuvFrame(width, height);
-        auto reference = yuvFrame(width, height);
+        auto ours = yuv420Frame(width, height);
+        auto reference = yuv420Frame(width, height);
         FfmpegYuvConverter(bt709 ? FfmpegYuvConverter::Matrix::bt709 : FfmpegYuvConverter::Matrix::bt601, 1)
             .convert(picture.data(), stride, *ours);
         swscaleReference(picture, stride, *reference, bt709);
@@ -110,7 +110,7 @@ TEST(FfmpegYuvConverterTest, LimitedRangeEnds)
             picture[i + 2] = c.r;
             picture[i + 3] = 255;
         }
-        auto frame = yuvFrame(4, 2);
+        auto frame = yuv420Frame(4, 2);
         FfmpegYuvConverter(FfmpegYuvConverter::Matrix::bt601, 1).convert(picture.data(), 16, *frame);
         EXPECT_NEAR(frame->data[0][3], c.y, 1);
         EXPECT_NEAR(frame->data[1][1], c.u, 1);
@@ -129,10 +129,10 @@ TEST(FfmpegYuvConverterTest, APixelConvertsTheSameWhateverTheRowsWidth)
         std::vector<unsigned char> picture(std::size_t(stride) * height);
         unsigned seed = 12345;
         for (auto& byte : picture) byte = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 23);
-        auto wide = yuvFrame(width, height);
+        auto wide = yuv420Frame(width, height);
         FfmpegYuvConverter(FfmpegYuvConverter::Matrix::bt709, 1).convert(picture.data(), stride, *wide);
         for (int x = 0; x < width; x += 2) {
-            auto narrow = yuvFrame(2, height);
+            auto narrow = yuv420Frame(2, height);
             FfmpegYuvConverter(FfmpegYuvConverter::Matrix::bt709, 1).convert(picture.data() + 4 * x, stride, *narrow);
             for (int y = 0; y < height; ++y) {
                 for (int i = 0; i < 2; ++i)
@@ -156,8 +156,8 @@ TEST(FfmpegYuvConverterTest, BandsGiveTheSameFrameAsOnePass)
         SCOPED_TRACE(height);
         const int width = 64, stride = width * 4;
         const auto picture = bgraPicture(width, height + 1, stride);
-        auto single = yuvFrame(width, height);
-        auto banded = yuvFrame(width, height);
+        auto single = yuv420Frame(width, height);
+        auto banded = yuv420Frame(width, height);
         FfmpegYuvConverter(FfmpegYuvConverter::Matrix::bt709, 1).convert(picture.data(), stride, *single);
         FfmpegYuvConverter fourBands(FfmpegYuvConverter::Matrix::bt709, 4);
         for (int pass = 0; pass < 3; ++pass) fourBands.convert(picture.data(), stride, *banded);
@@ -192,14 +192,14 @@ TEST(FfmpegYuvConverterTest, AnAreaAloneIsWrittenAsTheWholeConversionHasIt)
             }
         }
         FfmpegYuvConverter bands(FfmpegYuvConverter::Matrix::bt709, 4);
-        auto whole = yuvFrame(width, height);
+        auto whole = yuv420Frame(width, height);
         bands.convert(after.data(), stride, *whole);
-        auto updated = yuvFrame(width, height);
+        auto updated = yuv420Frame(width, height);
         bands.convert(before.data(), stride, *updated);
         bands.convert(after.data(), stride, *updated, c.area);
         for (int plane = 0; plane < 3; ++plane) EXPECT_EQ(largestDifference(*whole, *updated, plane), 0) << plane;
 
-        auto marked = yuvFrame(width, height);
+        auto marked = yuv420Frame(width, height);
         for (int plane = 0; plane < 3; ++plane)
             std::fill_n(marked->data[plane], std::size_t(marked->linesize[plane]) * (plane ? height / 2 : height), 7);
         bands.convert(after.data(), stride, *marked, c.area);

@@ -32,6 +32,9 @@ struct CompositionAudioReader::Track {
     std::int64_t sourceFramesLeft = 0;
     std::int64_t decoderPosition = 0;  // the source frame the decoder reads next
     float lastGain = -1;  // the gain of the buffer before; -1 before the first
+    // The other tracks of the same file with the same edits (a recording's microphone and
+    // system sound): read in step with this one, they open the file once with it.
+    std::vector<Track*> partners;
 };
 
 CompositionAudioReader::CompositionAudioReader(const PlayerItem& item)
@@ -58,6 +61,12 @@ CompositionAudioReader::CompositionAudioReader(const PlayerItem& item)
             m_tracks.push_back(std::move(track));
         }
     }
+    for (auto& track : m_tracks) {
+        for (auto& other : m_tracks) {
+            if (other != track && other->file == track->file && other->edits == track->edits)
+                track->partners.push_back(other.get());
+        }
+    }
     m_mix.store(std::make_shared<const PlayerAudioMix>());
 }
 
@@ -81,7 +90,13 @@ void CompositionAudioReader::seek(double seconds)
 
 void CompositionAudioReader::openEdit(Track& track, std::size_t index, std::int64_t cursor)
 {
-    track.openEdit = index;
+    // The partners where this track is, which go on to the edit with it.
+    std::vector<Track*> together{&track};
+    for (Track* partner : track.partners) {
+        if (partner->openEdit == track.openEdit && partner->decoderPosition == track.decoderPosition &&
+            bool(partner->decoder) == bool(track.decoder))
+            together.push_back(partner);
+    }
     const auto& edit = track.edits[index];
     const double speed = edit.outputDuration > 0
                              ? double(edit.sourceDuration) / double(edit.outputDuration)
@@ -94,20 +109,30 @@ void CompositionAudioReader::openEdit(Track& track, std::size_t index, std::int6
     const std::int64_t gap = target - track.decoderPosition;
     if (track.decoder && gap >= 0 && gap < 3 * kRate) {
         std::vector<float> skipped(4096 * kChannels);
-        for (std::int64_t left = gap; left > 0;) {
-            const int got = track.decoder->read(skipped.data(), int(std::min<std::int64_t>(left, 4096)));
-            if (got <= 0) break;
-            left -= got;
+        for (Track* member : together) {
+            for (std::int64_t left = gap; left > 0;) {
+                const int got = member->decoder->read(skipped.data(), int(std::min<std::int64_t>(left, 4096)));
+                if (got <= 0) break;
+                left -= got;
+            }
         }
+    } else if (together.size() > 1) {
+        std::vector<int> streams;
+        for (const Track* member : together) streams.push_back(member->stream);
+        auto decoders = FfmpegAudioDecoder::openTogether(track.file, streams, sourceStart, kRate, kChannels);
+        for (std::size_t i = 0; i < together.size(); ++i)
+            together[i]->decoder = decoders ? std::move((*decoders)[i]) : nullptr;
     } else {
         auto decoder = FfmpegAudioDecoder::open(track.file, track.stream, sourceStart, kRate, kChannels);
         track.decoder = decoder ? std::move(*decoder) : nullptr;
     }
-    track.decoderPosition = target;
-    track.stretcher = std::make_unique<TimeStretcher>(speed, kChannels);
-    track.sourceFramesLeft =
-        std::max<std::int64_t>(0, framesAt(edit.sourceStart + edit.sourceDuration) -
-                                      std::llround(sourceStart * kRate));
+    for (Track* member : together) {
+        member->openEdit = index;
+        member->decoderPosition = target;
+        member->stretcher = std::make_unique<TimeStretcher>(speed, kChannels);
+        member->sourceFramesLeft = std::max<std::int64_t>(
+            0, framesAt(edit.sourceStart + edit.sourceDuration) - std::llround(sourceStart * kRate));
+    }
 }
 
 void CompositionAudioReader::prepare()
@@ -116,7 +141,8 @@ void CompositionAudioReader::prepare()
         for (std::size_t i = 0; i < track->edits.size(); ++i) {
             const auto& edit = track->edits[i];
             if (m_position >= framesAt(edit.outputStart) && m_position < framesAt(edit.outputStart + edit.outputDuration)) {
-                openEdit(*track, i, m_position);
+                // A partner opened before may have opened this one with it.
+                if (track->openEdit != i) openEdit(*track, i, m_position);
                 break;
             }
         }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <map>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,12 +18,65 @@ namespace platform {
 
 void ResamplerFreer::operator()(SwrContext* resampler) const { swr_free(&resampler); }
 
-FfmpegAudioDecoder::FfmpegAudioDecoder(FfmpegContainer movie, int sampleRate, int channels)
-    : m_movie(std::move(movie)), m_sampleRate(sampleRate), m_channels(channels)
+// The movie opened for the streams its decoders read. A decoder's packets come in the file's
+// order; reading one stream's next packet keeps the packets of the others on the way for their
+// decoders, and drops those of a stream whose decoder is gone.
+class FfmpegAudioDecoder::Demuxer {
+public:
+    Demuxer(FfmpegContainer movie, const std::vector<int>& streams) : m_movie(std::move(movie))
+    {
+        for (int stream : streams) m_waiting[stream];
+        AVFormatContext* format = m_movie.format();
+        for (unsigned i = 0; i < format->nb_streams; ++i)
+            format->streams[i]->discard = waitingFor(int(i)) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+
+    AVFormatContext* format() const { return m_movie.format(); }
+
+    // The next packet of `stream` into `packet`; false at the end of the file or on an error.
+    bool read(int stream, AVPacket* packet)
+    {
+        if (auto* queue = waitingFor(stream); queue && !queue->empty()) {
+            av_packet_move_ref(packet, queue->front().get());
+            queue->pop_front();
+            return true;
+        }
+        while (av_read_frame(m_movie.format(), packet) >= 0) {
+            if (packet->stream_index == stream) return true;
+            if (auto* queue = waitingFor(packet->stream_index)) {
+                Packet kept(av_packet_alloc());
+                if (kept) {
+                    av_packet_move_ref(kept.get(), packet);
+                    queue->push_back(std::move(kept));
+                }
+            }
+            av_packet_unref(packet);
+        }
+        return false;
+    }
+
+    void release(int stream) { m_waiting.erase(stream); }
+
+private:
+    std::deque<Packet>* waitingFor(int stream)
+    {
+        const auto found = m_waiting.find(stream);
+        return found != m_waiting.end() ? &found->second : nullptr;
+    }
+
+    FfmpegContainer m_movie;
+    std::map<int, std::deque<Packet>> m_waiting;  // by stream
+};
+
+FfmpegAudioDecoder::FfmpegAudioDecoder(std::shared_ptr<Demuxer> demuxer, int sampleRate, int channels)
+    : m_demuxer(std::move(demuxer)), m_sampleRate(sampleRate), m_channels(channels)
 {
 }
 
-FfmpegAudioDecoder::~FfmpegAudioDecoder() = default;
+FfmpegAudioDecoder::~FfmpegAudioDecoder()
+{
+    if (m_demuxer) m_demuxer->release(m_stream);
+}
 
 std::vector<int> FfmpegAudioDecoder::audioStreams(const std::filesystem::path& file)
 {
@@ -40,22 +96,40 @@ std::expected<std::unique_ptr<FfmpegAudioDecoder>, MovieError> FfmpegAudioDecode
     const QuietFfmpegLog quiet;
     auto movie = FfmpegContainer::open(file, stream >= 0 ? std::optional(stream) : std::nullopt);
     if (!movie) return std::unexpected(movie.error());
-    auto decoder = std::make_unique<FfmpegAudioDecoder>(std::move(*movie), sampleRate, channels);
+    if (stream < 0) stream = av_find_best_stream(movie->format(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    auto demuxer = std::make_shared<Demuxer>(std::move(*movie), std::vector<int>{stream});
+    auto decoder = std::make_unique<FfmpegAudioDecoder>(std::move(demuxer), sampleRate, channels);
     if (!decoder->start(stream, std::isfinite(startSeconds) ? std::max(startSeconds, 0.0) : 0.0))
         return std::unexpected(MovieError::Unreadable);
     return decoder;
 }
 
+std::expected<std::vector<std::unique_ptr<FfmpegAudioDecoder>>, MovieError> FfmpegAudioDecoder::openTogether(
+    const std::filesystem::path& file, const std::vector<int>& streams, double startSeconds, int sampleRate,
+    int channels)
+{
+    const QuietFfmpegLog quiet;
+    auto movie = FfmpegContainer::open(file, streams);
+    if (!movie) return std::unexpected(movie.error());
+    const auto demuxer = std::make_shared<Demuxer>(std::move(*movie), streams);
+    std::vector<std::unique_ptr<FfmpegAudioDecoder>> decoders;
+    for (int stream : streams) {
+        auto decoder = std::make_unique<FfmpegAudioDecoder>(demuxer, sampleRate, channels);
+        // Each seeks every stream to the same place before any is read.
+        if (!decoder->start(stream, std::isfinite(startSeconds) ? std::max(startSeconds, 0.0) : 0.0))
+            return std::unexpected(MovieError::Unreadable);
+        decoders.push_back(std::move(decoder));
+    }
+    return decoders;
+}
+
 bool FfmpegAudioDecoder::start(int stream, double startSeconds)
 {
-    AVFormatContext* format = m_movie.format();
-    if (stream < 0) stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVFormatContext* format = m_demuxer->format();
     if (stream < 0 || unsigned(stream) >= format->nb_streams) return false;
     AVStream* audio = format->streams[stream];
     if (audio->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) return false;
     m_stream = stream;
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        format->streams[i]->discard = int(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     const AVCodec* codec = avcodec_find_decoder(audio->codecpar->codec_id);
     if (!codec) return false;
     m_decoder.reset(avcodec_alloc_context3(codec));
@@ -93,8 +167,7 @@ bool FfmpegAudioDecoder::start(int stream, double startSeconds)
 
 bool FfmpegAudioDecoder::decodeMore()
 {
-    AVFormatContext* format = m_movie.format();
-    const AVStream* audio = format->streams[m_stream];
+    const AVStream* audio = m_demuxer->format()->streams[m_stream];
     while (true) {
         const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
         if (received == 0) {
@@ -133,13 +206,12 @@ bool FfmpegAudioDecoder::decodeMore()
         if (received == AVERROR_EOF) return false;
         if (received != AVERROR(EAGAIN)) return false;
         if (m_draining) return false;
-        const int read = av_read_frame(format, m_packet.get());
-        if (read < 0) {
+        if (!m_demuxer->read(m_stream, m_packet.get())) {
             m_draining = true;
             avcodec_send_packet(m_decoder.get(), nullptr);
             continue;
         }
-        if (m_packet->stream_index == m_stream) avcodec_send_packet(m_decoder.get(), m_packet.get());
+        avcodec_send_packet(m_decoder.get(), m_packet.get());
         av_packet_unref(m_packet.get());
     }
 }

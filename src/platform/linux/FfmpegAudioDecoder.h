@@ -29,8 +29,17 @@ public:
         const std::filesystem::path& file, int stream, double startSeconds, int sampleRate,
         int channels);
 
-    FfmpegAudioDecoder(FfmpegContainer movie, int sampleRate, int channels);
+    // One decoder for each of `streams` (all audio), reading one opening of the file together:
+    // the movie's index is held once for them all. Each is read as open() would read it alone.
+    [[nodiscard]] static std::expected<std::vector<std::unique_ptr<FfmpegAudioDecoder>>, MovieError> openTogether(
+        const std::filesystem::path& file, const std::vector<int>& streams, double startSeconds, int sampleRate,
+        int channels);
+
+    class Demuxer;
+    FfmpegAudioDecoder(std::shared_ptr<Demuxer> demuxer, int sampleRate, int channels);
     ~FfmpegAudioDecoder();
+    FfmpegAudioDecoder(const FfmpegAudioDecoder&) = delete;
+    FfmpegAudioDecoder& operator=(const FfmpegAudioDecoder&) = delete;
 
     // Reads up to `frames` frames; fewer only at the end of the stream (or where it can't be
     // decoded any further).
@@ -44,7 +53,7 @@ private:
     // Decodes the next packet's sound into m_pending; false at the end.
     bool decodeMore();
 
-    FfmpegContainer m_movie;
+    std::shared_ptr<Demuxer> m_demuxer;
     int m_sampleRate;
     int m_channels;
     int m_stream = -1;

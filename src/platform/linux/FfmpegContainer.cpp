@@ -1,11 +1,13 @@
 #include "platform/linux/FfmpegContainer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -113,16 +115,25 @@ MovieError openFailure(const std::filesystem::path& file)
 
 }  // namespace
 
-// The file seen only up to `limit` bytes, for FFmpeg through custom I/O.
+// The file seen only up to `limit` bytes, with some four-byte fields written over, for FFmpeg
+// through custom I/O.
 class FfmpegContainer::CutOffFile {
 public:
-    static std::unique_ptr<CutOffFile> open(const std::filesystem::path& file, std::int64_t limit)
+    struct Overwrite {
+        std::int64_t offset = 0;
+        std::array<std::uint8_t, 4> bytes{};
+    };
+
+    static std::unique_ptr<CutOffFile> open(const std::filesystem::path& file, std::int64_t limit,
+                                            std::vector<Overwrite> overwrites = {})
     {
         std::unique_ptr<CutOffFile> view(new CutOffFile(limit));
+        view->m_overwrites = std::move(overwrites);
         view->m_file = std::fopen(file.c_str(), "rb");
         if (!view->m_file)
             return nullptr;
-        constexpr int kBufferSize = 64 * 1024;
+        // FFmpeg's own size for files: opening reads one buffer at each fragment's header.
+        constexpr int kBufferSize = 32 * 1024;
         auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
         if (!buffer)
             return nullptr;
@@ -161,7 +172,15 @@ private:
         const std::size_t got = std::fread(buffer, 1, wanted, self->m_file);
         if (got == 0)
             return AVERROR_EOF;
-        self->m_position += static_cast<std::int64_t>(got);
+        const std::int64_t from = self->m_position;
+        const std::int64_t to = from + static_cast<std::int64_t>(got);
+        for (const Overwrite& overwrite : self->m_overwrites) {
+            for (std::int64_t i = 0; i < 4; ++i) {
+                if (overwrite.offset + i >= from && overwrite.offset + i < to)
+                    buffer[overwrite.offset + i - from] = overwrite.bytes[std::size_t(i)];
+            }
+        }
+        self->m_position = to;
         return static_cast<int>(got);
     }
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
@@ -184,6 +203,7 @@ private:
     }
 
     std::int64_t m_limit;
+    std::vector<Overwrite> m_overwrites;
     std::int64_t m_position = 0;
     std::FILE* m_file = nullptr;
     AVIOContext* m_io = nullptr;
@@ -197,40 +217,99 @@ FfmpegContainer::~FfmpegContainer() = default;
 std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::filesystem::path& file,
                                                                  std::optional<int> onlyStream)
 {
+    return open(file, onlyStream ? std::vector<int>{*onlyStream} : std::vector<int>{});
+}
+
+std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::filesystem::path& file,
+                                                                 const std::vector<int>& onlyStreams)
+{
+    return open(file, onlyStreams, onlyStreams.empty() ? std::vector<Mp4Track>{} : movieTracks(file));
+}
+
+std::expected<FfmpegContainer, MovieError> FfmpegContainer::openForPictures(const std::filesystem::path& file)
+{
+    const std::vector<Mp4Track> tracks = movieTracks(file);
+    const auto video = std::ranges::find_if(tracks, [](const Mp4Track& track) {
+        return std::string_view(track.handler.data(), 4) == "vide";
+    });
+    if (video == tracks.end()) return open(file, std::vector<int>{}, {});
+    return open(file, {int(video - tracks.begin())}, tracks);
+}
+
+std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::filesystem::path& file,
+                                                                 const std::vector<int>& onlyStreams,
+                                                                 const std::vector<Mp4Track>& tracks)
+{
     const QuietFfmpegLog quiet;
-    // The "file:" prefix keeps a name like "take:2.mov" from being read as a protocol.
-    const std::string url = "file:" + file.string();
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* rawContext = nullptr;  // freed by avformat_open_input when it fails
-    const int opened = avformat_open_input(&rawContext, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    const auto named = [&](int stream) { return std::ranges::find(onlyStreams, stream) != onlyStreams.end(); };
+    std::error_code error;
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file, error));
     FfmpegContainer movie;
-    if (opened < 0) {
+    AVFormatContext* rawContext = nullptr;  // freed by avformat_open_input when it fails
+    const auto openThrough = [&](std::int64_t limit, std::vector<CutOffFile::Overwrite> overwrites) {
+        movie.m_io = CutOffFile::open(file, limit, std::move(overwrites));
+        rawContext = movie.m_io ? avformat_alloc_context() : nullptr;
+        if (!rawContext) return false;
+        rawContext->pb = movie.m_io->io();
+        rawContext->flags |= AVFMT_FLAG_CUSTOM_IO;
+        return avformat_open_input(&rawContext, nullptr, nullptr, nullptr) >= 0;
+    };
+
+    // The movie box's tracks other than those read get IDs that no fragment names: FFmpeg then
+    // indexes none of their samples (for each, about 2 MB per ten minutes of a recording). That
+    // FFmpeg numbers its streams as the box lists the tracks is checked once it has read them.
+    std::vector<CutOffFile::Overwrite> overwrites;
+    const std::uint32_t highest = tracks.empty() ? 0 : std::ranges::max(tracks, {}, &Mp4Track::id).id;
+    const bool numbered = !tracks.empty() && std::ranges::all_of(onlyStreams, [&](int stream) {
+        return stream >= 0 && std::size_t(stream) < tracks.size();
+    });
+    if (!error && numbered && highest < 0x70000000u) {
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            if (named(int(i))) continue;
+            const auto unnamed = static_cast<std::uint32_t>(highest + 1 + i);
+            overwrites.push_back({tracks[i].idOffset, {std::uint8_t(unnamed >> 24), std::uint8_t(unnamed >> 16),
+                                                       std::uint8_t(unnamed >> 8), std::uint8_t(unnamed)}});
+        }
+    }
+    bool opened = false;
+    if (!overwrites.empty()) {
+        // Perhaps cut off inside a box: then read up to the last whole one.
+        opened = openThrough(size, overwrites);
+        if (!opened) {
+            const std::int64_t whole = endOfWholeBoxes(file);
+            opened = whole > 0 && whole < size && openThrough(whole, overwrites);
+        }
+        const bool asListed = opened && std::ranges::all_of(onlyStreams, [&](int stream) {
+            return unsigned(stream) < rawContext->nb_streams && rawContext->streams[stream]->id == int(tracks[std::size_t(stream)].id);
+        });
+        if (opened && !asListed) {
+            avformat_close_input(&rawContext);
+            opened = false;
+        }
+        if (!opened) movie.m_io.reset();
+    }
+    if (!opened) {
+        // The "file:" prefix keeps a name like "take:2.mov" from being read as a protocol.
+        const std::string url = "file:" + file.string();
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        rawContext = nullptr;
+        opened = avformat_open_input(&rawContext, url.c_str(), nullptr, &options) >= 0;
+        av_dict_free(&options);
+    }
+    if (!opened) {
         const MovieError failure = openFailure(file);
         if (failure == MovieError::NotFound)
             return std::unexpected(failure);
         // Perhaps cut off inside a box: read up to the last whole one.
-        std::error_code error;
-        const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file, error));
         const std::int64_t whole = endOfWholeBoxes(file);
-        if (error || whole <= 0 || whole >= size)
-            return std::unexpected(failure);
-        movie.m_io = CutOffFile::open(file, whole);
-        if (!movie.m_io)
-            return std::unexpected(failure);
-        rawContext = avformat_alloc_context();
-        if (!rawContext)
-            return std::unexpected(failure);
-        rawContext->pb = movie.m_io->io();
-        rawContext->flags |= AVFMT_FLAG_CUSTOM_IO;
-        if (avformat_open_input(&rawContext, nullptr, nullptr, nullptr) < 0)
+        if (error || whole <= 0 || whole >= size || !openThrough(whole, {}))
             return std::unexpected(failure);
     }
     movie.m_context.reset(rawContext);
-    if (onlyStream && *onlyStream >= 0 && unsigned(*onlyStream) < rawContext->nb_streams) {
+    if (std::ranges::any_of(onlyStreams, [&](int stream) { return stream >= 0 && unsigned(stream) < rawContext->nb_streams; })) {
         for (unsigned i = 0; i < rawContext->nb_streams; ++i)
-            rawContext->streams[i]->discard = int(i) == *onlyStream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+            rawContext->streams[i]->discard = named(int(i)) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
     if (avformat_find_stream_info(movie.format(), nullptr) < 0)
         return std::unexpected(MovieError::Unreadable);

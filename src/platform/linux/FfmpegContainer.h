@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <optional>
 #include <memory>
+#include <vector>
 
 #include "platform/MovieReader.h"
 #include "platform/linux/FfmpegHandles.h"
+#include "platform/linux/Mp4Boxes.h"
 
 struct AVStream;
 
@@ -25,6 +27,12 @@ public:
     // recording holds no pictures), and reading goes on with that stream alone.
     [[nodiscard]] static std::expected<FfmpegContainer, MovieError> open(
         const std::filesystem::path& file, std::optional<int> onlyStream = std::nullopt);
+    // The same with `onlyStreams` read and the rest passed over (all read when empty). In an
+    // MP4 or MOV file FFmpeg then keeps no index of the other tracks' fragments either.
+    [[nodiscard]] static std::expected<FfmpegContainer, MovieError> open(const std::filesystem::path& file,
+                                                                         const std::vector<int>& onlyStreams);
+    // For the pictures alone: the first video track read, the others passed over.
+    [[nodiscard]] static std::expected<FfmpegContainer, MovieError> openForPictures(const std::filesystem::path& file);
 
     FfmpegContainer(FfmpegContainer&&) noexcept;
     FfmpegContainer& operator=(FfmpegContainer&&) noexcept;
@@ -41,6 +49,9 @@ public:
 private:
     class CutOffFile;
     FfmpegContainer();
+    static std::expected<FfmpegContainer, MovieError> open(const std::filesystem::path& file,
+                                                           const std::vector<int>& onlyStreams,
+                                                           const std::vector<Mp4Track>& tracks);
 
     // The custom I/O the demuxer reads through when the file was cut off; declared before
     // the demuxer, so the demuxer is closed before its I/O goes.

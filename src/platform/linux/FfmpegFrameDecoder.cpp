@@ -57,7 +57,7 @@ std::expected<std::unique_ptr<FfmpegFrameDecoder>, MovieError> FfmpegFrameDecode
     const QuietFfmpegLog quiet;
     if (isCancelled && isCancelled())
         return std::unexpected(MovieError::Cancelled);
-    auto movie = FfmpegContainer::open(file);
+    auto movie = FfmpegContainer::openForPictures(file);
     if (!movie)
         return std::unexpected(movie.error());
     auto decoder = std::make_unique<FfmpegFrameDecoder>(options, std::move(isCancelled),

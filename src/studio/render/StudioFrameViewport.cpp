@@ -1,6 +1,5 @@
 #include "studio/render/StudioFrameViewport.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace studio::render {
@@ -13,7 +12,6 @@ ViewportTimelineSource::ViewportTimelineSource(std::shared_ptr<const zoom::Viewp
     : m_timeline(timeline ? std::move(timeline)
                           : std::shared_ptr<const zoom::ViewportTimeline>(std::shared_ptr<void>(),
                                                                           &zoom::ViewportTimeline::empty())),
-      m_hasAngles(std::any_of(m_timeline->angles().begin(), m_timeline->angles().end(),
-                              [](const zoom::CardAngle& angle) { return !isFlat(angle); })) {}
+      m_hasAngles(m_timeline->angles().any([](const zoom::CardAngle& angle) { return !isFlat(angle); })) {}
 
 }  // namespace studio::render

@@ -390,9 +390,46 @@ void ViewportTimeline::Builder::frame(std::size_t i, Samples& out) {
     previousAnchor = anchor;
 }
 
+CardAngle CardAngleSamples::operator[](std::size_t index) const {
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
+                                        [](std::size_t i, const Run& run) { return i < run.first; });
+    if (after == m_runs.begin()) return CardAngle::flat();
+    const Run& run = *std::prev(after);
+    return index - run.first < run.angles.size() ? run.angles[index - run.first] : CardAngle::flat();
+}
+
+std::size_t CardAngleSamples::storedCount() const {
+    std::size_t count = 0;
+    for (const Run& run : m_runs) count += run.angles.size();
+    return count;
+}
+
+void CardAngleSamples::push_back(const CardAngle& angle) {
+    if (angle != CardAngle::flat()) {
+        if (m_runs.empty() || m_runs.back().first + m_runs.back().angles.size() != m_size)
+            m_runs.push_back(Run{m_size, {}});
+        m_runs.back().angles.push_back(angle);
+    }
+    ++m_size;
+}
+
+void CardAngleSamples::append(const CardAngleSamples& other, std::size_t begin, std::size_t end) {
+    std::size_t at = begin;
+    for (const Run& run : other.m_runs) {
+        const std::size_t from = std::max(begin, run.first);
+        const std::size_t to = std::min(end, run.first + run.angles.size());
+        if (from >= to) continue;
+        m_size += from - at;
+        for (std::size_t i = from; i < to; ++i) push_back(run.angles[i - run.first]);
+        at = to;
+    }
+    if (end > at) m_size += end - at;
+}
+
 ViewportTimeline::ViewportTimeline() : m_state(std::make_shared<State>()) {
     auto path = std::make_shared<Path>();
-    path->samples = Samples{{ViewportFrame{}}, {CardAngle::flat()}, {0}};
+    path->samples = Samples{{ViewportFrame{}}, {}, {0}};
+    path->samples.angles.push_back(CardAngle::flat());
     m_state->path = std::move(path);
     m_state->built = true;
 }
@@ -500,7 +537,6 @@ void ViewportTimeline::build(State& state, double d) {
     auto path = std::make_shared<Path>();
     Samples& built = path->samples;
     built.frames.reserve(count);
-    built.angles.reserve(count);
     path->checkpoints.reserve(count / checkpointStride + 1);
 
     // Resume before the first frame the edit reaches (a frame looks at most 0.8 s ahead), and
@@ -534,7 +570,7 @@ void ViewportTimeline::build(State& state, double d) {
         if (path->checkpoints.size() == first / checkpointStride + 1) {
             const Samples& from = earlier->samples;
             built.frames.assign(from.frames.begin(), from.frames.begin() + static_cast<std::ptrdiff_t>(first));
-            built.angles.assign(from.angles.begin(), from.angles.begin() + static_cast<std::ptrdiff_t>(first));
+            built.angles.append(from.angles, 0, first);
             builder.resume(path->checkpoints.back());
             path->checkpoints.pop_back();  // kept again as the loop starts
         } else {
@@ -567,7 +603,7 @@ void ViewportTimeline::build(State& state, double d) {
         const Samples& from = earlier->samples;
         const auto at = static_cast<std::ptrdiff_t>(last);
         built.frames.insert(built.frames.end(), from.frames.begin() + at, from.frames.end());
-        built.angles.insert(built.angles.end(), from.angles.begin() + at, from.angles.end());
+        built.angles.append(from.angles, last, from.angles.size());
         for (std::size_t index = last / checkpointStride; index < earlier->checkpoints.size(); ++index) {
             // A later checkpoint naming a changed cue is left out, and so are all after it.
             const auto kept = carried(earlier->checkpoints[index], *reach, reach->shift);
@@ -633,11 +669,11 @@ double ViewportTimeline::zoomAmount(double t) const {
 
 CardAngle ViewportTimeline::angle(double t) const {
     const Samples& built = samples();
-    if (built.angles.empty()) return CardAngle::flat();
+    if (built.angles.storedCount() == 0) return CardAngle::flat();
     const auto p = position(t, built.frames.size());
     if (p.exact) return built.angles[p.index];
-    const CardAngle& a = built.angles[p.index];
-    const CardAngle& b = built.angles[p.index + 1];
+    const CardAngle a = built.angles[p.index];
+    const CardAngle b = built.angles[p.index + 1];
     const double f = p.fraction;
     return CardAngle{a.rotationX + (b.rotationX - a.rotationX) * f, a.rotationY + (b.rotationY - a.rotationY) * f,
                      a.roll + (b.roll - a.roll) * f, a.fieldOfView + (b.fieldOfView - a.fieldOfView) * f, true};

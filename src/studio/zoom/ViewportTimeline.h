@@ -24,6 +24,41 @@ struct ViewportFrame {
     bool operator==(const ViewportFrame&) const = default;
 };
 
+// The card's angle at each sample of a camera path, kept only where it is not flat: runs of
+// tilted samples, the rest flat. A path whose zooms never tilt keeps no angle at all.
+class CardAngleSamples {
+public:
+    std::size_t size() const { return m_size; }
+    CardAngle operator[](std::size_t index) const;
+    // The samples kept apart from the flat ones.
+    std::size_t storedCount() const;
+    // Whether any sample, flat ones included, meets `test`.
+    template <typename Test>
+    bool any(Test test) const {
+        if (storedCount() < m_size && test(CardAngle::flat())) return true;
+        for (const Run& run : m_runs) {
+            for (const CardAngle& angle : run.angles)
+                if (test(angle)) return true;
+        }
+        return false;
+    }
+
+    void push_back(const CardAngle& angle);
+    // Samples [begin, end) of `other`, after the last one.
+    void append(const CardAngleSamples& other, std::size_t begin, std::size_t end);
+
+    bool operator==(const CardAngleSamples&) const = default;
+
+private:
+    struct Run {
+        std::size_t first = 0;
+        std::vector<CardAngle> angles;
+        bool operator==(const Run&) const = default;
+    };
+    std::vector<Run> m_runs;  // in order, none empty, none touching the next
+    std::size_t m_size = 0;
+};
+
 // The precomputed camera path of an edited recording: one sample every 1/120 s of editor time,
 // built from the zoom cues, the pointer data and the cut list by damped springs, then only
 // read (preview, export renderer, reframing, the shrinking camera bubble). A plain value.
@@ -61,7 +96,7 @@ public:
     CardAngle angle(double editorTime) const;
 
     const std::vector<ViewportFrame>& frames() const { return samples().frames; }
-    const std::vector<CardAngle>& angles() const { return samples().angles; }
+    const CardAngleSamples& angles() const { return samples().angles; }
     const std::vector<double>& zoomAmounts() const { return samples().zoomAmounts; }
     double duration() const { return m_duration; }
     // The samples were built (by a read, or because there was nothing to build).
@@ -95,7 +130,7 @@ public:
 private:
     struct Samples {
         std::vector<ViewportFrame> frames;
-        std::vector<CardAngle> angles;
+        CardAngleSamples angles;
         std::vector<double> zoomAmounts;
     };
     struct Inputs {

@@ -65,6 +65,27 @@ TEST(ViewportTimeline, NoCuesStaysFlatAndWhole) {
     }
 }
 
+// Ten minutes of zooms that don't tilt keep no angle; a tilting zoom keeps them from where the
+// card starts to turn (its springs never land exactly on flat again).
+TEST(ViewportTimeline, KeepsAnglesOnlyWhereTheCardTilts) {
+    const RecordingClipTimeline tenMinutes = RecordingClipTimeline::wholeSource(600);
+    const ViewportTimeline flat({cueOf(2, 4), cueOf(300, 310, 3)}, {}, tenMinutes);
+    ASSERT_EQ(flat.angles().size(), flat.frames().size());
+    EXPECT_EQ(flat.angles().storedCount(), 0u);
+    EXPECT_EQ(flat.angle(3), CardAngle::flat());
+
+    ZoomCue tilted = cueOf(300, 304, 2);
+    tilted.angle = TiltPreset::hero;
+    const ViewportTimeline tilting({cueOf(2, 4), tilted}, {}, tenMinutes);
+    const auto& angles = tilting.angles();
+    ASSERT_EQ(angles.size(), tilting.frames().size());
+    EXPECT_GT(angles.storedCount(), 0u);
+    EXPECT_LE(angles.storedCount(), angles.size() - frameAt(299));
+    EXPECT_EQ(angles[frameAt(299)], CardAngle::flat());
+    EXPECT_NE(angles[frameAt(302)], CardAngle::flat());
+    EXPECT_EQ(tilting.angle(302), angles[frameAt(302)]);
+}
+
 TEST(ViewportTimeline, StartsZoomedInsideACueAndApproachesALaterOne) {
     ZoomCue first = cueOf(0, 3, 2);
     first.pinnedPoint = Point{0.3, 0.3};
@@ -252,7 +273,8 @@ std::uint64_t fingerprint(const ViewportTimeline& timeline) {
         fold(f.anchor.x);
         fold(f.anchor.y);
     }
-    for (const CardAngle& a : timeline.angles()) {
+    for (std::size_t i = 0; i < timeline.angles().size(); ++i) {
+        const CardAngle a = timeline.angles()[i];
         fold(a.rotationX);
         fold(a.rotationY);
         fold(a.roll);
