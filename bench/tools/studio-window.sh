@@ -231,6 +231,8 @@ xdotool windowactivate --sync "$(sheet)" 2>/dev/null
 xdotool key Return
 wait_for $((seconds * 100)) exported || { echo "no movie in the export folder" >&2; exit 1; }
 ended=$(date +%s.%N)
-[[ -n "${KEEP_EXPORT:-}" ]] && { sleep 2; cp "$root"/export/*.mp4 "$KEEP_EXPORT"; }
+# The movie reads once the program has closed it (its index is written last).
+whole() { ffprobe -v error "$root"/export/*.mp4 >/dev/null 2>&1; }
+[[ -n "${KEEP_EXPORT:-}" ]] && { wait_for 300 whole && cp "$root"/export/*.mp4 "$KEEP_EXPORT"; }
 echo "studio.memory.export $(rss VmHWM) MB peak (goal ≤ 400 at any length; from $before MB open) exporting $minutes min to MP4 in" \
     "$(awk -v s="$started" -v e="$ended" 'BEGIN { printf "%.1f", e - s }') s; load $(load)"

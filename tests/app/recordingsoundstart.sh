@@ -110,11 +110,15 @@ poll 50 bar_word_at 5s >/dev/null || { problem="the Timer tile doesn't read 5s";
 poll 300 short_latency || { problem="the record step left the sink at its long latency"; finish; }
 xdotool key Return
 new_session() { [[ -n "$(comm -13 <(echo "$before") <(sessions))" ]]; }
-for ((tenth = 0; tenth < 150; tenth++)); do
-    new_session && break
-    short_latency || { problem="the sink went back to its long latency during the countdown"; finish; }
-    sleep 0.1
-done
+# Until the recording's folder comes, every look at the sink finds it at its short latency.
+went_long=""
+countdown_over() {
+    new_session && return 0
+    short_latency || { went_long=1; return 0; }
+    return 1
+}
+poll 150 countdown_over || { problem="the recording didn't start after the countdown"; finish; }
+[[ -z "$went_long" ]] || { problem="the sink went back to its long latency during the countdown"; finish; }
 record_levels "$before" || finish
 check_levels "after the timer" "$levels" || finish
 finish

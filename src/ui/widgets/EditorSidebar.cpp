@@ -307,10 +307,9 @@ void EditorSidebar::placeSelectionDisc(bool slides) {
 }
 
 void EditorSidebar::revealChosenTab() {
-    const auto chosen = std::find_if(m_sections.begin(), m_sections.end(),
-                                     [&](const Section& section) { return section.id == m_selection; });
-    const auto index = static_cast<std::size_t>(chosen - m_sections.begin());
-    if (chosen == m_sections.end() || index >= m_tabs.size()) return;
+    const Section* chosen = selectedSection();
+    const auto index = static_cast<std::size_t>(chosen - m_sections.data());
+    if (!chosen || index >= m_tabs.size()) return;
     // A rail not laid out yet would scroll to where the tab seems to be in a sliver of a view,
     // and keep that offset, its top tab cut, once it has its height.
     QWidget* tab = m_tabs[index];
