@@ -22,7 +22,9 @@ struct ScreenFrame {
     // The grabbed region in the desktop's global logical coordinates.
     QRectF screenRect;
     // Where that region lies in the image, in pixels: the whole image, unless a window changed
-    // size and was fitted into the size the stream started with.
+    // size and was fitted into the size the stream started with, or the region is a column or
+    // row short of the frames' size (its sides odd, the frames' even) and sits at the top left,
+    // its last column or row repeated into the rest.
     QRectF contentRect;
     // Image pixels per logical point of the region.
     double scale = 1;
@@ -34,7 +36,8 @@ struct ScreenStreamRequest {
     std::optional<std::uint32_t> displayID;
     std::uint64_t windowID = 0;
     QRectF area;
-    // The frames' size in pixels; the region is scaled to it.
+    // The frames' size in pixels; the region is scaled to it, except that a region at most one
+    // column and one row smaller is kept as it is.
     QSize pixelSize;
     int maximumFrameRate = 60;
     // The first frame waits until nothing on screen has changed for a moment (at most a second

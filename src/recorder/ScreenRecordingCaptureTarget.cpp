@@ -19,6 +19,8 @@ int recordingPixelLength(double points, double scale) {
     return static_cast<int>(std::min(pixels, 1.0e6));
 }
 
+int evenPixelLength(int pixels) { return pixels + (pixels & 1); }
+
 QRectF clampedRect(const QRectF& rect, const QRectF& bounds) {
     if (bounds.width() <= 0 || bounds.height() <= 0) return {};
     const double width = std::min(bounds.width(), std::max(1.0, rect.width()));
@@ -93,8 +95,20 @@ ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& reque
     }
     const double scale = std::isfinite(reportedScale) ? std::max(reportedScale, 1.0) : 1.0;
     target.pointPixelScale = scale;
-    target.width = recordingPixelLength(points.width(), scale);
-    target.height = recordingPixelLength(points.height(), scale);
+    const int width = recordingPixelLength(points.width(), scale);
+    const int height = recordingPixelLength(points.height(), scale);
+    target.width = evenPixelLength(width);
+    target.height = evenPixelLength(height);
+    // The pixels added for an even side lie beyond the region's right and bottom edges: the
+    // picture covers that much more of the screen, and pointer positions are measured in it.
+    const QMarginsF added(0, 0, (target.width - width) / scale, (target.height - height) / scale);
+    target.captureRect = target.captureRect.marginsAdded(added);
+    if (request.kind == TargetKind::area) {
+        // An area grabs the screen's own pixels there (the stream repeats the area's last ones
+        // where the display ends).
+        target.grabRect = target.grabRect.marginsAdded(added);
+        target.sourceRect = target.sourceRect->marginsAdded(added);
+    }
     return target;
 }
 

@@ -21,7 +21,9 @@ struct ScreenRecordingCaptureTarget {
     enum class Kind { fullscreen, window, area };
 
     Kind kind = Kind::fullscreen;
-    // Video size in pixels, each at least 2.
+    // Video size in pixels, each at least 2 and even: the encoder's 4:2:0 picture has even
+    // sides. A region an odd number of pixels across gets one more column or row, beyond its
+    // right or bottom edge, so none of its own is lost.
     int width = 2;
     int height = 2;
     // The captured display; none for a window.
@@ -34,10 +36,11 @@ struct ScreenRecordingCaptureTarget {
     double pointPixelScale = 1;
     // A window may move and resize while it is recorded; the stream follows it.
     bool tracksDynamicGeometry = false;
-    // The captured region on screen, for mapping pointer positions to video pixels.
+    // The captured region on screen, for mapping pointer positions to video pixels: what the
+    // whole picture covers, the column or row added for an even side included.
     QRectF captureRect;
     // What the stream reads, in global logical coordinates: the display, the area's source
-    // rectangle on it, or the window's frame at the start.
+    // rectangle on it (with the added column or row), or the window's frame at the start.
     QRectF grabRect;
 
     // Stream settings: at most one frame per 1/60 s, BGRA, a queue of 4 frames, no pointer.
@@ -71,6 +74,9 @@ struct CaptureTargetRequest {
 
 // A length in points at `scale` as whole pixels: rounded half away from zero, and at least 2.
 [[nodiscard]] int recordingPixelLength(double points, double scale);
+
+// `pixels` made even by adding one when odd: the side of a 4:2:0 picture holding them all.
+[[nodiscard]] int evenPixelLength(int pixels);
 
 // The part of a display's content that an area covers. `area` and `screenFrame` are global;
 // `contentRect` is the display's content (its own coordinates, which may be scaled). The area

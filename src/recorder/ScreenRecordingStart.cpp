@@ -198,11 +198,15 @@ void ScreenRecordingManager::wireCapture() {
     auto& writer = m_services.writer;
     auto& pointer = m_services.pointer;
     m_services.capture.onVideoFrame = [&writer, &pointer](const platform::ScreenFrame& frame) {
+        // The pointer recorder measures the frame in points, `scaleFactor` pixels each; the
+        // stream gives where the region lies in pixels.
+        const double scale = frame.scale > 0 ? frame.scale : 1.0;
+        const QRectF& content = frame.contentRect;
         pointer.noteVideoFrame({
             .uptime = frame.uptime,
             .screenRect = frame.screenRect,
-            .contentRect = frame.contentRect,
-            .scaleFactor = frame.scale,
+            .contentRect = QRectF(content.topLeft() / scale, content.size() / scale),
+            .scaleFactor = scale,
         });
         writer.appendVideo(frame.image, frame.uptime);
     };

@@ -135,6 +135,55 @@ TEST(ScreenRecordingCaptureTarget, WindowFollowsItsWindowWithoutADisplay) {
     EXPECT_TRUE(target.excludedWindowIDs.empty());
 }
 
+// The encoder's picture has even sides: a region an odd number of pixels across gains a column
+// or row beyond its right or bottom edge, and the picture covers it, so no pixel of the region
+// is lost and pointer positions are measured in the picture as it is.
+TEST(ScreenRecordingCaptureTarget, OddPixelSidesGainAColumnOrRowBeyondTheRegion) {
+    const auto window = [](QRectF frame, double scale) {
+        return CaptureTargetRequest{.kind = Kind::window,
+                                    .window = platform::WindowInfo{.windowID = 9, .frame = frame},
+                                    .windowScale = scale};
+    };
+    const auto area = [](QRectF rect, double scale) {
+        return CaptureTargetRequest{
+            .kind = Kind::area, .display = display({0, 0, 1000, 800}, scale), .area = rect};
+    };
+    struct Case {
+        const char* name;
+        CaptureTargetRequest request;
+        QSize size;
+        QRectF captureRect;
+        QRectF grabRect;
+    };
+    const Case cases[] = {
+        {"window 301 x 413", window({200, 100, 301, 413}, 1), {302, 414}, {200, 100, 302, 414},
+         {200, 100, 301, 413}},
+        {"window at scale 2, 601 x 827 px", window({200, 100, 300.5, 413.5}, 2), {602, 828},
+         {200, 100, 301, 414}, {200, 100, 300.5, 413.5}},
+        {"even window unchanged", window({200, 100, 300, 414}, 1), {300, 414}, {200, 100, 300, 414},
+         {200, 100, 300, 414}},
+        {"display 1365 x 767: the display is grabbed, the picture is larger",
+         {.kind = Kind::fullscreen, .display = display({0, 0, 1365, 767}, 1)}, {1366, 768},
+         {0, 0, 1366, 768}, {0, 0, 1365, 767}},
+        {"area grabs the screen's next row", area({100, 100, 300, 413}, 1), {300, 414},
+         {100, 100, 300, 414}, {100, 100, 300, 414}},
+        {"area at scale 2, 301 x 413 px", area({100, 100, 150.5, 206.5}, 2), {302, 414},
+         {100, 100, 151, 207}, {100, 100, 151, 207}},
+        {"area on the display's bottom edge reaches past it", area({100, 387, 300, 413}, 1), {300, 414},
+         {100, 387, 300, 414}, {100, 387, 300, 414}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto target = makeCaptureTarget(c.request);
+        EXPECT_EQ(QSize(target.width, target.height), c.size);
+        EXPECT_EQ(target.captureRect, c.captureRect);
+        EXPECT_EQ(target.grabRect, c.grabRect);
+        if (target.sourceRect) EXPECT_EQ(*target.sourceRect, c.grabRect);  // the display starts at 0, 0
+    }
+    EXPECT_EQ(evenPixelLength(413), 414);
+    EXPECT_EQ(evenPixelLength(2), 2);
+}
+
 TEST(ScreenRecordingCaptureTarget, AudioSettings) {
     EXPECT_EQ(audioOutputSettings(1), (AudioTrackSettings{48000, 1, 128000}));
     EXPECT_EQ(audioOutputSettings(2), (AudioTrackSettings{48000, 2, 192000}));

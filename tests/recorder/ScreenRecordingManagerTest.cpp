@@ -338,7 +338,7 @@ TEST_F(ScreenRecordingManagerTest, RecordsAnAreaIntoASessionFolderAndHandsItOn) 
     EXPECT_TRUE(displaySleep.held);
     EXPECT_EQ(retakeHotkey, std::vector<bool>({false, true}));
     ASSERT_TRUE(manager.currentRecordingSessionURL());
-    EXPECT_EQ(stream.starts.at(0).pixelSize, QSize(801, 600));
+    EXPECT_EQ(stream.starts.at(0).pixelSize, QSize(802, 600));  // even sides for the encoder
     EXPECT_EQ(preflight.diskBitrate, 30'000'000);
 
     grab(1.0);
@@ -373,7 +373,7 @@ TEST_F(ScreenRecordingManagerTest, RecordsAnAreaIntoASessionFolderAndHandsItOn) 
     auto manifest = RecordingSession::decode<CaptureManifest>(manifestText);
     ASSERT_TRUE(manifest) << manifestText;
     EXPECT_EQ(manifest->version, 1);
-    EXPECT_EQ(manifest->pixelWidth, 801);
+    EXPECT_EQ(manifest->pixelWidth, 802);
     EXPECT_EQ(manifest->pixelHeight, 600);
     EXPECT_EQ(manifest->pointerSynthesized, true);
     EXPECT_EQ(manifest->pressEffectsEnabled, true);
@@ -381,6 +381,81 @@ TEST_F(ScreenRecordingManagerTest, RecordsAnAreaIntoASessionFolderAndHandsItOn) 
     EXPECT_FALSE(manifest->cameraLeadIn);
     EXPECT_LT(manifestText.find("\"createdAt\""), manifestText.find("\"version\""));  // sorted keys
     EXPECT_TRUE(fs::exists(folder / "input.json"));
+}
+
+// A window or an area an odd number of pixels across is recorded whole: the picture gets a
+// column or row more, beyond its right or bottom edge, for the encoder's even sides. The
+// stream, the writer, the manifest and the pointer positions all measure that one picture, so
+// the pointer over the region's last pixel lands on it.
+TEST_F(ScreenRecordingManagerTest, OddSizedRegionIsRecordedWholeInOneEvenPicture) {
+    const auto window = [](QRectF frame, double scale) {
+        return ScreenRecordingSource{.kind = ScreenRecordingSource::Kind::window,
+                                     .window = platform::WindowInfo{.windowID = 0x400001, .frame = frame},
+                                     .windowScale = scale};
+    };
+    const struct {
+        const char* name;
+        ScreenRecordingSource source;
+        QSize region;  // the region's own pixels
+        QSize picture;
+    } cases[] = {
+        {"window 301 x 413", window({200, 100, 301, 413}, 1), {301, 413}, {302, 414}},
+        {"window at scale 2, 601 x 827 px", window({200, 100, 300.5, 413.5}, 2), {601, 827}, {602, 828}},
+        {"even window unchanged", window({200, 100, 300, 414}, 1), {300, 414}, {300, 414}},
+        {"area 300 x 413", areaSource({100, 50, 300, 413}), {300, 413}, {300, 414}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        movies.logs.clear();
+        startRecording(c.source);
+        ASSERT_EQ(manager.state(), State::recording);
+        const bool isWindow = c.source.kind == ScreenRecordingSource::Kind::window;
+        const QRectF region = isWindow ? c.source.window->frame : c.source.area;
+        const double scale = isWindow ? c.source.windowScale : 1.0;
+        EXPECT_EQ(stream.starts.back().pixelSize, c.picture);
+        // Frames as the screen stream gives them: the region at the top left, unscaled.
+        // The pointer rests on the centre of the region's last pixel, then of its first.
+        const QPointF last = region.topLeft() + QPointF((c.region.width() - 0.5) / scale,
+                                                        (c.region.height() - 0.5) / scale);
+        const QPointF first = region.topLeft() + QPointF(0.5 / scale, 0.5 / scale);
+        for (int i = 0; i < 40; ++i) {
+            input.pointer({platform::PointerActivity::Kind::moved, clock.uptime(), i < 20 ? last : first});
+            QImage image(c.picture, QImage::Format_RGB32);
+            image.fill(0xff000000u + static_cast<unsigned>(i));
+            platform::ScreenFrame frame{.image = image, .uptime = clock.uptime()};
+            if (isWindow) {
+                frame.screenRect = region;
+                frame.contentRect = QRectF(QPointF(0, 0), QSizeF(c.region));
+                frame.scale = scale;
+            }
+            stream.deliver(frame);
+            clock.advance(1.0 / 30);
+        }
+        const RecordingSession session(*manager.currentRecordingSessionURL());
+        manager.stop();
+        ASSERT_TRUE(settleIdle());
+
+        ASSERT_FALSE(movies.logs.empty());
+        const auto& settings = movies.logs.back()->settings;
+        EXPECT_EQ(QSize(settings.width, settings.height), c.picture);
+        const auto manifest = session.readRecord<CaptureManifest>("capture.json");
+        ASSERT_TRUE(manifest);
+        EXPECT_EQ(manifest->pixelWidth, c.picture.width());
+        EXPECT_EQ(manifest->pixelHeight, c.picture.height());
+        const auto input = session.readRecord<PointerCaptureFile>("input.json");
+        ASSERT_TRUE(input);
+        ASSERT_GE(input->travel.size(), 2u);
+        const auto at = [&](const PointerTravelSample& sample) {
+            return QPointF(sample.x * c.picture.width(), sample.y * c.picture.height());
+        };
+        const QPointF lastPixel(c.region.width() - 0.5, c.region.height() - 0.5);
+        const auto onLast = std::find_if(input->travel.begin(), input->travel.end(), [&](const auto& sample) {
+            return QLineF(at(sample), lastPixel).length() < 0.01;
+        });
+        EXPECT_NE(onLast, input->travel.end()) << "first sample at " << at(input->travel.front()).x() << ", "
+                                               << at(input->travel.front()).y();
+        EXPECT_LT(QLineF(at(input->travel.back()), QPointF(0.5, 0.5)).length(), 0.01);
+    }
 }
 
 TEST_F(ScreenRecordingManagerTest, StopWhileStartingLeavesNothingBehind) {

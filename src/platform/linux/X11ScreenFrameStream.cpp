@@ -80,33 +80,48 @@ std::expected<std::optional<QRect>, CaptureError> frameGeometry(const X11Connect
                  attributes.height + 2 * attributes.border_width);
 }
 
-// The region's pixels as a BGRA picture; rows copied as they are when the server's layout
-// already is BGRA, which it is on every little-endian 24- or 32-bit TrueColor screen.
-QImage copyPixels(XImage* image)
+// True when a region of `region` pixels goes into frames of `frame` pixels as it is, with at
+// most one column and one row more: the frames' even sides around a region of odd ones.
+bool fitsUnscaled(QSize region, QSize frame)
 {
-    QImage picture(image->width, image->height, QImage::Format_RGB32);
-    if (picture.isNull()) return picture;
+    const QSize more = frame - region;
+    return more.width() >= 0 && more.width() <= 1 && more.height() >= 0 && more.height() <= 1;
+}
+
+// The region's pixels as a BGRA picture of `size`, the region's own or one that fits it
+// unscaled: the region at the top left, its last column and row repeated into the rest, so the
+// frame's edge looks like the region's. Rows are copied as they are when the server's layout
+// already is BGRA, which it is on every little-endian 24- or 32-bit TrueColor screen.
+QImage copyPixels(XImage* image, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull() || image->width < 1 || image->height < 1) return picture;
     const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
                         image->green_mask == 0xff00 && image->blue_mask == 0xff &&
                         (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
-    for (int y = 0; y < image->height; ++y) {
+    for (int y = 0; y < size.height(); ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+        if (y >= image->height) {
+            std::memcpy(out, picture.constScanLine(image->height - 1), std::size_t(size.width()) * 4);
+            continue;
+        }
         if (direct) {
             std::memcpy(out, image->data + std::ptrdiff_t(y) * image->bytes_per_line,
                         std::size_t(image->width) * 4);
-            continue;
+        } else {
+            for (int x = 0; x < image->width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const auto channel = [&](unsigned long mask) {
+                    if (!mask) return 0u;
+                    const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+                    const unsigned long maximum = (1UL << std::popcount(mask)) - 1;
+                    return unsigned((value * 255 + maximum / 2) / maximum);
+                };
+                out[x] = 0xff000000u | channel(image->red_mask) << 16 |
+                         channel(image->green_mask) << 8 | channel(image->blue_mask);
+            }
         }
-        for (int x = 0; x < image->width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            const auto channel = [&](unsigned long mask) {
-                if (!mask) return 0u;
-                const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
-                const unsigned long maximum = (1UL << std::popcount(mask)) - 1;
-                return unsigned((value * 255 + maximum / 2) / maximum);
-            };
-            out[x] = 0xff000000u | channel(image->red_mask) << 16 |
-                     channel(image->green_mask) << 8 | channel(image->blue_mask);
-        }
+        std::fill(out + image->width, out + size.width(), out[image->width - 1]);
     }
     return picture;
 }
@@ -350,8 +365,13 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
             // The segment itself goes on; the slot is free again when the consumer lets go.
             frame.image = pool->handOut(*slot);
             frame.contentRect = QRectF(QPointF(0, 0), QSizeF(native.size()));
+        } else if (fitsUnscaled(native.size(), region->pixelSize)) {
+            frame.image = copyPixels(pool->image(*slot), region->pixelSize);
+            frame.contentRect = QRectF(QPointF(0, 0), QSizeF(native.size()));
+            pool->release(*slot);
         } else {
-            frame.image = fitted(copyPixels(pool->image(*slot)), region->pixelSize, frame.contentRect);
+            frame.image = fitted(copyPixels(pool->image(*slot), native.size()), region->pixelSize,
+                                 frame.contentRect);
             pool->release(*slot);
         }
         frame.screenRect = X11Desktop::toLogical(native, region->displays);

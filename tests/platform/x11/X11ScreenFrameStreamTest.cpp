@@ -160,6 +160,39 @@ TEST_F(X11ScreenFrameStreamTest, WindowIsGrabbedWhereItIsAndItsCloseEndsTheStrea
 
 // A minimised window (or one on another desktop: the window manager unmaps those too) is not a
 // closed one: the stream gives no frames meanwhile and goes on once it is back.
+// Frames one column and one row larger than the region (the even sides of a movie around a
+// region of odd ones) hold the region as it is at their top left, not scaled, and repeat its
+// last column and row into the rest; the content rectangle says where it lies.
+TEST_F(X11ScreenFrameStreamTest, RegionAPixelShortOfTheFramesIsKeptUnscaledWithItsEdgeRepeated)
+{
+    const auto [window, placed] = m_client.show({300, 200, 241, 161}, QColor(0, 160, 0), "green");
+    const QRect frame = m_client.frameRect(window);
+    const auto firstFrame = [this](const platform::ScreenStreamRequest& request) {
+        received.clear();
+        EXPECT_TRUE(start(request));
+        EXPECT_TRUE(received.waitUntil([](const auto& frames, const auto&) { return !frames.empty(); }));
+        stream().stop();
+        return received.frames().empty() ? ScreenFrame{} : received.frames().front();
+    };
+    const ScreenFrame exact = firstFrame({.windowID = window, .pixelSize = frame.size()});
+    ASSERT_EQ(exact.image.size(), frame.size());
+    const ScreenFrame larger = firstFrame({.windowID = window, .pixelSize = frame.size() + QSize(1, 1)});
+    ASSERT_EQ(larger.image.size(), frame.size() + QSize(1, 1));
+    EXPECT_EQ(larger.contentRect, QRectF(QPointF(0, 0), QSizeF(frame.size())));
+    EXPECT_EQ(larger.scale, 1);
+    EXPECT_EQ(larger.image.copy(QRect(QPoint(0, 0), frame.size())), exact.image);
+    const QImage& image = larger.image;
+    const int w = frame.width(), h = frame.height();
+    for (int y = 0; y < h; ++y) ASSERT_EQ(image.pixel(w, y), image.pixel(w - 1, y)) << "row " << y;
+    for (int x = 0; x <= w; ++x) ASSERT_EQ(image.pixel(x, h), image.pixel(x, h - 1)) << "column " << x;
+
+    // An area likewise: one row short of its frames.
+    const QRectF area(200, 150, 120, 61);
+    const ScreenFrame tall = firstFrame({.displayID = primaryDisplay(), .area = area, .pixelSize = {120, 62}});
+    EXPECT_EQ(tall.contentRect, QRectF(0, 0, 120, 61));
+    for (int x = 0; x < 120; ++x) ASSERT_EQ(tall.image.pixel(x, 61), tall.image.pixel(x, 60)) << "column " << x;
+}
+
 TEST_F(X11ScreenFrameStreamTest, AMinimisedWindowPausesItsFramesWithoutEndingTheStream)
 {
     const auto [window, placed] = m_client.show({300, 200, 240, 160}, QColor(0, 160, 0), "green");
