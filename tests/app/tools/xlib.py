@@ -25,6 +25,10 @@ x.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, c
                              ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
 x.XFlush.argtypes = [ctypes.c_void_p]
 x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                              ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
 x.XStringToKeysym.restype = ctypes.c_ulong
 x.XStringToKeysym.argtypes = [ctypes.c_char_p]
 x.XKeysymToKeycode.restype = ctypes.c_ubyte
