@@ -5,6 +5,7 @@
 
 #include "recorder/CaptureManifest.h"
 #include "recorder/PointerStream.h"
+#include "recorder/RecordedPicture.h"
 #include "studio/export/GIFEncoder.h"
 
 namespace studio::GIFRecording {
@@ -53,8 +54,9 @@ RecordingStudioExporter::Configuration configuration(const RecordingSession& ses
         const QSizeF points(size.width() / scale, size.height() / scale);
         const auto recorded = session.readRecord<recorder::PointerCaptureFile>(RecordingSession::kInput);
         const recorder::PointerCaptureFile capture =
-            recorder::PointerStream::make(recorded.value_or(recorder::PointerCaptureFile{}), points.width(),
-                                          points.height())
+            recorder::PointerStream::make(
+                recorder::measuredInMovie(recorded.value_or(recorder::PointerCaptureFile{}), manifest, size),
+                points.width(), points.height())
                 .sanitizedCapture;
         if (!capture.travel.empty() || !capture.presses.empty()) {
             config.pointerTimeline = std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
@@ -69,7 +71,8 @@ std::expected<fs::path, GIFRecordingError> makeGIF(const RecordingSession& sessi
     const auto manifest = session.readRecord<recorder::CaptureManifest>(RecordingSession::kManifest);
     const auto screen = services.probe.probeAsset(session.fileURL(RecordingSession::kScreenMovie));
     if (!screen || !(screen->duration > 0) || !std::isfinite(screen->duration)) return std::unexpected(noVideo());
-    QSizeF size(manifest ? double(manifest->pixelWidth) : 0, manifest ? double(manifest->pixelHeight) : 0);
+    const QSizeF natural(screen->naturalWidth, screen->naturalHeight);
+    QSizeF size = manifest ? recorder::recordedPictureSize(*manifest, natural).value_or(QSizeF()) : QSizeF();
     if (!(size.width() > 0) || !(size.height() > 0)) {
         if (!screen->firstTrack(platform::MovieTrackKind::video)) return std::unexpected(noVideo());
         size = QSizeF(screen->naturalWidth, screen->naturalHeight);

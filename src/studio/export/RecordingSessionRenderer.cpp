@@ -11,6 +11,7 @@
 #include "foundation/Uuid.h"
 #include "recorder/KeystrokeCaptionTimeline.h"
 #include "recorder/PointerStream.h"
+#include "recorder/RecordedPicture.h"
 #include "studio/audio/RecordingSoundEffects.h"
 #include "studio/captions/KaraokeTimeline.h"
 #include "studio/captions/SubtitleTimeline.h"
@@ -81,13 +82,14 @@ RecordingStudioStyle newRecordingStyle(const std::optional<StoredRecordingStudio
 
 std::expected<QSizeF, Error> renderSize(const platform::MovieAssetFacts& screen,
                                         const std::optional<recorder::CaptureManifest>& manifest) {
-    if (manifest && manifest->pixelWidth >= 1 && manifest->pixelHeight >= 1) {
-        return QSizeF(double(manifest->pixelWidth), double(manifest->pixelHeight));
+    const QSizeF movie(std::abs(screen.naturalWidth), std::abs(screen.naturalHeight));
+    if (manifest) {
+        if (const auto size = recorder::recordedPictureSize(*manifest, movie)) return *size;
     }
     if (!screen.firstTrack(platform::MovieTrackKind::video) || screen.naturalWidth <= 0 || screen.naturalHeight <= 0) {
         return std::unexpected(noVideoTrack());
     }
-    return QSizeF(std::abs(screen.naturalWidth), std::abs(screen.naturalHeight));
+    return movie;
 }
 
 Plan makePlan(const Inputs& inputs, const Services& services) {
@@ -104,8 +106,10 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
     const double scale = manifest && manifest->pixelScale >= 1 ? manifest->pixelScale : 1.0;
     const QSizeF referenceSize(w / scale, h / scale);
     const recorder::PointerCaptureFile capture =
-        recorder::PointerStream::make(inputs.pointerCapture.value_or(recorder::PointerCaptureFile{}),
-                                      referenceSize.width(), referenceSize.height())
+        recorder::PointerStream::make(
+            recorder::measuredInMovie(inputs.pointerCapture.value_or(recorder::PointerCaptureFile{}), manifest,
+                                      inputs.renderSize),
+            referenceSize.width(), referenceSize.height())
             .sanitizedCapture;
 
     // Look.

@@ -5,6 +5,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
 #include "recorder/PointerStream.h"
+#include "recorder/RecordedPicture.h"
 #include "studio/document/RecordingStudioStylePresetStore.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
 #include "studio/model/RecordingStudioModel.h"
@@ -135,8 +136,8 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     // Pointer data, measured against the recording in points.
     if (m_session) {
         const double scale = m_manifest && m_manifest->pixelScale >= 1 ? m_manifest->pixelScale : 1.0;
-        auto stream = recorder::PointerStream::make(m_pointerCapture, m_videoSize.width() / scale,
-                                                    m_videoSize.height() / scale);
+        auto stream = recorder::PointerStream::make(recorder::measuredInMovie(m_pointerCapture, m_manifest, m_videoSize),
+                                                    m_videoSize.width() / scale, m_videoSize.height() / scale);
         write(StudioProperty::pointerCapture, m_pointerCapture, std::move(stream.sanitizedCapture));
         std::vector<double> presses;
         for (const auto& press : m_pointerCapture.presses) {

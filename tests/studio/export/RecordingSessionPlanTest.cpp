@@ -306,6 +306,18 @@ TEST_F(RecordingSessionPlanTest, TheRenderSizeComesFromTheManifestOrThePictureAs
     manifest.pixelWidth = 1280;
     manifest.pixelHeight = 720;
     EXPECT_EQ(renderSize(rotated, manifest), QSizeF(1280, 720));
+    // A movie that lost the manifest's odd last column and row, recorded before the picture's
+    // sides were made even, renders at its own size; another size is the manifest's.
+    platform::MovieAssetFacts cut = rotated;
+    cut.naturalWidth = 300;
+    cut.naturalHeight = 412;
+    manifest.pixelWidth = 301;
+    manifest.pixelHeight = 413;
+    EXPECT_EQ(renderSize(cut, manifest), QSizeF(300, 412));
+    manifest.pixelWidth = 300;
+    EXPECT_EQ(renderSize(cut, manifest), QSizeF(300, 412));
+    manifest.pixelWidth = 302;
+    EXPECT_EQ(renderSize(cut, manifest), QSizeF(302, 413));
     const auto none = renderSize(platform::MovieAssetFacts{}, std::nullopt);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().description, "The recording has no video track.");

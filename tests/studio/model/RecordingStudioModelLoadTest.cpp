@@ -149,6 +149,29 @@ TEST_F(StudioLoadTest, WithoutStartingZoomsTheClicksMakeZoomsInTheRememberedLook
     EXPECT_EQ(studio.recordedPressTimes(), std::vector<double>{5.0});
 }
 
+// A window 301 x 413 recorded before the picture's sides were made even: the movie lost its
+// last column and row, the manifest and the pointer kept the window's size. It opens at the
+// movie's size, and the pointer lands on the pixels it was over.
+TEST_F(StudioLoadTest, ARecordingWhoseMovieLostAnOddEdgeOpensAsItsMovie) {
+    recorder::CaptureManifest manifest;
+    manifest.duration = 10;
+    manifest.pixelWidth = 301;
+    manifest.pixelHeight = 413;
+    manifest.pointerSynthesized = true;
+    const fs::path session = makeSession({.width = 300, .height = 412, .manifest = manifest});
+    recorder::PointerCaptureFile pointer;
+    using Phase = recorder::PointerPressEvent::PressPhase;
+    pointer.presses = {{5.0, 150.5 / 301, 206.5 / 413, 0, Phase::down, std::nullopt},
+                       {5.1, 150.5 / 301, 206.5 / 413, 0, Phase::up, std::nullopt}};
+    writeFile(session / "input.json", recorder::RecordingSession::encode(pointer).value());
+    RecordingStudioModel& studio = openLoaded(session);
+    EXPECT_EQ(studio.videoSize(), QSizeF(300, 412));
+    ASSERT_FALSE(studio.pointerCapture().presses.empty());
+    const auto& press = studio.pointerCapture().presses.front();
+    EXPECT_NEAR(press.x * 300, 150.5, 1e-6);
+    EXPECT_NEAR(press.y * 412, 206.5, 1e-6);
+}
+
 TEST_F(StudioLoadTest, AMovieOpenedDirectlyGetsThePlainLookAndWritesNothing) {
     const fs::path movie = root() / "clip.mp4";
     writeFile(movie, "movie");
