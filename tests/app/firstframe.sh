@@ -42,13 +42,7 @@ python3 "$(dirname "${BASH_SOURCE[0]}")/tools/late-window.py" 300 860 1300 180 0
 helpers+=("$!")
 poll 100 grep -q ready "$root/late.log" || { problem="the late window never showed"; finish; }
 # Under where the bar comes; icewm places new windows itself.
-late_in_place() {
-    local id
-    id=$(xdotool search --onlyvisible --name '^late$' | head -n 1) || return 1
-    xdotool windowmove "$id" 300 860
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    ((Y > 800))
-}
+late_in_place() { move_window late 300 860 && ((Y > 800)); }
 poll 100 late_in_place || { problem="the late window couldn't be placed under the bar"; finish; }
 
 mkdir -p "$root/config/kestrelcapture"

@@ -735,6 +735,16 @@ redact_offers() {
         { problem="the Redact tab doesn't offer \"$2\""; return 1; }
 }
 
+# Moves the visible window titled exactly $1 to ($2, $3), where the window manager may not have
+# put it; its geometry then is in $X $Y $WIDTH $HEIGHT and its id in $moved_window. Nonzero
+# while there is no such window. Polled with a test of where it is now.
+move_window() {
+    moved_window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [[ -n "$moved_window" ]] || return 1
+    xdotool windowmove "$moved_window" "$2" "$3"
+    eval "$(xdotool getwindowgeometry --shell "$moved_window")"
+}
+
 # Calls the program's automation action $1 ("StartScreenRecording") on the session bus.
 automation_action() {
     gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \

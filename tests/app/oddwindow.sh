@@ -28,12 +28,8 @@ helpers+=("$!")
 poll 100 grep -q ready "$root/edge.log" || { problem="the window to record never showed"; finish; }
 # icewm places the window itself: it is moved to (600, 300), where its frame is the window.
 edge_in_place() {
-    local id
-    id=$(xdotool search --onlyvisible --name '^edgewindow$' | head -n 1) || return 1
-    xdotool windowmove "$id" 600 300
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    ((X == 600 && Y == 300 && WIDTH == 301 && HEIGHT == 413)) &&
-        xprop -id "$id" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0'
+    move_window edgewindow 600 300 && ((X == 600 && Y == 300 && WIDTH == 301 && HEIGHT == 413)) &&
+        xprop -id "$moved_window" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0'
 }
 poll 100 edge_in_place || { problem="the window isn't 301x413 at 600,300 without a frame"; finish; }
 

@@ -7,7 +7,7 @@
 import ctypes
 import sys
 
-from xlib import event_type, new_event, x
+from xlib import EXPOSURE_MASK, paint_on_exposure, show, x
 
 left, top, width, height = (int(value) for value in sys.argv[1:5])
 title = sys.argv[5]
@@ -21,23 +21,13 @@ x.XStoreName(display, window, title.encode())
 hints = (ctypes.c_long * 5)(2, 0, 0, 0, 0)
 motif = x.XInternAtom(display, b"_MOTIF_WM_HINTS", 0)
 x.XChangeProperty(display, window, motif, motif, 32, 0, hints, 5)
-EXPOSE, EXPOSURE_MASK = 12, 1 << 15
-x.XSelectInput(display, window, EXPOSURE_MASK)
-x.XMapWindow(display, window)
-x.XSync(display, 0)
-print("ready", flush=True)
+show(display, window, EXPOSURE_MASK)
 gc = x.XDefaultGC(display, 0)
-event = new_event()
-while True:
-    x.XNextEvent(display, event)
-    if event_type(event) != EXPOSE:
-        continue
-    while x.XPending(display):
-        x.XNextEvent(display, event)
-    x.XSetForeground(display, gc, 0x808080)
-    x.XFillRectangle(display, window, gc, 0, 0, width, height)
-    x.XSetForeground(display, gc, 0xff0000)
-    x.XFillRectangle(display, window, gc, 0, height - 1, width, 1)
-    x.XSetForeground(display, gc, 0x0000ff)
-    x.XFillRectangle(display, window, gc, width - 1, 0, 1, height - 1)
-    x.XSync(display, 0)
+
+def paint():
+    for colour, rectangle in ((0x808080, (0, 0, width, height)), (0xff0000, (0, height - 1, width, 1)),
+                              (0x0000ff, (width - 1, 0, 1, height - 1))):
+        x.XSetForeground(display, gc, colour)
+        x.XFillRectangle(display, window, gc, *rectangle)
+
+paint_on_exposure(display, paint)

@@ -6,7 +6,7 @@
 # the file PRESSES at each press it gets; it runs until it is ended.
 import sys
 
-from xlib import event_type, new_event, x
+from xlib import event_type, new_event, show, x
 
 left, top, width, height = (int(value) for value in sys.argv[1:5])
 colour, title, presses = int(sys.argv[5], 16), sys.argv[6], sys.argv[7]
@@ -18,10 +18,7 @@ window = x.XCreateSimpleWindow(display, x.XDefaultRootWindow(display), left, top
 x.XStoreName(display, window, title.encode())
 BUTTON_PRESS = 4
 BUTTON_PRESS_MASK, BUTTON_RELEASE_MASK = 1 << 2, 1 << 3
-x.XSelectInput(display, window, BUTTON_PRESS_MASK | BUTTON_RELEASE_MASK)
-x.XMapWindow(display, window)
-x.XSync(display, 0)
-print("ready", flush=True)
+show(display, window, BUTTON_PRESS_MASK | BUTTON_RELEASE_MASK)
 event = new_event()
 with open(presses, "a") as log:
     while True:

@@ -1,6 +1,7 @@
 # Xlib through ctypes, with the signatures the test tools here call; `import xlib` from a tool
 # beside it (python puts a script's folder first on its path).
 import ctypes
+import time
 
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -40,3 +41,28 @@ def new_event():
 
 def event_type(event):
     return ctypes.cast(event, ctypes.POINTER(ctypes.c_int))[0]
+
+EXPOSE, EXPOSURE_MASK = 12, 1 << 15
+
+# Maps `window` with the events of `event_mask` selected, waits until the server has it, and
+# says "ready" on standard output.
+def show(display, window, event_mask):
+    x.XSelectInput(display, window, event_mask)
+    x.XMapWindow(display, window)
+    x.XSync(display, 0)
+    print("ready", flush=True)
+
+# Calls paint() `delay` seconds after each exposure of a window shown with EXPOSURE_MASK; the
+# exposures that came meanwhile are answered by the one paint. Runs until the tool is ended.
+def paint_on_exposure(display, paint, delay=0.0):
+    event = new_event()
+    while True:
+        x.XNextEvent(display, event)
+        if event_type(event) != EXPOSE:
+            continue
+        if delay > 0:
+            time.sleep(delay)
+        while x.XPending(display):
+            x.XNextEvent(display, event)
+        paint()
+        x.XSync(display, 0)
