@@ -99,16 +99,11 @@ ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& reque
     const int height = recordingPixelLength(points.height(), scale);
     target.width = evenPixelLength(width);
     target.height = evenPixelLength(height);
-    // The pixels added for an even side lie beyond the region's right and bottom edges: the
-    // picture covers that much more of the screen, and pointer positions are measured in it.
+    // The pixels added for an even side lie beyond the region's right and bottom edges, where
+    // the stream repeats the region's last column and row (the screen there may hold the area's
+    // highlight). Pointer positions are measured in the whole picture.
     const QMarginsF added(0, 0, (target.width - width) / scale, (target.height - height) / scale);
     target.captureRect = target.captureRect.marginsAdded(added);
-    if (request.kind == TargetKind::area) {
-        // An area grabs the screen's own pixels there (the stream repeats the area's last ones
-        // where the display ends).
-        target.grabRect = target.grabRect.marginsAdded(added);
-        target.sourceRect = target.sourceRect->marginsAdded(added);
-    }
     return target;
 }
 

@@ -23,7 +23,8 @@ struct ScreenRecordingCaptureTarget {
     Kind kind = Kind::fullscreen;
     // Video size in pixels, each at least 2 and even: the encoder's 4:2:0 picture has even
     // sides. A region an odd number of pixels across gets one more column or row, beyond its
-    // right or bottom edge, so none of its own is lost.
+    // right or bottom edge (the stream repeats the region's last there), so none of its own is
+    // lost.
     int width = 2;
     int height = 2;
     // The captured display; none for a window.
@@ -40,7 +41,7 @@ struct ScreenRecordingCaptureTarget {
     // whole picture covers, the column or row added for an even side included.
     QRectF captureRect;
     // What the stream reads, in global logical coordinates: the display, the area's source
-    // rectangle on it (with the added column or row), or the window's frame at the start.
+    // rectangle on it, or the window's frame at the start.
     QRectF grabRect;
 
     // Stream settings: at most one frame per 1/60 s, BGRA, a queue of 4 frames, no pointer.

@@ -165,12 +165,12 @@ TEST(ScreenRecordingCaptureTarget, OddPixelSidesGainAColumnOrRowBeyondTheRegion)
         {"display 1365 x 767: the display is grabbed, the picture is larger",
          {.kind = Kind::fullscreen, .display = display({0, 0, 1365, 767}, 1)}, {1366, 768},
          {0, 0, 1366, 768}, {0, 0, 1365, 767}},
-        {"area grabs the screen's next row", area({100, 100, 300, 413}, 1), {300, 414},
-         {100, 100, 300, 414}, {100, 100, 300, 414}},
+        {"area 300 x 413", area({100, 100, 300, 413}, 1), {300, 414}, {100, 100, 300, 414},
+         {100, 100, 300, 413}},
         {"area at scale 2, 301 x 413 px", area({100, 100, 150.5, 206.5}, 2), {302, 414},
-         {100, 100, 151, 207}, {100, 100, 151, 207}},
-        {"area on the display's bottom edge reaches past it", area({100, 387, 300, 413}, 1), {300, 414},
-         {100, 387, 300, 414}, {100, 387, 300, 414}},
+         {100, 100, 151, 207}, {100, 100, 150.5, 206.5}},
+        {"area on the display's bottom edge", area({100, 387, 300, 413}, 1), {300, 414},
+         {100, 387, 300, 414}, {100, 387, 300, 413}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
