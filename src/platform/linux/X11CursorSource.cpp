@@ -46,7 +46,7 @@ std::optional<QPointF> X11CursorSource::pointerLocation() const {
     if (!m_display || isDisplayLost()) return std::nullopt;
     const X11Pointer pointer = queryPointer(m_display, DefaultRootWindow(m_display));
     if (!pointer.onScreen) return std::nullopt;
-    return QPointF(pointer.rootX, pointer.rootY);
+    return m_points.fromRoot(pointer.rootX, pointer.rootY);
 }
 
 std::optional<PointerState> X11CursorSource::pointerState() const {
@@ -54,7 +54,7 @@ std::optional<PointerState> X11CursorSource::pointerState() const {
     if (!m_display || isDisplayLost()) return std::nullopt;
     const X11Pointer pointer = queryPointer(m_display, DefaultRootWindow(m_display));
     if (!pointer.onScreen) return std::nullopt;
-    PointerState state{.location = QPointF(pointer.rootX, pointer.rootY)};
+    PointerState state{.location = m_points.fromRoot(pointer.rootX, pointer.rootY)};
     if (pointer.mask & Button1Mask) state.buttons |= kPointerButtonPrimary;
     if (pointer.mask & Button3Mask) state.buttons |= kPointerButtonSecondary;
     if (pointer.mask & Button2Mask) state.buttons |= kPointerButtonMiddle;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/CursorSource.h"
+#include "platform/linux/X11LogicalPoints.h"
 
 struct _XDisplay;
 
@@ -31,6 +32,7 @@ private:
     bool m_hasFixes = false;
     mutable std::optional<CursorImage> m_arrow;  // guarded by m_mutex, loaded once
     mutable bool m_arrowLoaded = false;
+    X11LogicalPoints m_points;
 };
 
 }  // namespace platform

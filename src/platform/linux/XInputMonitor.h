@@ -7,6 +7,7 @@
 
 #include "foundation/Clock.h"
 #include "platform/InputMonitor.h"
+#include "platform/linux/X11LogicalPoints.h"
 
 namespace platform {
 
@@ -64,7 +65,8 @@ private:
     double m_pendingMotionUptime = 0;  // of the move the trailing query will report
     QTimer m_trailingMotion;
     QTimer m_motionPoll;
-    std::optional<QPoint> m_lastReportedPlace;
+    std::optional<QPoint> m_lastReportedPlace;  // in root pixels
+    X11LogicalPoints m_points;
 };
 
 }  // namespace platform
