@@ -64,6 +64,10 @@ constexpr int kAudioRate = platform::AudioOutput::sampleRate;
 constexpr int kAudioChannels = platform::AudioOutput::channelCount;
 constexpr int kAudioBlock = 1024;
 constexpr auto kWriterPoll = std::chrono::milliseconds(2);
+// How often, in seconds of the movie, a running export gives the memory freed meanwhile back
+// to the system. The decoders, the muxer and the compositors free blocks all the time, and the
+// allocator keeps them resident until asked: over a long export that pile is tens of megabytes.
+constexpr double kFreedMemoryInterval = 2;
 
 Error failure(Kind kind) { return Error{kind, std::nullopt, std::nullopt}; }
 Error writerFailure(std::optional<platform::MovieWriteError> error) { return Error{Kind::writerFailed, error, std::nullopt}; }
@@ -316,9 +320,12 @@ public:
             }
         }
         const auto pool = std::make_shared<FramePool>(size);
+        const auto freedMemoryInterval = std::max<std::int64_t>(1, std::llround(kFreedMemoryInterval * m_fps));
         auto result = [&]() -> std::expected<void, Error> {
             if (m_cancel.isCancelled()) return std::unexpected(failure(Kind::cancelled));
             for (std::int64_t i = 0; i < total; ++i) {
+                // From the first frame on: what opening the readers freed goes back too.
+                if (i % freedMemoryInterval == 0) foundation::returnFreedMemoryInBackground();
                 // The oldest frame goes first, and its screen picture with it, before the next
                 // picture is decoded.
                 if (std::ssize(m_inFlight) == kCompositors) {
