@@ -13,17 +13,9 @@ finish() { report_and_exit "quitting with an unsaved mark asks, and the answer i
 
 desktop_script_start xdotool xprop convert import icewm icewmbg python3
 
-editor_desktop || finish
-editor_program || finish
+editor_opened || finish
 poll 100 tray_item >/dev/null || { problem="no tray item"; finish; }
-editor_capture || finish
-open_editor_from_card || finish
-
-cx=$((wx + canvas_w / 2))
-cy=$((wy + wh / 2 + 20))
-xdotool key r
-xdotool mousemove $((cx - 80)) $((cy - 50)) mousedown 1 mousemove $((cx - 20)) $((cy)) mousemove $((cx + 60)) $((cy + 40)) mouseup 1
-poll 50 edited || { problem="R and a drag left no edit (no edited mark in the title)"; finish; }
+draw_unsaved_mark || finish
 
 # The alert's buttons in order: "Save" (focused), "Don't Save", "Cancel".
 answer_alert() {
