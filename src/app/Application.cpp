@@ -26,6 +26,7 @@
 #include "settings/AfterCaptureSettings.h"
 #include "settings/Settings.h"
 #include "ui/widgets/CanvasToolbar.h"
+#include "ui/widgets/EditorCloseGuard.h"
 
 namespace app {
 
@@ -246,14 +247,7 @@ AppDelegate::Services Application::delegateServices() {
         .askToFinishRecording = &askToFinishRecording,
         .addRecordingToHistory =
             [this](const fs::path& session) { m_library.addRecordingToHistory(session); },
-        .terminate =
-            [this] {
-                m_terminated = true;
-                // Without a display, quitting would close every window through a dead
-                // connection (and a window may ask before it closes): the caller ends the
-                // process instead.
-                if (!m_displayLost) QCoreApplication::quit();
-            },
+        .terminate = [this] { terminateProgram(); },
     };
 }
 
@@ -325,6 +319,20 @@ void Application::handleForwardedArguments(const QStringList& arguments) {
 
 void Application::requestQuit() { m_delegate.confirmQuit(); }
 
+void Application::terminateProgram() {
+    // An editor with unsaved edits asks first, and the quit goes on once it has closed. Qt's
+    // own quit would close the other windows and the tray item, then give up at the editor
+    // that asks, leaving the program running unseen.
+    if (!m_displayLost && !m_endingWithoutAsking &&
+        !ui::EditorCloseGuard::closeGuardedWindows([this] { terminateProgram(); })) {
+        return;
+    }
+    m_terminated = true;
+    // Without a display, quitting would close every window through a dead connection (and a
+    // window may ask before it closes): the caller ends the process instead.
+    if (!m_displayLost) QCoreApplication::quit();
+}
+
 namespace {
 
 // The session ends soon after a logout's signal: whatever the save has not done by then is
@@ -337,6 +345,7 @@ void Application::quitForSignal() {
     // exit, not quit: quit asks every window to close, and an editor whose edits couldn't be
     // kept would ask and hold the end of the session up.
     m_scheduler.schedule(kSaveLimit, [] { QCoreApplication::exit(0); });
+    m_endingWithoutAsking = true;
     m_delegate.quitWithoutAsking();
 }
 

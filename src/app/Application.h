@@ -77,6 +77,8 @@ public:
 private:
     AppDelegate::Services delegateServices();
     // A finished recording: into the history and the project list, then its card.
+    // Ends the program once every editor window has closed (one with unsaved edits asks).
+    void terminateProgram();
     void finishRecording(const std::filesystem::path& session, std::optional<std::uint32_t> displayID);
     std::unique_ptr<GIFRecordingFinish> makeGIFRecordingFinish();
 
@@ -85,6 +87,8 @@ private:
     bool m_terminated = false;
     // Set once the X display went away: nothing may touch a window from then on.
     bool m_displayLost = false;
+    // Set when the session ends the program (a logout): no window may hold the end up.
+    bool m_endingWithoutAsking = false;
     foundation::SystemClock m_clock;
     platform::Defaults m_defaults;
     platform::QtScheduler m_scheduler;

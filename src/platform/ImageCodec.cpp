@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QColorSpace>
+#include <QPainter>
+
 namespace platform {
 
 std::string_view describe(ImageCodecError error) {
@@ -23,6 +26,18 @@ QSize sizeFittedWithin(QSize size, int limit) {
     const double scale = static_cast<double>(limit) / longest;
     return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
             std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
+}
+
+QImage opaqueForJpeg(const QImage& image) {
+    if (image.isNull() || !image.hasAlphaChannel()) return image;
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(image.devicePixelRatio());
+    opaque.setColorSpace(image.colorSpace());
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(QPointF(0, 0), image);
+    painter.end();
+    return opaque;
 }
 
 }  // namespace platform

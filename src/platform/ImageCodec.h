@@ -84,4 +84,9 @@ public:
 // at least 1.
 [[nodiscard]] QSize sizeFittedWithin(QSize size, int limit);
 
+// What a JPEG file, which has no transparency, stores of `image`: a picture with an alpha
+// channel laid over white (a tilted card's clear surroundings and its soft shadow stay light
+// instead of turning black); an opaque one unchanged.
+[[nodiscard]] QImage opaqueForJpeg(const QImage& image);
+
 }  // namespace platform

@@ -17,17 +17,9 @@ finish() { report_and_exit "a logout keeps the editor's unsaved mark for the nex
 
 desktop_script_start xdotool xprop convert import icewm icewmbg python3
 
-editor_desktop || finish
-editor_program || finish
-editor_capture || finish
-open_editor_from_card || finish
+editor_opened || finish
 shoot 1-editor
-
-cx=$((wx + canvas_w / 2))
-cy=$((wy + wh / 2 + 20))
-xdotool key r
-xdotool mousemove $((cx - 80)) $((cy - 50)) mousedown 1 mousemove $((cx - 20)) $((cy)) mousemove $((cx + 60)) $((cy + 40)) mouseup 1
-poll 50 edited || { problem="R and a drag left no edit (no edited mark in the title)"; finish; }
+draw_unsaved_mark || finish
 shoot 2-unsaved-mark
 picture=$(md5sum <"$shot")
 
@@ -80,9 +72,7 @@ xdotool mousemove $((lx + 346)) $((ly + 161)) click --repeat 2 --delay 80 1
 poll 300 editor_window >/dev/null || { problem="the card opened no editor the second time"; finish; }
 editor=$(editor_window)
 xdotool windowactivate --sync "$editor" 2>/dev/null
-xdotool key r
-xdotool mousemove $((cx - 80)) $((cy - 50)) mousedown 1 mousemove $((cx - 20)) $((cy)) mousemove $((cx + 60)) $((cy + 40)) mouseup 1
-poll 50 edited || { problem="the second mark made no edit"; finish; }
+draw_unsaved_mark "the second mark" || finish
 mkdir -p "$shot.zephyrsnap/in-the-way"
 kill -s TERM "$pid"
 poll 150 gone "$pid" || { shoot 4-still-running; problem="a logout with edits that couldn't be kept never ended"; finish; }

@@ -607,6 +607,20 @@ open_editor_from_card() {
     editor_layout
 }
 
+# The editor's road up to an open editor: the desktop, the program, a capture and the editor
+# its card opens. Nonzero with $problem set at the step that failed.
+editor_opened() { editor_desktop && editor_program && editor_capture && open_editor_from_card; }
+
+# R and a drag in the middle of the canvas: a rectangle, an edit still to save ($1 names the
+# mark in a failure). Sets cx and cy, the canvas point the drag went through.
+draw_unsaved_mark() {
+    cx=$((wx + canvas_w / 2))
+    cy=$((wy + wh / 2 + 20))
+    xdotool key r
+    xdotool mousemove $((cx - 80)) $((cy - 50)) mousedown 1 mousemove $((cx - 20)) $((cy)) mousemove $((cx + 60)) $((cy + 40)) mouseup 1
+    poll 50 edited || { problem="R and a drag left no edit for ${1:-the mark} (no edited mark in the title)"; return 1; }
+}
+
 # Where the editor window's parts are: the inspector is the last 388 points of the window;
 # its rail's tabs are 66 apart, in the order Look, Tilt, Annotate, Redact.
 editor_layout() {

@@ -138,6 +138,19 @@ TEST_F(QtImageCodecTest, ReencodesBetweenFormatsKeepingThePicture) {
     }
 }
 
+// JPEG has no transparency: what was clear reads white, as on a page, never black.
+TEST_F(QtImageCodecTest, AClearPartOfAPictureTurnsWhiteInAJpeg) {
+    QImage original = quadrants(33, 17, true);
+    const fs::path destination = root() / "out.jpg";
+    ASSERT_TRUE(m_codec.reencode(saved(original, "source.png", "PNG"), destination,
+                                 ImageFormat::jpeg, {.lossyQuality = 0.85}));
+    QImage expected = original.convertToFormat(QImage::Format_ARGB32);
+    for (int y = expected.height() / 2; y < expected.height(); ++y)
+        for (int x = expected.width() / 2; x < expected.width(); ++x)
+            expected.setPixelColor(x, y, Qt::white);
+    expectSamePicture(decodedFile(destination), expected, 12);
+}
+
 TEST_F(QtImageCodecTest, LossyQualityIsApplied) {
     QImage noisy(64, 64, QImage::Format_RGB32);
     std::srand(7);

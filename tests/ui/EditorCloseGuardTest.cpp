@@ -156,6 +156,48 @@ TEST_F(EditorCloseGuardTest, AttachingAnotherWindowReleasesTheFirst) {
     EXPECT_FALSE(other.close());
 }
 
+// A quit asks each editor window as its close button would: it goes on once the editor that
+// asks has closed after its answer, and stops when the user cancels. Other windows are left to
+// the quit itself.
+TEST(EditorCloseGuardQuit, AQuitWaitsForTheEditorThatAsks) {
+    testing_support::ensureApplication();
+    for (const QString answer : {QStringLiteral("Don't Save"), QStringLiteral("Cancel")}) {
+        SCOPED_TRACE(answer.toStdString());
+        QWidget clean, edited, plain;
+        for (QWidget* window : {&clean, &edited, &plain}) window->show();
+        auto* cleanGuard = new EditorCloseGuard(&clean);
+        cleanGuard->attach(&clean);
+        auto* editedGuard = new EditorCloseGuard(&edited);
+        bool unsaved = true;
+        editedGuard->hasUnsavedChanges = [&] { return unsaved; };
+        editedGuard->onDecision = [&](Decision, std::function<void()> proceed) {
+            unsaved = false;
+            proceed();
+        };
+        editedGuard->attach(&edited);
+        int resumed = 0;
+
+        EXPECT_FALSE(EditorCloseGuard::closeGuardedWindows([&] { ++resumed; }));
+        EXPECT_FALSE(clean.isVisible());
+        EXPECT_TRUE(edited.isVisible());
+        EXPECT_TRUE(plain.isVisible());
+        ASSERT_NE(editedGuard->alert(), nullptr);
+        for (QAbstractButton* button : editedGuard->alert()->buttons())
+            if (button->text() == answer) button->click();
+        if (answer == "Cancel") {
+            EXPECT_TRUE(edited.isVisible());
+            // Closed later, after a second answer, it no longer ends the program.
+            unsaved = false;
+            edited.close();
+        }
+        EXPECT_FALSE(edited.isVisible());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(resumed, answer == "Cancel" ? 0 : 1);
+        EXPECT_TRUE(EditorCloseGuard::closeGuardedWindows([&] { ++resumed; }));
+        EXPECT_TRUE(plain.isVisible());
+    }
+}
+
 TEST(EditorCloseGuardTexts, AnEmptyNameLeavesTheQuotesTogether) {
     EXPECT_EQ(EditorCloseGuard::alertTitle(""), "Keep your edits to \u201C\u201D?");
 }

@@ -190,7 +190,10 @@ std::expected<QByteArray, ImageCodecError> encodeWithQt(const QImage& image, con
     if (options.lossyQuality && std::strcmp(format, "png") != 0) {
         writer.setQuality(percent(*options.lossyQuality));
     }
-    if (!writer.write(image)) return std::unexpected(ImageCodecError::WriteFailed);
+    const bool jpeg = std::strcmp(format, "jpeg") == 0;
+    if (!writer.write(jpeg ? opaqueForJpeg(image) : image)) {
+        return std::unexpected(ImageCodecError::WriteFailed);
+    }
     return bytes;
 }
 

@@ -1,9 +1,15 @@
 #include "ui/widgets/EditorCloseGuard.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 namespace ui {
@@ -104,6 +110,7 @@ void EditorCloseGuard::presentAlert() {
         std::optional<Decision> decision;
         if (clicked == save) decision = Decision::save;
         if (clicked == discard) decision = Decision::discard;
+        if (!decision) emit closeCancelled();
         if (!decision || !onDecision) return;
         QPointer<EditorCloseGuard> self = this;
         onDecision(*decision, [self, window] {
@@ -115,6 +122,41 @@ void EditorCloseGuard::presentAlert() {
     alert->open();
 }
 
+bool EditorCloseGuard::closeGuardedWindows(std::function<void()> resume) {
+    const auto guarded = [] {
+        std::vector<std::pair<QWidget*, EditorCloseGuard*>> found;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible()) continue;
+            for (EditorCloseGuard* guard : window->findChildren<EditorCloseGuard*>()) {
+                if (guard->attachedWindow() == window) found.emplace_back(window, guard);
+            }
+        }
+        return found;
+    };
+    // The windows with nothing to keep go first, so one that asks is left on its own.
+    for (const auto& [window, guard] : guarded()) {
+        if (!guard->hasUnsavedChanges || !guard->hasUnsavedChanges()) window->close();
+    }
+    for (const auto& [window, asking] : guarded()) {
+        if (window->close()) continue;
+        // The window asks (or can't close just now): the quit waits for its answer.
+        auto closing = std::make_shared<QMetaObject::Connection>();
+        auto cancelled = std::make_shared<QMetaObject::Connection>();
+        const auto forget = [closing, cancelled] {
+            QObject::disconnect(*closing);
+            QObject::disconnect(*cancelled);
+        };
+        *closing = connect(asking, &EditorCloseGuard::windowClosing, asking, [forget, resume] {
+            forget();
+            // After the window's own close has run to its end.
+            QTimer::singleShot(0, qApp, resume);
+        });
+        *cancelled = connect(asking, &EditorCloseGuard::closeCancelled, asking, forget);
+        return false;
+    }
+    return true;
+}
+
 bool EditorCloseGuard::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Close) {
         if (!shouldClose()) {
@@ -123,6 +165,7 @@ bool EditorCloseGuard::eventFilter(QObject* watched, QEvent* event) {
         }
         // The window goes: give it back and forget the owner's hooks.
         detach();
+        emit windowClosing();
         return false;
     }
     return QObject::eventFilter(watched, event);

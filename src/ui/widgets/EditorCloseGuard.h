@@ -54,6 +54,18 @@ public:
     static std::string alertTitle(const std::string& projectName);
     static std::string alertDetail(bool offersDelete, Subject subject = Subject::recording);
 
+    // Before the program quits: asks every guarded top-level window to close, as its close
+    // button would. True when all of them closed. Otherwise one of them is asking, and
+    // `resume` is called once it has closed after the user's decision (it is not called when
+    // the user cancels), so the quit can go on from there.
+    static bool closeGuardedWindows(std::function<void()> resume);
+
+signals:
+    // The attached window closes (with the owner's approval, or with nothing to keep).
+    void windowClosing();
+    // The user cancelled the alert: the window stays open.
+    void closeCancelled();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

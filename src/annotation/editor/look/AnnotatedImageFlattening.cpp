@@ -48,7 +48,8 @@ std::expected<std::string, FlattenError> encodeBytes(const QImage& image,
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(kJpegQuality);
-    if (!writer.write(image)) return std::unexpected(error(FlattenErrorKind::fileWriteUnknown));
+    if (!writer.write(platform::opaqueForJpeg(image)))
+        return std::unexpected(error(FlattenErrorKind::fileWriteUnknown));
     return data.toStdString();
 }
 

@@ -93,16 +93,29 @@ void AnnotationCanvas::leaveEvent(QEvent* event) {
     applyCursor(AnnotationCanvasCursor::arrow);
 }
 
-void AnnotationCanvas::press(QPointF start) {
+AnnotationCanvas::PressTarget AnnotationCanvas::pressTarget(QPointF location,
+                                                           std::optional<QPointF> plane) {
+    const CanvasPass& pass = *m_pass;
+    const QRectF frame = pass.frameGeometry.imageRect;
+    const PressTarget target{location, plane, m_model.hoverHint(plane, location, frame)};
+    if (target.intent == AnnoPointerHint::grab || pass.sceneFrame.contains(location)) return target;
+    if (const std::optional<QPointF> start = pass.placementStart(location)) {
+        const std::optional<QPointF> startPlane = pass.planePoint(*start);
+        if (m_model.hoverHint(startPlane, *start, frame) == AnnoPointerHint::place) {
+            return {*start, startPlane, AnnoPointerHint::place};
+        }
+    }
+    return target;
+}
+
+void AnnotationCanvas::press(QPointF location) {
     const CanvasPass& pass = *m_pass;
     AnnoEditor& engine = m_model.engine();
     engine.setSurfaceMapping(pass.surfaceMapping);
-    const std::optional<QPointF> plane = pass.planePoint(start);
-    const QRectF frame = pass.frameGeometry.imageRect;
-    const AnnoPointerHint intent = m_model.hoverHint(plane, start, frame);
-    const bool inScene = pass.sceneFrame.contains(start);
-    if (intent == AnnoPointerHint::place && !inScene) return;
-    if (intent != AnnoPointerHint::grab && !plane && !inScene) {
+    const PressTarget target = pressTarget(location, pass.planePoint(location));
+    const bool inScene = pass.sceneFrame.contains(target.start);
+    if (target.intent == AnnoPointerHint::place && !inScene) return;
+    if (target.intent != AnnoPointerHint::grab && !target.plane && !inScene) {
         // A click away ends the typing of a text.
         if (engine.editingTextId()) {
             engine.endTextEditing();
@@ -113,8 +126,8 @@ void AnnotationCanvas::press(QPointF start) {
     }
     m_hasActiveInteraction = true;
     if (onEditorAction) onEditorAction();
-    m_model.beginPress(plane, start, frame);
-    move(start);
+    m_model.beginPress(target.plane, target.start, pass.frameGeometry.imageRect);
+    move(target.start);
 }
 
 void AnnotationCanvas::move(QPointF location) {
@@ -159,11 +172,12 @@ void AnnotationCanvas::chooseCursor(const CanvasPointer& pointer) {
                      ? AnnotationCanvasCursor::closedHand
                      : AnnotationCanvasCursor::placement;
     } else {
-        switch (m_model.hoverHint(pointer.plane, pointer.screen, frame)) {
+        const PressTarget target = pressTarget(pointer.screen, pointer.plane);
+        switch (target.intent) {
         case AnnoPointerHint::grab: cursor = AnnotationCanvasCursor::openHand; break;
         case AnnoPointerHint::place:
-            cursor = pass.sceneFrame.contains(pointer.screen) ? AnnotationCanvasCursor::placement
-                                                              : AnnotationCanvasCursor::arrow;
+            cursor = pass.sceneFrame.contains(target.start) ? AnnotationCanvasCursor::placement
+                                                            : AnnotationCanvasCursor::arrow;
             break;
         case AnnoPointerHint::plain: break;
         }

@@ -706,7 +706,13 @@ void AnnotationEditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 void AnnotationEditorWindow::keyPressEvent(QKeyEvent* event) {
-    // Crop and Live Text take Escape in the key layers, a text mark being edited in its field.
+    // Crop and Live Text take Escape in the key layers, a text mark being edited in its field;
+    // selected marks are let go before Escape closes the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        !m_model->engine().selectedIds().empty()) {
+        m_model->clearSelection();
+        return;
+    }
     if (ui::closeOnEscape(*this, *event)) return;
     QMainWindow::keyPressEvent(event);
 }

@@ -287,6 +287,53 @@ TEST_F(AnnotationCanvasTest, APressOutsideTheSceneStartsNothing) {
     EXPECT_EQ(m_model->engine().document().shapes().size(), 1u);
 }
 
+// A drag begun a little off the scene (the picture without a backdrop, the backdrop with one)
+// draws, from the scene's edge; a press inside a backdrop's padding keeps its place there.
+TEST_F(AnnotationCanvasTest, ADragBegunJustOffTheSceneDrawsFromItsEdge) {
+    struct Case {
+        const char* name;
+        bool backdrop;
+        double offPicture;  // view points left of the picture's edge
+        double expectedX;   // the mark's left edge in picture pixels; NAN: relative to the scene
+    };
+    for (const Case& c : {Case{"no backdrop, just off the picture", false, 10, 0},
+                          Case{"no backdrop, the picture's edge", false, 0, 0},
+                          Case{"backdrop, inside the padding", true, 10, NAN},
+                          Case{"backdrop, just off the backdrop", true, NAN, NAN}}) {
+        SCOPED_TRACE(c.name);
+        AnnoShapeIDSet drawn;
+        for (const AnnoShape& shape : m_model->engine().document().shapes()) drawn.insert(shape.id);
+        m_model->engine().document().removeShapes(drawn);
+        m_model->setBackgroundSettings(c.backdrop ? solidLook() : AnnotationBackgroundSettings{});
+        AnnotationCanvas& canvas = makeCanvas();
+        m_model->selectTool(AnnotationTool::rectangle);
+        canvas.refresh();
+        const CanvasPass& pass = canvas.pass();
+        const QRectF picture = pass.frameGeometry.imageRect;
+        const double s = picture.width() / 400;
+        const double left = std::isnan(c.offPicture) ? pass.sceneFrame.left() - 10
+                                                     : picture.left() - c.offPicture;
+        const QPointF start(left, viewPoint({0, 50}).y());
+
+        hover(start);
+        EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::placement);
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        mouse(QEvent::MouseMove, viewPoint({60, 90}), Qt::LeftButton);
+        mouse(QEvent::MouseMove, viewPoint({120, 140}), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, viewPoint({120, 140}), Qt::NoButton);
+        const auto& shapes = m_model->engine().document().shapes();
+        ASSERT_EQ(shapes.size(), 1u);
+        const double expectedX =
+            std::isnan(c.expectedX)
+                ? (std::max(start.x(), pass.sceneFrame.left()) - picture.left()) / s
+                : c.expectedX;
+        EXPECT_NEAR(shapes[0].x, expectedX, 1e-6);
+        EXPECT_NEAR(shapes[0].y, 50, 1e-6);
+        EXPECT_FALSE(shapes[0].layer == AnnoShapeLayer::canvas && !c.backdrop)
+            << "a mark begun at the picture's edge belongs to the picture";
+    }
+}
+
 TEST_F(AnnotationCanvasTest, AReleaseBehindTheCameraUsesTheLastPlanePoint) {
     AnnotationBackgroundSettings look = solidLook();
     look.camera.rotationYDegrees = 70;

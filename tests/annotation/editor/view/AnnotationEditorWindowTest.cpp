@@ -374,8 +374,8 @@ TEST_F(AnnotationEditorWindowTest, KeysReachTheLayersUntilTheSheetIsUp) {
     EXPECT_EQ(window.model().selectedTool(), AnnotationTool::ellipse);  // the sheet has the keys
 }
 
-// Escape first ends what is going on (crop, Live Text); with nothing going on it closes the
-// window as its close button does, so an edit asks first.
+// Escape first ends what is going on (crop, Live Text, a selection); with nothing going on it
+// closes the window as its close button does, so an edit asks first.
 TEST_F(AnnotationEditorWindowTest, EscapeEndsCropAndLiveTextAndOtherwiseCloses) {
     AnnotationEditorWindow& window = open(capture());
     window.activateWindow();
@@ -398,6 +398,11 @@ TEST_F(AnnotationEditorWindowTest, EscapeEndsCropAndLiveTextAndOtherwiseCloses) 
     EXPECT_TRUE(window.isVisible());
 
     drawMark();
+    ASSERT_FALSE(window.model().engine().selectedIds().empty());
+    escape();
+    EXPECT_TRUE(window.model().engine().selectedIds().empty()) << "the new mark is let go first";
+    EXPECT_EQ(window.closeGuard().alert(), nullptr);
+    EXPECT_TRUE(window.isVisible());
     escape();
     ASSERT_NE(window.closeGuard().alert(), nullptr) << "an edit asks before the window goes";
     EXPECT_TRUE(window.isVisible());
