@@ -45,6 +45,8 @@ public:
 
     // The newest picture of the running camera, mirrored; null when none came yet. Any thread.
     [[nodiscard]] virtual QImage latestFrame() const = 0;
+    // The open movie's first picture and size (CameraMovieWriter::startedSoFar()). Any thread.
+    [[nodiscard]] virtual std::optional<CameraRecordingResult> writtenSoFar() const = 0;
 };
 
 // The engine over a platform camera: opening, closing and the movie's start and end run on
@@ -69,6 +71,9 @@ public:
     void finishWriting(std::function<void(std::optional<CameraRecordingResult>)> done) override;
     void cancelWriting(std::function<void()> done) override;
     [[nodiscard]] QImage latestFrame() const override;
+    [[nodiscard]] std::optional<CameraRecordingResult> writtenSoFar() const override {
+        return m_writer.startedSoFar();
+    }
 
     // Waits until every job queued on the session queue has run (tests and shutdown).
     void drain() { m_sessionQueue.drain(); }

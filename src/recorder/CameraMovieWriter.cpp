@@ -88,14 +88,23 @@ void CameraMovieWriter::resume() {
     m_pauses.resume(now);
 }
 
+std::optional<CameraRecordingResult> CameraMovieWriter::startedSoFar() const {
+    std::lock_guard lock(m_mutex);
+    return started();
+}
+
+std::optional<CameraRecordingResult> CameraMovieWriter::started() const {
+    if (!m_writer) return std::nullopt;
+    const auto start = m_pauses.startTime();
+    if (!start) return std::nullopt;
+    return CameraRecordingResult{*start, m_pixelWidth, m_pixelHeight};
+}
+
 std::optional<CameraRecordingResult> CameraMovieWriter::finish() {
     std::lock_guard lock(m_mutex);
     if (!m_writer) return std::nullopt;
     const std::filesystem::path file = *m_outputURL;
-    std::optional<CameraRecordingResult> result;
-    if (const auto start = m_pauses.startTime()) {
-        result = CameraRecordingResult{*start, m_pixelWidth, m_pixelHeight};
-    }
+    const std::optional<CameraRecordingResult> result = started();
     const std::optional<double> end =
         m_lastAppendedTime ? std::optional(*m_lastAppendedTime + kFrameDuration) : std::nullopt;
     const bool completed = m_writer->finish(end).has_value() && !m_failed;

@@ -60,10 +60,15 @@ public:
     void cancel();
 
     [[nodiscard]] bool isOpen() const;
+    // What finish() would say of the movie as it stands: when its first picture was taken and
+    // its size. None while no movie is open or before its first picture.
+    [[nodiscard]] std::optional<CameraRecordingResult> startedSoFar() const;
 
 private:
     // Whether what the file holds can be played: a picture of it decodes.
     bool isReadable(const std::filesystem::path& file) const;
+    // startedSoFar() with m_mutex held.
+    [[nodiscard]] std::optional<CameraRecordingResult> started() const;
     void reset();
 
     platform::MovieWriterFactory& m_factory;

@@ -226,6 +226,11 @@ void CameraRecordingManager::stopRecording(
     m_services.engine.finishWriting(std::move(done));
 }
 
+std::optional<CameraRecordingResult> CameraRecordingManager::recordingSoFar() const {
+    if (!m_isWriting) return std::nullopt;
+    return m_services.engine.writtenSoFar();
+}
+
 void CameraRecordingManager::cancelRecording() {
     if (!m_isRunning) return;
     endRecording();

@@ -89,6 +89,7 @@ public:
     void cancelRecording() override;
     void stopPreview() override { stopPreview({}); }
     [[nodiscard]] bool isWriting() const override { return m_isWriting; }
+    [[nodiscard]] std::optional<CameraRecordingResult> recordingSoFar() const override;
     void pause() override;
     void resume() override;
     void setRecordedRegion(std::optional<QRectF> region) override;

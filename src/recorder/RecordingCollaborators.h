@@ -33,6 +33,9 @@ public:
     // Ends the preview bubble unless a camera movie is being written.
     virtual void stopPreview() = 0;
     [[nodiscard]] virtual bool isWriting() const = 0;
+    // What the camera movie being written says so far: when its first picture came and its
+    // size. None before that picture and while no movie is written.
+    [[nodiscard]] virtual std::optional<CameraRecordingResult> recordingSoFar() const = 0;
     virtual void pause() = 0;
     virtual void resume() = 0;
     // The part of the desktop the running recording captures (global logical coordinates),
@@ -54,6 +57,9 @@ public:
     void cancelRecording() override {}
     void stopPreview() override {}
     [[nodiscard]] bool isWriting() const override { return false; }
+    [[nodiscard]] std::optional<CameraRecordingResult> recordingSoFar() const override {
+        return std::nullopt;
+    }
     void pause() override {}
     void resume() override {}
 };

@@ -12,6 +12,16 @@ namespace {
 
 // The same key event seen twice within this time counts once.
 constexpr double kRepeatWindow = 0.05;
+
+// Where a key pressed at `uptime` falls in the movie. A key pressed as the movie ended, most
+// often the shortcut that stopped the recording, is in none of its pictures: it is neither a
+// caption nor a key sound, where it would show as a stray caption on the last frame.
+std::optional<double> keyTime(const PausedSpans& pauses, double uptime, double videoStartUptime,
+                              double duration) {
+    const auto time = pauses.movieTime(uptime, videoStartUptime, duration);
+    if (!time || *time >= duration) return std::nullopt;
+    return time;
+}
 constexpr const char* kCapsLockLabel = "⇪";
 
 constexpr std::array<std::pair<int, const char*>, 35> kKeyLabels{{
@@ -148,7 +158,7 @@ std::vector<RecordingKeystrokeEvent> RecordingKeystrokeRecorder::captionsIn(doub
                                                                          const PausedSpans& pauses) const {
     std::vector<RecordingKeystrokeEvent> captions;
     for (const auto& event : m_events) {
-        if (const auto time = pauses.movieTime(event.uptime, videoStartUptime, duration)) {
+        if (const auto time = keyTime(pauses, event.uptime, videoStartUptime, duration)) {
             captions.push_back({*time, event.modifiers, event.key});
         }
     }
@@ -162,7 +172,7 @@ RecordingKeystrokeRecorder::events(double videoStartUptime, double duration) {
     std::vector<double> presses;
     for (double uptime : m_keyPressUptimes) {
         if (m_pauses.contains(uptime)) continue;
-        if (const auto time = m_pauses.movieTime(uptime, videoStartUptime, duration)) {
+        if (const auto time = keyTime(m_pauses, uptime, videoStartUptime, duration)) {
             presses.push_back(*time);
         }
     }

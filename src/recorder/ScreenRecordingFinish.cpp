@@ -163,6 +163,11 @@ void ScreenRecordingManager::completeFinish(const ScreenRecordingWriterResult& w
             m_manifest.cameraLeadIn = camera->firstFrameUptime - *writerResult.sessionStartUptime;
             m_manifest.cameraWidth = camera->pixelWidth;
             m_manifest.cameraHeight = camera->pixelHeight;
+        } else {
+            // The camera movie noted while recording was not kept.
+            m_manifest.cameraLeadIn.reset();
+            m_manifest.cameraWidth.reset();
+            m_manifest.cameraHeight.reset();
         }
         releaseSessionSpace(*session);
         writeSessionFiles(*session, writerResult, warnings);

@@ -194,6 +194,9 @@ private:
     // failure) when the disk has no room for them.
     bool reserveSessionSpace(const RecordingSession& session);
     void writeStartManifest(const RecordingSession& session);
+    // Once the camera movie has its first picture, the manifest on disk gets its lead-in over
+    // the screen's first frame (`screenStartUptime`) and its size; once per recording.
+    void noteCameraStart(double screenStartUptime);
     void scheduleSessionFileSave();
     void saveSessionFilesSoFar();
     // The held space goes back, so the side files and the history fit whatever the movie left.

@@ -1,5 +1,7 @@
 // The side files of a recording while it runs. "capture.json" is written when the recording
-// starts, as it stands then: a length of 0 says the recording never finished. "input.json" is
+// starts, as it stands then: a length of 0 says the recording never finished; once the camera
+// movie has its first picture it is written again with the camera's lead-in and size, so a
+// recording cut short keeps its camera in step with the screen. "input.json" is
 // written again every few seconds with the pointer and keys so far. Both are replaced
 // atomically, so a recording cut short keeps all but its last seconds. Beside them the session
 // holds disk space for the stop, so a movie that fills the disk leaves room for them.
@@ -50,6 +52,16 @@ void ScreenRecordingManager::writeStartManifest(const RecordingSession& session)
     });
 }
 
+void ScreenRecordingManager::noteCameraStart(double screenStartUptime) {
+    if (m_manifest.cameraLeadIn || !m_session) return;
+    const auto camera = m_services.camera.recordingSoFar();
+    if (!camera) return;
+    m_manifest.cameraLeadIn = camera->firstFrameUptime - screenStartUptime;
+    m_manifest.cameraWidth = camera->pixelWidth;
+    m_manifest.cameraHeight = camera->pixelHeight;
+    writeStartManifest(*m_session);
+}
+
 void ScreenRecordingManager::scheduleSessionFileSave() {
     m_sessionFileTimer.cancel();
     m_sessionFileTimer = m_services.scheduler.schedule(
@@ -68,6 +80,7 @@ void ScreenRecordingManager::saveSessionFilesSoFar() {
     }
     const double start = *progress.sessionStartUptime;
     const double duration = progress.duration;
+    noteCameraStart(start);
     std::vector<RecordingKeystrokeEvent> captions = m_services.keystrokes.captionsSoFar(start, duration);
     const double now = m_services.clock.uptime();
     m_isSavingSessionFiles = true;

@@ -57,6 +57,7 @@ public:
         });
     }
     QImage latestFrame() const override { return {}; }
+    std::optional<CameraRecordingResult> writtenSoFar() const override { return soFar; }
 
     // Lets every answer through, and those the answers cause.
     void answerAll() {
@@ -75,6 +76,7 @@ public:
     int openSessions = 0;
     std::optional<CameraError> failStartWith;
     std::optional<MovieWriteError> failBeginWith;
+    std::optional<CameraRecordingResult> soFar;
 
 private:
     void later(std::function<void()> answer) { pending.push_back(std::move(answer)); }

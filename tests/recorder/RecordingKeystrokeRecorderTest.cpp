@@ -147,14 +147,20 @@ TEST_F(RecordingKeystrokeRecorderTest, KeepsTheLatestCaptionsAndThoseInsideTheMo
     EXPECT_TRUE(events.front().modifiers.empty());  // the first one gave way
     EXPECT_EQ(presses.size(), RecordingKeystrokeRecorder::kMaximumCaptions + 1);
 
+    // The movie ends at 9.65 s, its last picture before the stop. A key just before stays; the
+    // shortcut that stopped the recording, pressed as the movie ended, and anything later are
+    // neither captions nor key sounds.
     start();
-    clock.advance(9.9);
-    key(36, kReturn, "\r");  // 10.0 + 0.3 after a 9.7 s movie: at its end
-    clock.advance(0.2);
-    key(36, kReturn, "\r");  // 0.6 s after: dropped
-    std::tie(events, presses) = finish(9.7);
+    clock.advance(9.5);
+    key(36, kReturn, "\r");  // 9.6
+    letter('1', kAlt);  // 9.7, the stop shortcut
+    key(36, kReturn, "\r");  // 9.8
+    std::tie(events, presses) = finish(9.65);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_DOUBLE_EQ(events[0].time, 9.7);
+    EXPECT_NEAR(events[0].time, 9.6, 1e-9);
+    EXPECT_EQ(events[0].key, "⏎");
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_NEAR(presses[0], 9.6, 1e-9);
 }
 
 TEST_F(RecordingKeystrokeRecorderTest, StopsListeningAndIgnoresLateEvents) {

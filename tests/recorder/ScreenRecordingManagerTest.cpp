@@ -44,6 +44,9 @@ public:
     void cancelRecording() override { ++cancelCount; }
     void stopPreview() override { ++stopPreviewCount; }
     bool isWriting() const override { return writing; }
+    std::optional<CameraRecordingResult> recordingSoFar() const override {
+        return writing ? soFar : std::nullopt;
+    }
     void pause() override {}
     void resume() override {}
     void setRecordedRegion(std::optional<QRectF> region) override { recordedRegion = region; }
@@ -58,6 +61,8 @@ public:
     std::string startedDevice;
     std::function<void(bool)> pendingStart;
     std::optional<CameraRecordingResult> result;
+    // What the movie being written says, before the stop.
+    std::optional<CameraRecordingResult> soFar;
     std::optional<QRectF> recordedRegion;
     bool writing = false;
     int stopRecordingCount = 0;
@@ -517,6 +522,39 @@ TEST_F(ScreenRecordingManagerTest, CameraLeadInIsTheCameraFirstFrameAfterTheScre
     ASSERT_TRUE(manifest);
     EXPECT_NEAR(manifest->cameraLeadIn.value_or(0), 0.4, 1e-9);
     EXPECT_EQ(manifest->cameraWidth, 1280);
+}
+
+// A recording cut off after its camera's first picture keeps the camera in step: the manifest
+// on disk has the lead-in while it records. A camera movie that was not kept leaves none at
+// the stop.
+TEST_F(ScreenRecordingManagerTest, TheCameraLeadInIsOnDiskWhileRecordingAndGoneWithTheCameraMovie) {
+    preflight.inputs.cameraDeviceID = "cam-1";
+    startRecording();
+    const double screenStart = clock.uptime();
+    camera.finishStart(true);
+    camera.soFar = CameraRecordingResult{.firstFrameUptime = screenStart - 0.2,
+                                         .pixelWidth = 1280, .pixelHeight = 720};
+    const RecordingSession session(*manager.currentRecordingSessionURL());
+    grab(ScreenRecordingManager::kSessionFileSaveInterval + 0.5);
+    const auto onDisk = [&] { return session.readRecord<CaptureManifest>("capture.json"); };
+    ASSERT_TRUE(settle([&] {
+        const auto manifest = onDisk();
+        return manifest && manifest->cameraLeadIn;
+    }));
+    EXPECT_NEAR(*onDisk()->cameraLeadIn, -0.2, 1e-9);
+    EXPECT_EQ(onDisk()->cameraWidth, 1280);
+    EXPECT_EQ(onDisk()->cameraHeight, 720);
+    EXPECT_EQ(onDisk()->duration, 0);  // still not finished
+
+    camera.result.reset();  // the camera movie could not be kept
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    ASSERT_EQ(finished.size(), 1u);
+    const auto manifest = onDisk();
+    ASSERT_TRUE(manifest);
+    EXPECT_GT(manifest->duration, 0);
+    EXPECT_FALSE(manifest->cameraLeadIn);
+    EXPECT_FALSE(manifest->cameraWidth);
 }
 
 TEST_F(ScreenRecordingManagerTest, ATargetThatCannotBeBuiltFailsTheStartAndLeavesNoFolder) {

@@ -42,6 +42,20 @@ RecordingStudioModel::RecordingStudioModel(std::filesystem::path url, StudioMode
     std::optional<recorder::RecordingSession> session;
     if (recorder::RecordingSession::isRecordingFolder(m_sessionURL)) session = recorder::RecordingSession(m_sessionURL);
     write(StudioProperty::session, m_session, std::move(session));
+    // A rename made elsewhere (the Library's) reloads the project list: the name shown in this
+    // window follows it.
+    if (m_services.projects) {
+        m_shownTitle = title();
+        connect(m_services.projects, &recorder::RecordingProjectStore::projectsChanged, this,
+                [this] { noteTitleChange(); });
+    }
+}
+
+void RecordingStudioModel::noteTitleChange() {
+    std::string now = title();
+    if (now == m_shownTitle) return;
+    m_shownTitle = std::move(now);
+    write(StudioProperty::nameRevision, m_nameRevision, m_nameRevision + 1);
 }
 
 RecordingStudioModel::~RecordingStudioModel() {
@@ -78,6 +92,7 @@ std::string RecordingStudioModel::title(recorder::RecordingSession::TitleTime ti
 void RecordingStudioModel::rename(const std::string& name) {
     if (!m_session) return;
     m_session->setProjectDisplayName(trimmed(name, true));
+    m_shownTitle = title();
     write(StudioProperty::nameRevision, m_nameRevision, m_nameRevision + 1);
     if (m_services.projects) m_services.projects->reload();
 }

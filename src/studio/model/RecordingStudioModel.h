@@ -663,6 +663,8 @@ signals:
 
 private:
     std::string title(recorder::RecordingSession::TitleTime time) const;
+    // Tells the views to read the title again when it differs from the one they show.
+    void noteTitleChange();
     // The observation rule: notify when changed (or always, for the values without equality),
     // return whether it changed; the caller runs the reaction after.
     template <typename T>

@@ -189,6 +189,8 @@ struct RecordingStudioModelState {
     EditUndoManager m_undo;
     int m_undoRevision = 0;
     int m_nameRevision = 0;
+    // The title as the last nameRevision showed it (not observed).
+    std::string m_shownTitle;
     foundation::ScheduledTask m_projectSaveTask;
     std::optional<RecordingEditDocument> m_lastSavedDocument;
     std::optional<RecordingEditDocument> m_pristineDocument;  // not observed

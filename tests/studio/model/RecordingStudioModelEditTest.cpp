@@ -9,6 +9,7 @@
 
 #include "StudioModelHarness.h"
 #include "foundation/AtomicFile.h"
+#include "recorder/RecordingProjectStore.h"
 #include "studio/document/RecordingStudioStylePresetStore.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
 
@@ -446,6 +447,35 @@ TEST_F(StudioLookMemoryTest, TheTitleFollowsTheRenameAndFallsBackToTheDate) {
     EXPECT_EQ(studio.title(), dateTitle);
     EXPECT_EQ(recorder::RecordingSession(session).projectMetadata().displayName, std::nullopt);
     EXPECT_EQ(studio.screenMovieURL(), session / "screen.mov");
+}
+
+// A rename in the Library reloads the project list; an open Studio then shows the new name,
+// and a reload that changes no name leaves the views alone.
+TEST_F(StudioLookMemoryTest, TheTitleFollowsARenameMadeElsewhere) {
+    const fs::path session = makeSession();
+    recorder::RecordingProjectStore projects([](std::stop_token) {
+        return std::vector<recorder::RecordingProjectSummary>{};
+    });
+    StudioModelServices made = services();
+    made.projects = &projects;
+    open(session, made);
+    int titleNotices = 0;
+    QObject::connect(model.get(), &RecordingStudioModel::propertyChanged, [&](StudioProperty property) {
+        if (property == StudioProperty::nameRevision) ++titleNotices;
+    });
+
+    const recorder::RecordingProjectSummary listed{.session = recorder::RecordingSession(session)};
+    projects.setProjects({listed});  // nothing renamed
+    EXPECT_EQ(titleNotices, 0);
+
+    recorder::RecordingSession(session).renameProject("Demo take");
+    projects.setProjects({});
+    EXPECT_EQ(titleNotices, 1);
+    EXPECT_EQ(model->title(), "Demo take");
+
+    model->rename("Final cut");  // its own rename tells once
+    projects.setProjects({listed});
+    EXPECT_EQ(titleNotices, 2);
 }
 
 TEST_F(StudioLookMemoryTest, TheCameraIsRememberedOnlyWhenShownInARecordingWithCamera) {

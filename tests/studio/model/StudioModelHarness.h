@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,14 +104,16 @@ protected:
     void useProbe(const platform::MovieAssetProbe& other) { m_probeInUse = &other; }
     void useTranscoder(const platform::AudioTranscoder& other) { m_transcoderInUse = &other; }
 
-    RecordingStudioModel& open(const fs::path& url) {
+    // `made`: services other than the harness's own (services() with a field changed).
+    RecordingStudioModel& open(const fs::path& url, std::optional<StudioModelServices> made = std::nullopt) {
         auto screenPlayer = std::make_unique<platform::FakeMoviePlayer>();
         auto cameraPlayer = std::make_unique<platform::FakeMoviePlayer>();
         screen = screenPlayer.get();
         camera = cameraPlayer.get();
         screen->setFileDuration(url.extension() == ".zephyrsnaprec" ? url / "screen.mov" : url, 10);
         camera->setFileDuration(url / "camera.mov", 10);
-        model = std::make_unique<RecordingStudioModel>(url, services(), std::move(screenPlayer), std::move(cameraPlayer));
+        model = std::make_unique<RecordingStudioModel>(url, made ? std::move(*made) : services(), std::move(screenPlayer),
+                                                       std::move(cameraPlayer));
         return *model;
     }
 
