@@ -64,7 +64,7 @@ void AppDelegate::finishLaunch(LaunchFacts facts) {
 }
 
 bool AppDelegate::confirmQuit() {
-    if (m_isQuitting) return true;
+    if (m_isQuitting || m_isEndingWithoutAsking) return true;
     if (m_isAsking) return false;
     m_services.flushPendingDrafts();
     if (m_services.recorder.state() == capture::ScreenRecordingState::idle) {
@@ -75,7 +75,7 @@ bool AppDelegate::confirmQuit() {
     const auto choice = m_services.askToFinishRecording();
     m_isAsking = false;
     // A termination signal while the question was open has begun the quit already.
-    if (m_isQuitting) return true;
+    if (m_isQuitting || m_isEndingWithoutAsking) return true;
     if (choice != QuitWhileRecordingChoice::finishAndQuit) return false;
     m_isQuitting = true;
     // The recording may have ended while the question was open.
@@ -89,10 +89,13 @@ bool AppDelegate::confirmQuit() {
 }
 
 void AppDelegate::quitWithoutAsking() {
-    if (m_isQuitting) return;
-    m_isQuitting = true;
+    if (m_isEndingWithoutAsking) return;
+    m_isEndingWithoutAsking = true;
     m_services.flushPendingDrafts();
     m_services.keepUnsavedEditorEdits();
+    // The user's quit is waiting for the recorder already: the end comes with its save.
+    if (m_isQuitting) return;
+    m_isQuitting = true;
     if (m_services.recorder.state() == capture::ScreenRecordingState::idle) {
         m_services.terminate();
         return;
@@ -103,6 +106,7 @@ void AppDelegate::quitWithoutAsking() {
 
 void AppDelegate::replyAfterSaving(std::optional<std::filesystem::path> session) {
     if (session) m_services.addRecordingToHistory(*session);
+    m_isQuitting = false;
     m_services.terminate();
 }
 

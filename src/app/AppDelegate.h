@@ -67,7 +67,9 @@ public:
         std::function<QuitWhileRecordingChoice()> askToFinishRecording;
         // Enters a finished recording into the history; returns once it is there (or failed).
         std::function<void(const std::filesystem::path& session)> addRecordingToHistory;
-        // Ends the program's event loop.
+        // Ends the program's event loop once every editor has closed. An editor with unsaved
+        // edits asks first; after its Cancel the program runs on, and a later quit is asked
+        // for afresh.
         std::function<void()> terminate;
     };
 
@@ -89,8 +91,9 @@ public:
     // recording is saved and in the history. Returns whether the quit goes ahead (maybe later).
     bool confirmQuit();
     // A termination signal (a logout, `kill`): like "Finish Recording and Quit" without the
-    // question; the quit happens once a running recording is saved and in the history. With
-    // nobody to ask, the screenshot editors' unsaved edits are kept for the next opening.
+    // question; the quit happens once a running recording is saved and in the history (a quit
+    // already waiting for that save goes on from there). With nobody to ask, the screenshot
+    // editors' unsaved edits are kept for the next opening.
     void quitWithoutAsking();
 
     // Installed by the service wiring; opens image files. Files that waited for it are
@@ -107,8 +110,11 @@ private:
     bool m_openedFilesAtLaunch = false;
     std::vector<QUrl> m_pendingOpenURLs;
     std::function<void(const std::vector<QUrl>&)> m_onOpenFiles;
-    // A quit is waiting for the recorder; further requests only wait with it.
+    // A quit is waiting for the recorder; further requests only wait with it. Once the
+    // recorder is done the quit is an ordinary one again, which an editor may still call off.
     bool m_isQuitting = false;
+    // A termination signal has begun the end: nothing asks any more.
+    bool m_isEndingWithoutAsking = false;
     // The question is open (it runs its own event loop); another request waits for its answer.
     bool m_isAsking = false;
 };

@@ -320,11 +320,12 @@ void Application::handleForwardedArguments(const QStringList& arguments) {
 void Application::requestQuit() { m_delegate.confirmQuit(); }
 
 void Application::terminateProgram() {
-    // An editor with unsaved edits asks first, and the quit goes on once it has closed. Qt's
+    // An editor with unsaved edits asks first, and once it has closed the quit is asked for
+    // again from the start, so a recording begun while the editor asked is not cut off. Qt's
     // own quit would close the other windows and the tray item, then give up at the editor
     // that asks, leaving the program running unseen.
     if (!m_displayLost && !m_endingWithoutAsking &&
-        !ui::EditorCloseGuard::closeGuardedWindows([this] { terminateProgram(); })) {
+        !ui::EditorCloseGuard::closeGuardedWindows([this] { m_delegate.confirmQuit(); })) {
         return;
     }
     m_terminated = true;

@@ -76,9 +76,10 @@ public:
 
 private:
     AppDelegate::Services delegateServices();
-    // A finished recording: into the history and the project list, then its card.
-    // Ends the program once every editor window has closed (one with unsaved edits asks).
+    // Ends the program once every editor window has closed (one with unsaved edits asks, and
+    // its Cancel keeps the program running).
     void terminateProgram();
+    // A finished recording: into the history and the project list, then its card.
     void finishRecording(const std::filesystem::path& session, std::optional<std::uint32_t> displayID);
     std::unique_ptr<GIFRecordingFinish> makeGIFRecordingFinish();
 

@@ -174,6 +174,46 @@ TEST_F(AppDelegateTest, FinishQuitsOnlyOnceTheRecordingIsInTheHistory) {
                                              "terminate"}));
 }
 
+// Once the recording is saved the quit is an ordinary one: an editor may still ask and the
+// user cancel it there, and a later quit then works as the first did.
+TEST_F(AppDelegateTest, AQuitCalledOffAfterTheRecordingWasSavedCanBeAskedForAgain) {
+    recorder.recorderState = ScreenRecordingState::recording;
+    answer = QuitWhileRecordingChoice::finishAndQuit;
+    auto delegate = makeDelegate();
+    delegate.confirmQuit();
+    recorder.finishSaving(fs::path("/rec/Kestrelcapture_1.zephyrsnaprec"));
+    ASSERT_EQ(log.back(), "terminate");
+
+    log.clear();
+    EXPECT_TRUE(delegate.confirmQuit());
+    EXPECT_EQ(log, (std::vector<std::string>{"flush drafts", "terminate"}));
+
+    // A recording begun since is asked about again.
+    log.clear();
+    recorder.recorderState = ScreenRecordingState::recording;
+    answer = QuitWhileRecordingChoice::cancel;
+    EXPECT_FALSE(delegate.confirmQuit());
+    EXPECT_EQ(log, (std::vector<std::string>{"flush drafts", "ask"}));
+}
+
+// A logout while the user's quit waits for the recording keeps the editors' edits (nobody
+// is left to answer their question) and ends once, with the save.
+TEST_F(AppDelegateTest, ASignalWhileAQuitWaitsForTheRecorderStillKeepsTheEditorsEdits) {
+    recorder.recorderState = ScreenRecordingState::recording;
+    answer = QuitWhileRecordingChoice::finishAndQuit;
+    auto delegate = makeDelegate();
+    delegate.confirmQuit();
+    ASSERT_TRUE(recorder.pendingQuit);
+    log.clear();
+    delegate.quitWithoutAsking();
+    delegate.quitWithoutAsking();
+    EXPECT_TRUE(delegate.confirmQuit());
+    EXPECT_EQ(log, (std::vector<std::string>{"flush drafts", "keep editor edits"}));
+    recorder.finishSaving(fs::path("/rec/Kestrelcapture_1.zephyrsnaprec"));
+    EXPECT_EQ(log, (std::vector<std::string>{"flush drafts", "keep editor edits",
+                                             "history /rec/Kestrelcapture_1.zephyrsnaprec", "terminate"}));
+}
+
 TEST_F(AppDelegateTest, FinishQuitsWhenNothingWasSaved) {
     recorder.recorderState = ScreenRecordingState::starting;
     answer = QuitWhileRecordingChoice::finishAndQuit;

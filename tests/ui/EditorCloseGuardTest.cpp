@@ -198,6 +198,61 @@ TEST(EditorCloseGuardQuit, AQuitWaitsForTheEditorThatAsks) {
     }
 }
 
+// However often the quit is asked for while an editor asks, it goes on once, after the answer
+// closed the window; a Cancel calls it off, and the next quit asks again. A save that failed
+// leaves the window open, and a close the user makes of it later does not end the program.
+TEST(EditorCloseGuardQuit, EveryQuitWaitsForTheAnswerToItsOwnQuestion) {
+    testing_support::ensureApplication();
+    QWidget window;
+    auto* guard = new EditorCloseGuard(&window);
+    bool unsaved = true;
+    bool saves = true;
+    // A closed window gives its hooks back: the owner sets them again when it opens.
+    const auto guardWindow = [&] {
+        window.show();
+        guard->hasUnsavedChanges = [&] { return unsaved; };
+        guard->onDecision = [&](Decision, std::function<void()> proceed) {
+            if (!saves) return;
+            unsaved = false;
+            proceed();
+        };
+        guard->attach(&window);
+    };
+    guardWindow();
+    const auto click = [&](const QString& title) {
+        ASSERT_NE(guard->alert(), nullptr);
+        for (QAbstractButton* button : guard->alert()->buttons())
+            if (button->text() == title) button->click();
+        QCoreApplication::processEvents();
+    };
+    std::vector<int> resumed;
+    const auto quit = [&](int which) { return EditorCloseGuard::closeGuardedWindows([&, which] { resumed.push_back(which); }); };
+
+    EXPECT_FALSE(quit(1));
+    click("Cancel");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(quit(2));
+    QMessageBox* asking = guard->alert();
+    EXPECT_FALSE(quit(3));
+    EXPECT_EQ(guard->alert(), asking) << "one question for every quit";
+    saves = false;
+    click("Save");
+    EXPECT_TRUE(window.isVisible());
+    unsaved = false;
+    EXPECT_TRUE(window.close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(resumed.empty());
+
+    unsaved = true;
+    saves = true;
+    guardWindow();
+    EXPECT_FALSE(quit(4));
+    EXPECT_FALSE(quit(5));
+    click("Save");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(resumed, std::vector<int>{5});
+}
+
 TEST(EditorCloseGuardTexts, AnEmptyNameLeavesTheQuotesTogether) {
     EXPECT_EQ(EditorCloseGuard::alertTitle(""), "Keep your edits to \u201C\u201D?");
 }

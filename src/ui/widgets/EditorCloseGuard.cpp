@@ -1,6 +1,5 @@
 #include "ui/widgets/EditorCloseGuard.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -50,6 +49,7 @@ void EditorCloseGuard::attach(QWidget* window) {
 void EditorCloseGuard::detach() {
     release();
     resetHooks();
+    m_resumeQuit = {};
     m_isPrompting = false;
     m_isCloseApproved = false;
 }
@@ -110,7 +110,11 @@ void EditorCloseGuard::presentAlert() {
         std::optional<Decision> decision;
         if (clicked == save) decision = Decision::save;
         if (clicked == discard) decision = Decision::discard;
-        if (!decision) emit closeCancelled();
+        if (!decision) {
+            // The quit that asked, if one did, is called off with the close.
+            m_resumeQuit = {};
+            emit closeCancelled();
+        }
         if (!decision || !onDecision) return;
         QPointer<EditorCloseGuard> self = this;
         onDecision(*decision, [self, window] {
@@ -138,20 +142,12 @@ bool EditorCloseGuard::closeGuardedWindows(std::function<void()> resume) {
         if (!guard->hasUnsavedChanges || !guard->hasUnsavedChanges()) window->close();
     }
     for (const auto& [window, asking] : guarded()) {
-        if (window->close()) continue;
+        asking->m_isClosingForQuit = true;
+        const bool closed = window->close();
+        asking->m_isClosingForQuit = false;
+        if (closed) continue;
         // The window asks (or can't close just now): the quit waits for its answer.
-        auto closing = std::make_shared<QMetaObject::Connection>();
-        auto cancelled = std::make_shared<QMetaObject::Connection>();
-        const auto forget = [closing, cancelled] {
-            QObject::disconnect(*closing);
-            QObject::disconnect(*cancelled);
-        };
-        *closing = connect(asking, &EditorCloseGuard::windowClosing, asking, [forget, resume] {
-            forget();
-            // After the window's own close has run to its end.
-            QTimer::singleShot(0, qApp, resume);
-        });
-        *cancelled = connect(asking, &EditorCloseGuard::closeCancelled, asking, forget);
+        asking->m_resumeQuit = std::move(resume);
         return false;
     }
     return true;
@@ -159,13 +155,19 @@ bool EditorCloseGuard::closeGuardedWindows(std::function<void()> resume) {
 
 bool EditorCloseGuard::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Close) {
+        // A close the user asks for by themselves once the question is over (not the quit,
+        // nor the close its answer approved): no quit waits for it any more.
+        if (!m_isClosingForQuit && !m_isCloseApproved && !m_isPrompting) m_resumeQuit = {};
         if (!shouldClose()) {
             event->ignore();
             return true;
         }
         // The window goes: give it back and forget the owner's hooks.
+        auto resume = std::exchange(m_resumeQuit, {});
         detach();
         emit windowClosing();
+        // After the window's own close has run to its end.
+        if (resume) QTimer::singleShot(0, qApp, std::move(resume));
         return false;
     }
     return QObject::eventFilter(watched, event);

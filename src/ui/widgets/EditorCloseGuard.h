@@ -56,8 +56,10 @@ public:
 
     // Before the program quits: asks every guarded top-level window to close, as its close
     // button would. True when all of them closed. Otherwise one of them is asking, and
-    // `resume` is called once it has closed after the user's decision (it is not called when
-    // the user cancels), so the quit can go on from there.
+    // `resume` is called once it has closed after the user's decision, so the quit can go on
+    // from there. It is not called when the user cancels, nor when the window closes later by
+    // the user's own doing (after a save that failed, say). A quit asked for again while the
+    // window asks waits with the same question, and only the latest `resume` is called.
     static bool closeGuardedWindows(std::function<void()> resume);
 
 signals:
@@ -79,6 +81,10 @@ private:
     QPointer<QMessageBox> m_alert;
     bool m_isPrompting = false;
     bool m_isCloseApproved = false;
+    // Set while closeGuardedWindows asks the window to close.
+    bool m_isClosingForQuit = false;
+    // A quit waiting for this window to close after the user's answer.
+    std::function<void()> m_resumeQuit;
 };
 
 }  // namespace ui
