@@ -13,6 +13,7 @@
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/RollingText.h"
 #include "ui/widgets/HoverActionBar.h"
+#include "ui/widgets/OverlayScrollBar.h"
 
 #include "CaptureLibraryViewFixture.h"
 
@@ -570,7 +571,9 @@ TEST_F(CaptureLibraryViewTest, TheGridSettlesForEveryCountAndSize) {
     m_view->hide();
     CaptureLibraryGrid grid(*m_model, *m_thumbnails, LibraryLayout::window);
     ResizeCounter resizes(grid);
-    const double bar = grid.verticalScrollBar()->sizeHint().width();
+    const double bar = ui::OverlayScrollBar::kWidth;
+    const auto* overlay = grid.findChild<ui::OverlayScrollBar*>();
+    ASSERT_NE(overlay, nullptr);
     for (int count = 0; count <= 40; ++count) {
         std::vector<CaptureLibraryItem> items;
         for (int i = 0; i < count; ++i) items.push_back(makeItem("I" + std::to_string(100 + i), "s.png", 100 - i));
@@ -592,15 +595,18 @@ TEST_F(CaptureLibraryViewTest, TheGridSettlesForEveryCountAndSize) {
                 const QScrollBar& scrollBar = *grid.verticalScrollBar();
                 const GridPlan plan = gridPlan(QSizeF(width, height), bar, count, 24, LibraryLayout::window);
                 EXPECT_EQ(plan.showsScrollBar, height < whole);
-                EXPECT_EQ(scrollBar.isVisible(), plan.showsScrollBar);
-                if (scrollBar.maximum() > 0) { EXPECT_TRUE(scrollBar.isVisible()); }
+                // The bar shows while there is something to scroll, always in the strip the plan
+                // left it (where the narrower columns fit without scrolling, the strip stays empty).
+                EXPECT_EQ(overlay->isVisible(), scrollBar.maximum() > 0);
+                if (overlay->isVisible()) { EXPECT_TRUE(plan.showsScrollBar); }
+                EXPECT_EQ(overlay->geometry().right(), grid.width() - 1);
                 EXPECT_EQ(grid.columns().count, plan.columns.count);
                 if (count == 0) continue;
                 ASSERT_NE(grid.cardFor("I100"), nullptr);
                 EXPECT_EQ(grid.cardFor("I100")->width(), qRound(plan.columns.width));
                 const int lastInRow = std::min(count, plan.columns.count) - 1;
                 const CaptureCard& last = *grid.cardFor("I" + std::to_string(100 + lastInRow));
-                EXPECT_LE(last.geometry().right(), grid.viewport()->width() - kGridInset);
+                EXPECT_LE(last.geometry().right(), overlay->geometry().left() - (plan.showsScrollBar ? kGridInset : 0));
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "library/view/CaptureCard.h"
 #include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/OverlayScrollBar.h"
 
 namespace library {
 
@@ -27,6 +28,9 @@ CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibrar
     : QScrollArea(parent), m_model(model), m_thumbnails(thumbnails), m_layout(layout) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area's own bar stays hidden and holds the position; the kit's thin bar at the
+    // trailing edge shows it, in the look of the program's other scrolled views.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     m_content = new QWidget;
     setWidget(m_content);
@@ -45,6 +49,7 @@ CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibrar
         m_slides.clear();
     });
 
+    m_scrollBar = new ui::OverlayScrollBar(*verticalScrollBar(), this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CaptureLibraryGrid::placeVisibleCards);
     m_scroll = new ui::MotionAnimation([this](double value) { verticalScrollBar()->setValue(qRound(value)); }, 0, this);
     connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, &CaptureLibraryGrid::visibleItemsDidChange);
@@ -83,16 +88,20 @@ CaptureCard* CaptureLibraryGrid::cardFor(const std::string& id) const {
 
 void CaptureLibraryGrid::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
+    // Along the trailing edge, a little in from the top and the bottom.
+    constexpr int kEnds = 4;
+    m_scrollBar->setGeometry(width() - ui::OverlayScrollBar::kWidth, kEnds, ui::OverlayScrollBar::kWidth,
+                             std::max(0, height() - 2 * kEnds));
+    m_scrollBar->raise();
     relayout();
 }
 
 void CaptureLibraryGrid::relayout() {
-    // Laid out from the whole area, whatever the scroll bar shows now: the plan sets the bar,
-    // and a bar set that way leads back to the same plan.
-    const GridPlan plan = gridPlan(QSizeF(contentsRect().size()), verticalScrollBar()->sizeHint().width(),
+    // Laid out from the whole area: the plan leaves the bar its strip when the cards are
+    // taller than the area, and the bar shows exactly then, so it never changes the area.
+    const GridPlan plan = gridPlan(QSizeF(contentsRect().size()), ui::OverlayScrollBar::kWidth,
                                    static_cast<int>(m_model.visibleItems().size()), m_selecting ? 80 : 24, m_layout);
     m_columns = plan.columns;
-    setVerticalScrollBarPolicy(plan.showsScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_content->resize(static_cast<int>(std::floor(plan.contentSize.width())),
                       static_cast<int>(std::ceil(plan.contentSize.height())));
     placeVisibleCards();

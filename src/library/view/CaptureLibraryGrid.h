@@ -12,6 +12,7 @@
 
 namespace ui {
 class MotionAnimation;
+class OverlayScrollBar;
 struct MoviePlayback;
 }
 
@@ -23,7 +24,8 @@ class CaptureLibraryThumbnails;
 
 // The grid of capture cards over the model's visible items. Only the rows in view (and one row
 // either side) have card widgets; scrolling hands cards over to the items coming into view,
-// so a Library of thousands of captures costs a few dozen widgets.
+// so a Library of thousands of captures costs a few dozen widgets. Its scroll bar is the kit's
+// thin one, at the trailing edge.
 class CaptureLibraryGrid : public QScrollArea {
     Q_OBJECT
 
@@ -67,6 +69,7 @@ private:
     CaptureLibraryModel& m_model;
     CaptureLibraryThumbnails& m_thumbnails;
     ui::MotionAnimation* m_scroll = nullptr;
+    ui::OverlayScrollBar* m_scrollBar = nullptr;
     const ui::MoviePlayback* m_hoverPlayback = nullptr;
     std::function<bool()> m_uploadsConfigured;
     LibraryLayout m_layout;
