@@ -765,6 +765,18 @@ automation_action() {
         --object-path /com/quorvian/kestrelcapture --method "com.quorvian.kestrelcapture.$1"
 }
 
+# StartScreenRecording, then waits for its movie in the Recordings folder $recordings to grow:
+# sets $live to the session folder. Nonzero with $problem set when the recording doesn't run.
+start_live_recording() {
+    local answer
+    answer=$(automation_action StartScreenRecording 2>&1)
+    [[ "$answer" == "()" ]] || { problem="StartScreenRecording answered: $answer"; return 1; }
+    live_movie() { compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | head -1; }
+    poll 300 live_movie >/dev/null || { problem="no screen.mov within 30 s of the start"; return 1; }
+    live=$(dirname "$(live_movie)")
+    poll 300 movie_longer_than "$live/screen.mov" 0.5 || { problem="the recording's movie never grew"; return 1; }
+}
+
 # A message box of ours that came since $ours_before (our windows' ids, sorted) was taken: a
 # new window of the program sized like one; prints its id.
 message_box() {

@@ -53,12 +53,7 @@ open_library || finish
 empty_grid=$(grid_sum)
 
 # --- a recording, and a finished one beside it -------------------------------------------------
-answer=$(action StartScreenRecording 2>&1)
-[[ "$answer" == "()" ]] || { problem="StartScreenRecording answered: $answer"; finish; }
-live_movie() { compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | head -1; }
-poll 300 live_movie >/dev/null || { problem="no screen.mov within 30 s of the start"; finish; }
-live=$(dirname "$(live_movie)")
-poll 300 movie_longer_than "$live/screen.mov" 0.5 || { problem="the recording's movie never grew"; finish; }
+start_live_recording || finish
 
 finished="$recordings/Kestrelcapture_2025-03-05-14-07-09_AAAAAA.zephyrsnaprec"
 mkdir -p "$finished"

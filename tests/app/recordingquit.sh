@@ -27,12 +27,7 @@ draw_unsaved_mark || finish
 
 recordings="$root/data/Zephyrsnap/Recordings"
 history_index="$root/data/Zephyrsnap/history.json"
-answer=$(automation_action StartScreenRecording 2>&1)
-[[ "$answer" == "()" ]] || { problem="StartScreenRecording answered: $answer"; finish; }
-live_movie() { compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | head -1; }
-poll 300 live_movie >/dev/null || { problem="no screen.mov within 30 s of the start"; finish; }
-folder=$(dirname "$(live_movie)")
-poll 300 movie_longer_than "$folder/screen.mov" 0.5 || { problem="the recording's movie never grew"; finish; }
+start_live_recording || finish
 
 # The editor's question is up: Escape answers "Cancel", Return "Save". Nonzero with $problem set.
 answer_editor() {
@@ -61,8 +56,8 @@ no_message_box() { ! message_box >/dev/null; }
 poll 100 no_message_box || { problem="the recording question stayed up"; finish; }
 answer_editor "Ctrl+Q after the recording was saved" Escape || finish
 shoot 2-editor-cancelled
-[[ -f "$folder/capture.json" ]] || { problem="the finished recording has no capture.json"; finish; }
-grep -q "$(basename "$folder")" "$history_index" 2>/dev/null || { problem="the finished recording is not in the history"; finish; }
+[[ -f "$live/capture.json" ]] || { problem="the finished recording has no capture.json"; finish; }
+grep -q "$(basename "$live")" "$history_index" 2>/dev/null || { problem="the finished recording is not in the history"; finish; }
 still_running_after "the quit after the recording" || finish
 
 # --- 2. the tray's Quit asks again; cancelled once more -------------------------------------
