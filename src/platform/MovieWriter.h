@@ -99,6 +99,13 @@ public:
     // dropped, once they pass 10 ms.
     [[nodiscard]] virtual std::expected<void, MovieWriteError> appendAudio(
         int track, std::span<const float> samples, double time) = 0;
+    // The movie pauses at `time`: everything appended so far is encoded and written to the disk
+    // as whole fragments, the last frame lasting until `time`, so a program killed while paused
+    // leaves all of it readable (but for the last sound the sound encoder holds, some tens of
+    // milliseconds, which only comes out when its stream ends). Appending goes on after it with the frames after the pause,
+    // the first of them a key frame. Returns at once: the work is done in turn with the
+    // appends. An export, written whole, ignores it.
+    virtual void flushAtPause(double time) { (void)time; }
     // The first failure of the encoder or the file, once it happened (also while queued
     // frames were being encoded); it stays the same from then on.
     [[nodiscard]] virtual std::optional<MovieWriteError> failure() const = 0;

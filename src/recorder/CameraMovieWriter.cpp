@@ -79,7 +79,10 @@ void CameraMovieWriter::append(const QImage& frame, double t) {
 void CameraMovieWriter::pause() {
     const double now = m_clock.uptime();
     std::lock_guard lock(m_mutex);
+    const bool writes = m_writer && !m_failed && m_pauses.startTime() && !m_pauses.isPaused();
     m_pauses.pause(now);
+    // What was filmed up to the pause goes to the disk now, not after the resume.
+    if (writes) m_writer->flushAtPause(m_pauses.movieTime(now));
 }
 
 void CameraMovieWriter::resume() {

@@ -49,6 +49,7 @@ public:
     // open, while paused, when taken before the latest resume, when its time in the movie is
     // not after the last one written, and when the encoder is busy.
     void append(const QImage& frame, double uptime);
+    // Pausing also sends the movie up to the pause to the disk, as the screen movie's writer does.
     void pause();
     void resume();
 

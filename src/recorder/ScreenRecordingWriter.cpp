@@ -178,8 +178,20 @@ void ScreenRecordingWriter::appendAudio(platform::AudioBuffer buffer, ScreenReco
 
 void ScreenRecordingWriter::pause(double h)
 {
-    std::lock_guard lock(m_mutex);
-    m_timing.pauses.pause(h);
+    std::optional<platform::MovieWriteError> failure;
+    {
+        std::lock_guard lock(m_mutex);
+        const bool writes = m_writer && m_timing.pauses.startTime() && !m_timing.pauses.isPaused() &&
+                            std::isfinite(h) && checkStatus(std::nullopt, failure);
+        m_timing.pauses.pause(h);
+        if (writes) {
+            // What was recorded up to the pause goes to the disk now, not when the next key
+            // frame comes after the resume: a program killed while paused keeps all of it.
+            writePendingLocked(failure);
+            m_writer->flushAtPause(std::max(0.0, movieTime(h)));
+        }
+    }
+    report(failure);
 }
 
 void ScreenRecordingWriter::resume(double h)

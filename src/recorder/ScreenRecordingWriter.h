@@ -58,6 +58,8 @@ public:
     // Called on the sound thread. Microphone sound is declicked first.
     void appendAudio(platform::AudioBuffer buffer, ScreenRecordingAudioKind kind);
 
+    // Pausing also sends the movie up to the pause to the disk (the encoder works on it
+    // without blocking), so a recording killed while paused keeps all of it.
     void pause(double uptime);
     void resume(double uptime);
     // Nothing grabbed at or after this time is written; the first mark counts.
@@ -68,7 +70,7 @@ public:
     // Stops writing and deletes the file.
     void cancel();
 
-    // Called at most once per recording, on the thread whose append met the failure.
+    // Called at most once per recording, on the thread whose append (or pause) met the failure.
     void setOnFailure(std::function<void(platform::MovieWriteError)> onFailure);
     // Frames dropped in this recording because the encoder's queue was full.
     [[nodiscard]] int droppedFrameCount() const;

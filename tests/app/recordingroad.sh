@@ -322,6 +322,62 @@ else
 fi
 report "without a screen saver service the X server's saver is held off while recording" "$problem" "$root/stderr"
 
+# --- 5. killed while paused: the next launch recovers everything up to the pause ---
+problem=""
+before=$(sessions)
+if [[ -z "$pid" ]] && ! launch; then
+    problem="the program didn't come back"
+else
+    answer=$(action StartScreenRecording 2>&1)
+    if [[ "$answer" != "()" ]] || ! poll 100 newest_movie_written; then
+        problem="the D-Bus start didn't record: $answer"
+    fi
+fi
+if [[ -z "$problem" ]]; then
+    folder=$(new_sessions | head -n 1)
+    # The first fragment (2 s) is on disk; a second and a half later, well inside the next
+    # one, the pill pauses the recording.
+    poll 300 movie_longer_than "$folder/screen.mov" 1.9 || problem="the movie never grew past 1.9 s"
+    fragment_at=$(date +%s%3N)
+    poll 50 bash -c "(( \$(date +%s%3N) - $fragment_at >= 1500 ))"
+    xdotool mousemove 960 12
+    poll 50 pause_button >/dev/null || problem="$problem; no drawer with Pause and Stop under the pointer"
+fi
+if [[ -z "$problem" ]]; then
+    read -r px py <<<"$(pause_button)"
+    clicked_at=$(date +%s%3N)
+    xdotool mousemove "$px" "$py" click 1
+    # While paused, the movie on disk reaches the pause, not just the end of its last
+    # fragment: it had 1.9 s when that was seen, and went on for as long as it took to click
+    # (more, when the program takes the click late), less a little for the grabs' timing.
+    least=$(awk -v from="$fragment_at" -v to="$clicked_at" 'BEGIN { printf "%.2f", 1.9 + (to - from) / 1000 - 0.3 }')
+    poll 100 movie_longer_than "$folder/screen.mov" "$least" ||
+        problem="while paused the movie on disk lasts $(movie_seconds "$folder/screen.mov") s, not the $least s or more before the pause"
+    shoot road-8-paused-before-kill
+    kill -s KILL "$pid"
+    wait "$pid" 2>/dev/null
+    pid=""
+    if ! launch; then
+        problem="$problem; the relaunch didn't answer"
+    else
+        poll 200 in_history "$folder" || problem="$problem; not recovered into the history"
+        recovered_seconds() {
+            python3 -c 'import json, sys
+d = json.load(open(sys.argv[1]))["duration"]
+print(d)
+sys.exit(0 if d > 0 else 1)' "$folder/capture.json" 2>/dev/null
+        }
+        poll 100 recovered_seconds >/dev/null || problem="$problem; no manifest with a length written by the recovery"
+        kept=$(recovered_seconds)
+        awk -v d="${kept:-0}" -v least="$least" 'BEGIN { exit !(d + 0 > least) }' ||
+            problem="$problem; the recovered recording lasts '${kept}' s, not up to the pause"
+        # Every picture and sound decodes.
+        ffprobe -v error -show_entries frame=pts -of csv=p=0 "$folder/screen.mov" 2>"$root/decode.log" >/dev/null
+        [[ -s "$root/decode.log" ]] && problem="$problem; the recovered movie decodes with: $(head -c 300 "$root/decode.log")"
+    fi
+fi
+report "a recording killed while paused is recovered up to the pause" "$problem" "$root/stderr"
+
 problem=""
 if [[ -n "$pid" ]]; then
     kill -s TERM "$pid"

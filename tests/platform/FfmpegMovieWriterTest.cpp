@@ -3,6 +3,7 @@
 #include "platform/linux/FfmpegMovieWriter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -200,6 +201,106 @@ TEST_F(FfmpegMovieWriterTest, KilledWriterLeavesTheFragmentsWrittenReadable)
     ASSERT_TRUE(info);
     ASSERT_TRUE(info->duration);
     EXPECT_GE(*info->duration, 2.0 - kFrame);  // at least the first fragment
+}
+
+// Each decoded video frame's time and whether it is a key frame.
+struct ShownFrame {
+    double time = 0;
+    bool key = false;
+};
+std::vector<ShownFrame> videoFrames(const std::filesystem::path& file)
+{
+    std::vector<ShownFrame> frames;
+    const std::string lines = run("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time,key_frame "
+                                  "-of csv=p=0 '" + file.string() + "'");
+    std::size_t at = 0;
+    while (at < lines.size()) {
+        const std::size_t end = std::min(lines.find('\n', at), lines.size());
+        const std::string line = lines.substr(at, end - at);
+        at = end + 1;
+        const auto comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        frames.push_back({std::stod(line.substr(comma + 1)), line.substr(0, comma) == "1"});
+    }
+    return frames;
+}
+
+TEST_F(FfmpegMovieWriterTest, PauseWritesEverythingOutAndTheMovieGoesOnAfterIt)
+{
+    const auto movie = file("paused.mov");
+    const auto copy = file("as-killed.mov");
+    FfmpegMovieWriterFactory factory;
+    auto made = factory.create(settingsFor(movie, 320, 240));
+    ASSERT_TRUE(made);
+    MovieWriter& writer = **made;
+    // 1.5 s, short of a whole fragment, then the pause; the frame grabbed just before the
+    // pause is appended after it, as the grabbing thread can.
+    constexpr int kBeforePause = 90;
+    feed(writer, 320, 240, (kBeforePause - 1) * kFrame);
+    writer.flushAtPause(kBeforePause * kFrame);
+    writer.flushAtPause(kBeforePause * kFrame);  // paused again before another frame came
+    while (!writer.isReadyForVideo()) std::this_thread::yield();
+    ASSERT_TRUE(writer.appendVideo(pattern(320, 240, kBeforePause - 1), (kBeforePause - 1) * kFrame));
+
+    // The file as a program killed now would leave it holds every frame before the pause
+    // but the late one, and lasts until the pause.
+    std::vector<ShownFrame> kept;
+    for (int attempt = 0; attempt < 2000 && kept.size() < kBeforePause - 1; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::filesystem::copy_file(movie, copy, std::filesystem::copy_options::overwrite_existing);
+        kept = videoFrames(copy);
+    }
+    ASSERT_EQ(kept.size(), std::size_t(kBeforePause - 1));
+    EXPECT_NEAR(kept.back().time, (kBeforePause - 2) * kFrame, 1e-3);
+    const auto info = FfmpegMovieReader().probe(copy);
+    ASSERT_TRUE(info && info->duration);
+    EXPECT_NEAR(*info->duration, kBeforePause * kFrame, 1e-3);
+    EXPECT_EQ(run("ffmpeg -nostdin -v error -i '" + copy.string() + "' -f null - 2>&1"), "");
+    // The sound too, but for the little its encoder holds back (two of its frames at most).
+    const std::string pcm =
+        run("ffmpeg -nostdin -v error -i '" + copy.string() + "' -map 0:a:0 -f f32le -ac 1 -ar 48000 -");
+    EXPECT_GE(double(pcm.size() / sizeof(float)) / 48000.0, (kBeforePause - 1) * kFrame - 0.07);
+
+    // After the resume the screen holds still for a quarter of a second, then changes every
+    // frame: the movie goes on with every frame at its own time, the pause cut out.
+    constexpr int kAfterResume = kBeforePause + 15;
+    int sample = int(kBeforePause * kFrame * 48000);
+    for (int i = kAfterResume; i < 210; ++i) {
+        while (!writer.isReadyForVideo()) std::this_thread::yield();
+        ASSERT_TRUE(writer.appendVideo(pattern(320, 240, i), i * kFrame));
+        for (; sample < int((i + 1) * kFrame * 48000); sample += 480) {
+            ASSERT_TRUE(writer.appendAudio(0, toneBuffer(2, sample, 480), sample / 48000.0));
+            ASSERT_TRUE(writer.appendAudio(1, toneBuffer(1, sample, 480), sample / 48000.0));
+        }
+    }
+    ASSERT_TRUE(writer.finish(210 * kFrame));
+    made->reset();
+    EXPECT_EQ(run("ffmpeg -nostdin -v error -i '" + movie.string() + "' -f null - 2>&1"), "");
+    const std::vector<ShownFrame> frames = videoFrames(movie);
+    ASSERT_EQ(frames.size(), std::size_t(210 - (kAfterResume - kBeforePause)));
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        const int shown = n < kBeforePause ? int(n) : int(n) + kAfterResume - kBeforePause;
+        EXPECT_NEAR(frames[n].time, shown * kFrame, 1e-3) << n;
+    }
+    // The late frame starts a new fragment with a key frame; no key frame after it comes 2 s
+    // on, so it is the last.
+    EXPECT_TRUE(frames[kBeforePause - 1].key);
+    EXPECT_EQ(countBoxes(movie, "moof"), 2);
+    const auto whole = FfmpegMovieReader().probe(movie);
+    ASSERT_TRUE(whole && whole->duration);
+    EXPECT_NEAR(*whole->duration, 210 * kFrame, kFrame);
+    // A seek lands on the frame shown then, on either side of the pause.
+    for (const int shown : {kBeforePause - 10, kAfterResume + 20}) {
+        auto decoder = FfmpegMovieReader().openFrameDecoder(movie, {.startTime = shown * kFrame + 0.002});
+        ASSERT_TRUE(decoder);
+        const auto frame = (*decoder)->nextFrame();
+        ASSERT_TRUE(frame && *frame);
+        EXPECT_NEAR((*frame)->presentationTime, shown * kFrame, 1e-3) << shown;
+    }
+    // The sound plays on at its times too.
+    const std::string sound =
+        run("ffmpeg -nostdin -v error -i '" + movie.string() + "' -map 0:a:0 -f f32le -ac 1 -ar 48000 -");
+    EXPECT_NEAR(double(sound.size() / sizeof(float)) / 48000.0, 210 * kFrame, 0.01);
 }
 
 TEST_F(FfmpegMovieWriterTest, FullDiskFailsOnceAndKeepsWhatWasWritten)

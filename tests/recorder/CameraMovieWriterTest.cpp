@@ -87,6 +87,7 @@ TEST_F(CameraMovieWriterTest, APauseBeforeTheFirstPictureAddsNothing) {
     take(0.5);
     take(1.5);
     EXPECT_EQ(times(), (std::vector<double>{0.0, 1.0}));
+    EXPECT_TRUE(log().pauseFlushes.empty());  // nothing filmed to write out
     const auto result = writer.finish();
     ASSERT_TRUE(result);
     EXPECT_DOUBLE_EQ(result->firstFrameUptime, clock.uptime() + 0.5);
@@ -109,6 +110,10 @@ TEST_F(CameraMovieWriterTest, PausesAreCutOutOfTheMovie) {
     clock.advance(3);
     take();  // 10 s after the first picture, after pauses of 3 s and 2 s
     EXPECT_EQ(times(), (std::vector<double>{0.0, 5.0}));
+    // Each pause sends the movie up to it to the disk, once.
+    ASSERT_EQ(log().pauseFlushes.size(), 2u);
+    EXPECT_DOUBLE_EQ(log().pauseFlushes[0].time, 1.0);
+    EXPECT_DOUBLE_EQ(log().pauseFlushes[1].time, 2.0);
 }
 
 TEST_F(CameraMovieWriterTest, APictureWhoseMovieTimeIsNotLaterIsDropped) {

@@ -95,6 +95,28 @@ TEST_F(ScreenRecordingWriterTest, PauseInTheMiddleIsCutOutWithoutAGap) {
     EXPECT_TRUE(log().finished);
 }
 
+TEST_F(ScreenRecordingWriterTest, PauseSendsWhatWasRecordedToTheDiskOnce) {
+    writer.pause(kStart - 1);  // before any frame: nothing to write out
+    writer.resume(kStart - 0.5);
+    grab(0, 3 - kFrame);
+    log().ready = false;
+    grab(3 - kFrame, 3);  // waits as the pending frame
+    log().ready = true;
+    writer.pause(kStart + 3);
+    writer.pause(kStart + 4);  // already paused
+    writer.resume(kStart + 6);
+    grab(6, 7);
+    writer.pause(kStart + 7);
+
+    const auto& flushes = log().pauseFlushes;
+    ASSERT_EQ(flushes.size(), 2u);
+    // The frame found busy went in before the movie was written out at the pause.
+    EXPECT_DOUBLE_EQ(flushes[0].time, 3.0);
+    EXPECT_EQ(flushes[0].videoCount, 180u);
+    EXPECT_NEAR(flushes[1].time, 4.0, 1e-9);
+    EXPECT_EQ(flushes[1].videoCount, 240u);
+}
+
 TEST_F(ScreenRecordingWriterTest, PauseBeforeTheFirstFrameCountsOnlyFromThatFrame) {
     // The pause call, stamped a second before the first frame, arrives after that frame.
     grab(0, 0.01);

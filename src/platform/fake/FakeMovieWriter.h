@@ -32,6 +32,12 @@ public:
         bool finished = false;
         bool cancelled = false;
         std::optional<double> endTime;
+        // The times given to flushAtPause, with how many frames had been appended then.
+        struct Flush {
+            double time = 0;
+            std::size_t videoCount = 0;
+        };
+        std::vector<Flush> pauseFlushes;
         // Knobs.
         bool ready = true;
         std::optional<MovieWriteError> failNextAppendWith;
@@ -49,6 +55,7 @@ public:
     std::optional<MovieWriteError> failure() const override { return m_failure; }
     std::expected<void, MovieWriteError> finish(std::optional<double> endTime) override;
     void cancel() override { m_log->cancelled = true; }
+    void flushAtPause(double time) override { m_log->pauseFlushes.push_back({time, m_log->video.size()}); }
     std::optional<double> keptDuration() const override {
         return m_failure ? m_log->keptDuration : std::nullopt;
     }

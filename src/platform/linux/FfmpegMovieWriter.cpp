@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -33,6 +34,9 @@ constexpr int kVideoQueueLimit = 4;  // frames waiting for the encoder
 // them, so two keep it busy, and each more is another 4:2:0 frame of the movie's size held.
 constexpr int kExportVideoQueueLimit = 2;
 constexpr int kVideoTimeScale = 90000;
+// What a queued item is, when not the index of a sound track.
+constexpr int kVideoItem = -1;
+constexpr int kPauseItem = -2;
 constexpr double kAudioTolerance = 0.010;  // seconds a track's sound may drift from its times
 constexpr const char* kPreset = "ultrafast";
 // An export's encoder threads: one per usable core, but no more than this. Each thread holds
@@ -73,6 +77,13 @@ Scaler makeScaler(QSize source, QSize target, bool bt709)
                                      brightness, contrast, saturation);
     }
     return scaler;
+}
+
+// An encoder's parameter sets, as the movie's header holds them.
+std::string parameterSets(const AVCodecContext& codec)
+{
+    if (!codec.extradata || codec.extradata_size <= 0) return {};
+    return {reinterpret_cast<const char*>(codec.extradata), std::size_t(codec.extradata_size)};
 }
 
 }  // namespace
@@ -118,6 +129,7 @@ public:
     std::optional<MovieWriteError> failure() const override;
     std::expected<void, MovieWriteError> finish(std::optional<double> endTime) override;
     void cancel() override;
+    void flushAtPause(double time) override;
     bool usesBasicVideoSettings() const override { return m_basicVideo; }
     std::optional<double> keptDuration() const override
     {
@@ -132,7 +144,7 @@ private:
         RepeatedPixels held;
     };
     struct Item {
-        int track = -1;  // -1: a video frame
+        int track = kVideoItem;  // or a sound track's index, or kPauseItem
         QImage frame;
         ConvertedFrame converted;  // an export's frame, converted when it was appended
         std::vector<float> samples;
@@ -170,6 +182,9 @@ private:
     void encodeAudio(AudioTrack& track, bool flush);
     void drain(AVCodecContext& codec, AVStream& stream, bool isVideo);
     void writeVideoPacket(AVPacket& packet);
+    // The held packet, lasting until `until` when that is later, else a frame.
+    void writeHeldVideo(std::optional<double> until);
+    void writeOutAtPause(double time);
     void write(AVPacket& packet, const AVCodecContext& codec, const AVStream& stream);
     // A write to the file failed: the movie is kept up to its last whole fragment.
     void failFile(int averror);
@@ -433,7 +448,7 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::enqueue(Item item)
     std::lock_guard lock(m_mutex);
     if (m_failure) return std::unexpected(*m_failure);
     if (m_stopping) return std::unexpected(MovieWriteError::WriteFailed);
-    if (item.track < 0) {
+    if (item.track == kVideoItem) {
         if (m_queuedVideo >= videoQueueLimit()) return std::unexpected(MovieWriteError::WriteFailed);
         ++m_queuedVideo;
     }
@@ -461,9 +476,9 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::appendRepeatingVideo(con
         }
         auto converted = convertOnAppend(frame, repeated);
         if (!converted) return std::unexpected(converted.error());
-        return enqueue({-1, {}, std::move(*converted), {}, time});
+        return enqueue({kVideoItem, {}, std::move(*converted), {}, time});
     }
-    return enqueue({-1, frame, {}, {}, time});
+    return enqueue({kVideoItem, frame, {}, {}, time});
 }
 
 FfmpegMovieWriter::ConvertedFrame FfmpegMovieWriter::takeConvertedFrame()
@@ -537,12 +552,14 @@ void FfmpegMovieWriter::run()
         if (!hasFailed()) {
             if (item.converted.frame)
                 encodeConverted(std::move(item.converted), item.time);
-            else if (item.track < 0)
+            else if (item.track == kVideoItem)
                 encodeVideo(std::move(item.frame), item.time);
+            else if (item.track == kPauseItem)
+                writeOutAtPause(item.time);
             else
                 placeAudio(m_audio[std::size_t(item.track)], item.samples, item.time);
         }
-        if (item.track < 0) {
+        if (item.track == kVideoItem) {
             std::lock_guard lock(m_mutex);
             --m_queuedVideo;
         }
@@ -695,6 +712,49 @@ void FfmpegMovieWriter::writeVideoPacket(AVPacket& packet)
     m_hasHeldVideo = true;
 }
 
+void FfmpegMovieWriter::writeHeldVideo(std::optional<double> until)
+{
+    if (!m_hasHeldVideo) return;
+    const std::int64_t nominal = kVideoTimeScale / std::max(1, m_settings.expectedFrameRate);
+    const std::int64_t untilEnd = until ? std::llround(*until * kVideoTimeScale) - m_heldVideo->pts : 0;
+    m_heldVideo->duration = untilEnd > 0 ? untilEnd : nominal;
+    write(*m_heldVideo, *m_video, *m_videoStream);
+    m_hasHeldVideo = false;
+}
+
+void FfmpegMovieWriter::flushAtPause(double time)
+{
+    if (m_settings.exportEncoding || !std::isfinite(time)) return;
+    // Refused only once the writer failed or is finishing, which the appends report.
+    (void)enqueue({kPauseItem, {}, {}, {}, time});
+}
+
+void FfmpegMovieWriter::writeOutAtPause(double time)
+{
+    // The encoder keeps frames of its own (one more for each thread), given out only when its
+    // stream ends: it is ended here, and a new one, made as the first was, takes the frames
+    // after the pause, starting with a key frame, so the next fragment starts with one too.
+    const std::string headers = parameterSets(*m_video);
+    avcodec_send_frame(m_video.get(), nullptr);
+    drain(*m_video, *m_videoStream, true);
+    if (hasFailed()) return;
+    if (!openVideoEncoder(MovieExportEncoding::Settings::basic)) return fail(MovieWriteError::WriteFailed);
+    // The movie's header holds the first encoder's parameter sets: the new one must use the same.
+    if (parameterSets(*m_video) != headers) return fail(MovieWriteError::WriteFailed);
+    writeHeldVideo(time);  // the last frame lasts until the pause
+    if (hasFailed()) return;
+    // The fragment is cut with every packet given so far, the sound's too, and goes to the disk.
+    const int cut = av_write_frame(m_muxer.get(), nullptr);
+    if (cut < 0) return failFile(cut);
+    avio_flush(m_muxer->pb);
+    if (m_muxer->pb->error < 0) return failFile(m_muxer->pb->error);
+    m_keptBytes = avio_tell(m_muxer->pb);
+    m_keptVideoEnd = m_writtenVideoEnd;
+    // The next fragment starts at its own first times, not where the last frame was said to
+    // end: a frame grabbed before the pause may still come, and the first after it may come late.
+    if (av_opt_set(m_muxer->priv_data, "movflags", "+frag_discont", 0) < 0) fail(MovieWriteError::WriteFailed);
+}
+
 void FfmpegMovieWriter::write(AVPacket& packet, const AVCodecContext& codec, const AVStream& stream)
 {
     if (hasFailed()) return;
@@ -741,14 +801,7 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::finish(std::optional<dou
         }
         avcodec_send_frame(m_video.get(), nullptr);
         drain(*m_video, *m_videoStream, true);
-        if (m_hasHeldVideo) {
-            const std::int64_t nominal = kVideoTimeScale / std::max(1, m_settings.expectedFrameRate);
-            const std::int64_t untilEnd =
-                endTime ? std::llround(*endTime * kVideoTimeScale) - m_heldVideo->pts : 0;
-            m_heldVideo->duration = untilEnd > 0 ? untilEnd : nominal;
-            write(*m_heldVideo, *m_video, *m_videoStream);
-            m_hasHeldVideo = false;
-        }
+        writeHeldVideo(endTime);
     }
     // The trailer closes the last fragment; with the disk full it fails, but every fragment
     // written before stays readable.
