@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/FfmpegMovieReader.h"
+#include "support/WaitUntil.h"
 
 namespace platform {
 namespace {
@@ -245,11 +246,13 @@ TEST_F(FfmpegMovieWriterTest, PauseWritesEverythingOutAndTheMovieGoesOnAfterIt)
     // The file as a program killed now would leave it holds every frame before the pause
     // but the late one, and lasts until the pause.
     std::vector<ShownFrame> kept;
-    for (int attempt = 0; attempt < 2000 && kept.size() < kBeforePause - 1; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::filesystem::copy_file(movie, copy, std::filesystem::copy_options::overwrite_existing);
-        kept = videoFrames(copy);
-    }
+    testing_support::waitUntil(
+        [&] {
+            std::filesystem::copy_file(movie, copy, std::filesystem::copy_options::overwrite_existing);
+            kept = videoFrames(copy);
+            return kept.size() >= kBeforePause - 1;
+        },
+        std::chrono::seconds(20));
     ASSERT_EQ(kept.size(), std::size_t(kBeforePause - 1));
     EXPECT_NEAR(kept.back().time, (kBeforePause - 2) * kFrame, 1e-3);
     const auto info = FfmpegMovieReader().probe(copy);
