@@ -21,8 +21,8 @@ extern "C" {
 }
 
 #include "foundation/AtomicFile.h"
-#include "foundation/Parallel.h"
 #include "platform/linux/FfmpegHandles.h"
+#include "platform/linux/FfmpegVideoEncoder.h"
 #include "platform/linux/FfmpegYuvConverter.h"
 
 namespace platform {
@@ -33,20 +33,11 @@ constexpr int kVideoQueueLimit = 4;  // frames waiting for the encoder
 // An export's frames waiting for the encoder: its frames come as fast as the encoder takes
 // them, so two keep it busy, and each more is another 4:2:0 frame of the movie's size held.
 constexpr int kExportVideoQueueLimit = 2;
-constexpr int kVideoTimeScale = 90000;
+constexpr int kVideoTimeScale = kVideoEncoderTimeScale;
 // What a queued item is, when not the index of a sound track.
 constexpr int kVideoItem = -1;
 constexpr int kPauseItem = -2;
 constexpr double kAudioTolerance = 0.010;  // seconds a track's sound may drift from its times
-constexpr const char* kPreset = "ultrafast";
-// An export's encoder threads: one per usable core, but no more than this. Each thread holds
-// frames in flight: the one and a half per core the encoder would take by itself encode no
-// sooner (the compositors share the cores) and hold 13 MB more at two cores, and past six the
-// memory grows faster than the speed.
-constexpr int kMostExportEncoderThreads = 6;
-// A screen recording's encoder takes one thread per this many pixels (two at 1080p), up to the
-// usable cores, so a screen changing every frame is encoded as fast as it is grabbed.
-constexpr int kPixelsPerRecordingEncoderThread = 1920 * 1080 / 2;
 
 // BGRA to the encoder's 4:2:0 in one pass, on the encoding thread.
 Scaler makeScaler(QSize source, QSize target, bool bt709)
@@ -77,13 +68,6 @@ Scaler makeScaler(QSize source, QSize target, bool bt709)
                                      brightness, contrast, saturation);
     }
     return scaler;
-}
-
-// An encoder's parameter sets, as the movie's header holds them.
-std::string parameterSets(const AVCodecContext& codec)
-{
-    if (!codec.extradata || codec.extradata_size <= 0) return {};
-    return {reinterpret_cast<const char*>(codec.extradata), std::size_t(codec.extradata_size)};
 }
 
 }  // namespace
@@ -374,55 +358,10 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::openVideoEncoder()
 
 bool FfmpegMovieWriter::openVideoEncoder(MovieExportEncoding::Settings level)
 {
-    const auto& encoding = m_settings.exportEncoding;
-    const bool hevc = encoding && encoding->codec == MovieExportEncoding::Codec::hevc;
-    const AVCodec* encoder = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
-    if (!encoder) return false;
-    m_video.reset(avcodec_alloc_context3(encoder));
-    if (!m_video) return false;
-    AVCodecContext& video = *m_video;
-    const int fps = std::max(1, m_settings.expectedFrameRate);
-    video.width = m_encodedWidth;
-    video.height = m_encodedHeight;
-    video.pix_fmt = AV_PIX_FMT_YUV420P;
-    video.time_base = {1, kVideoTimeScale};
-    video.framerate = {fps, 1};
-    video.bit_rate = m_settings.videoBitRate;
-    if (m_muxer->oformat->flags & AVFMT_GLOBALHEADER) video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (!encoding) {
-        video.gop_size = std::max(1, m_settings.keyFrameInterval);
-        video.max_b_frames = 0;
-        video.thread_count = std::clamp(m_encodedWidth * m_encodedHeight / kPixelsPerRecordingEncoderThread, 1,
-                                        foundation::usableCores());
-        av_opt_set(video.priv_data, "preset", kPreset, 0);
-        // Key frames exactly every gop_size frames, none at scene cuts, so fragments are regular.
-        av_opt_set(video.priv_data, "x264-params", "scenecut=0", 0);
-    } else {
-        // An export encodes on several threads (frames in flight), so it keeps up with the
-        // frames drawn in parallel for it.
-        video.thread_count = std::clamp(foundation::usableCores(), 1, kMostExportEncoderThreads);
-        av_opt_set(video.priv_data, "preset", encoding->preset.c_str(), 0);
-        if (hevc) av_opt_set(video.priv_data, "x265-params", "log-level=error", 0);
-        if (level == MovieExportEncoding::Settings::full) {
-            video.gop_size = 2 * fps;  // a key frame at least every 2 seconds
-            if (!hevc) {
-                av_opt_set(video.priv_data, "profile", "high", 0);
-                av_opt_set_int(video.priv_data, "coder", 1, 0);  // CABAC
-            }
-            video.color_primaries = AVCOL_PRI_BT709;
-            video.color_trc = AVCOL_TRC_BT709;
-            video.colorspace = AVCOL_SPC_BT709;
-        } else {
-            video.max_b_frames = 0;
-        }
-    }
-    if (avcodec_open2(&video, encoder, nullptr) < 0) {
-        m_video.reset();
-        return false;
-    }
-    return true;
+    const bool globalHeader = m_muxer->oformat->flags & AVFMT_GLOBALHEADER;
+    m_video = openVideoEncoderFor(m_settings, m_encodedWidth, m_encodedHeight, globalHeader, level);
+    return m_video != nullptr;
 }
-
 bool FfmpegMovieWriter::isReadyForVideo() const
 {
     std::lock_guard lock(m_mutex);
