@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,71 @@ TEST_F(EditorKeyMonitorTest, AKeyItDeclinesGoesOn) {
     QApplication::sendEvent(m_plain, &event);
     EXPECT_EQ(m_seen.size(), 1u);
     EXPECT_FALSE(event.isAccepted());
+}
+
+// A widget that takes Backspace and leaves every other key.
+class BackspaceTaker : public QWidget {
+public:
+    using QWidget::QWidget;
+    int taken = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Backspace) return QWidget::keyPressEvent(event);
+        ++taken;
+        event->accept();
+    }
+};
+
+// A widget that handles its own keys gets them before the window's layer, also when the focus
+// is on a widget inside it; only what it leaves reaches the layer, once. Other widgets, such as
+// an editor's canvas, keep the layer first.
+TEST_F(EditorKeyMonitorTest, AWidgetThatHandlesItsOwnKeysGetsThemFirst) {
+    auto* owner = new BackspaceTaker(m_window.get());
+    setHandlesOwnKeys(*owner);
+    auto* inner = new QWidget(owner);
+    auto* list = new QListWidget(m_window.get());
+    list->addItems({"one", "two"});
+    list->setCurrentRow(0);
+    auto* canvas = new BackspaceTaker(m_window.get());
+    for (QWidget* w : std::initializer_list<QWidget*>{owner, inner, list, canvas}) w->setFocusPolicy(Qt::StrongFocus);
+    m_window->layout()->addWidget(owner);
+    m_window->layout()->addWidget(list);
+    m_window->layout()->addWidget(canvas);
+    for (QWidget* w : std::initializer_list<QWidget*>{owner, inner, list, canvas}) w->show();
+    EXPECT_EQ(ownKeysHandler(inner), owner);
+    EXPECT_EQ(ownKeysHandler(list->viewport()), list);
+    EXPECT_EQ(ownKeysHandler(canvas), nullptr);
+
+    struct Case {
+        const char* name;
+        QWidget* focus;
+        int key;
+        std::size_t offered;  // to the layer
+        int takenByOwner;
+    };
+    const Case cases[] = {
+        {"the owner's own key", owner, Qt::Key_Backspace, 0, 1},
+        {"a key the owner leaves", owner, Qt::Key_S, 1, 0},
+        {"the owner's key, focus inside it", inner, Qt::Key_Backspace, 0, 1},
+        {"a key it leaves, focus inside it", inner, Qt::Key_S, 1, 0},
+        {"a list's arrow", list, Qt::Key_Down, 0, 0},
+        {"a canvas key goes to the layer first", canvas, Qt::Key_Backspace, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_seen.clear();
+        owner->taken = 0;
+        canvas->taken = 0;
+        c.focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        QKeyEvent event(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(c.focus, &event);
+        EXPECT_EQ(m_seen.size(), c.offered);
+        EXPECT_EQ(owner->taken, c.takenByOwner);
+        EXPECT_EQ(canvas->taken, 0) << "the layer claimed the key";
+    }
+    EXPECT_EQ(list->currentRow(), 1) << "the list moves to its next row";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "studio/inspector/StudioTranscriptEditPanel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,8 +18,10 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/ClickAwayMonitor.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCircleButton.h"
+#include "ui/widgets/EditorKeyMonitor.h"
 
 namespace studio {
 
@@ -88,6 +91,15 @@ TranscriptTap tapTranscriptWord(const std::optional<TranscriptSelection>& curren
 StudioTranscriptEditPanel::StudioTranscriptEditPanel(RecordingStudioModel& model, QWidget* parent)
     : QWidget(parent), m_model(model) {
     setFocusPolicy(Qt::ClickFocus);
+    // Delete and Escape act on the words while the panel has the focus, before the window's
+    // keys; a press anywhere else hands the keys back to the window.
+    ui::setHandlesOwnKeys(*this);
+    auto* clickAway = new ui::ClickAwayMonitor(*this);
+    clickAway->onClickAway = [this] {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == this || isAncestorOf(focused))) focused->clearFocus();
+    };
+    clickAway->setActive(true);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
@@ -193,6 +205,8 @@ void StudioTranscriptEditPanel::clearSelection() {
 }
 
 void StudioTranscriptEditPanel::keyPressEvent(QKeyEvent* event) {
+    const auto held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held != Qt::NoModifier) return QWidget::keyPressEvent(event);
     switch (event->key()) {
         case Qt::Key_Delete:
         case Qt::Key_Backspace:

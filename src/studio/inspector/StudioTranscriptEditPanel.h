@@ -34,8 +34,9 @@ TranscriptTap tapTranscriptWord(const std::optional<TranscriptSelection>& curren
 // The cut-by-text editor: every recognised word as a chip, flowed like running text in a
 // scrolling box (at most 260 high). A click jumps to a word, Shift-click stretches the
 // selection, and the selection bar's cut button (or Delete) cuts the selected words' time out
-// of the video as one undo step; Escape or the clear button drops the selection. Cut words stay,
-// struck through. While playing with nothing selected the box follows the spoken word.
+// of the video as one undo step; Escape or the clear button drops the selection. While the panel
+// has the focus it takes Delete and Escape before the window's keys. Cut words stay, struck
+// through. While playing with nothing selected the box follows the spoken word.
 class StudioTranscriptEditPanel : public QWidget {
     Q_OBJECT
 public:

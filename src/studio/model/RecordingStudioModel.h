@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -770,11 +771,14 @@ private:
     void replacementAudioDidChange();
     void clearReplacementAudio();
     void changeMusicSettings(const std::function<void(RecordingMusicSettings&)>& change);
+    void restoreMusic(RecordingBackgroundMusic music);
     void applySoundEffectsFile(std::optional<RecordingSoundEffectsFile> file, const std::filesystem::path& folder);
     std::optional<std::string> m_replacementAudioError;
     std::optional<std::string> m_musicError;
     foundation::CancellationSeries m_replacementAudioTask;
     foundation::CancellationSeries m_musicTask;
+    // Copies of removed music that an undo can bring back: no clean-up takes them.
+    std::set<std::string> m_musicKeptForUndo;
     foundation::ScheduledTask m_musicRebuildTask;
     bool m_soundEffectsPending = false;
     struct SoundEffectsWaiter {

@@ -147,14 +147,28 @@ void RecordingStudioModel::deleteSelection() {
     }
 }
 
-// Removing the music cannot be undone.
+// One undo step brings the music back with its settings; its copy in the session folder stays
+// for that.
 void RecordingStudioModel::removeMusic() {
     if (!m_music) return;
+    registerUndo("Remove Music", [removed = *m_music](RecordingStudioModel& model) { model.restoreMusic(removed); });
+    m_musicKeptForUndo.insert(m_music->url.filename().string());
     pause();
     m_musicTask.cancel();
     write(StudioProperty::musicError, m_musicError, std::optional<std::string>());
     write(StudioProperty::music, m_music, std::optional<RecordingBackgroundMusic>());
     write(StudioProperty::isMusicSelected, m_isMusicSelected, false);
+    musicDidChange(true, false);
+}
+
+void RecordingStudioModel::restoreMusic(RecordingBackgroundMusic music) {
+    registerUndo("Remove Music", [](RecordingStudioModel& model) { model.removeMusic(); });
+    pause();
+    // An import still running would replace what comes back.
+    m_musicTask.cancel();
+    write(StudioProperty::musicError, m_musicError, std::optional<std::string>());
+    write(StudioProperty::music, m_music, std::optional(std::move(music)));
+    startSpeechDetectionIfNeeded();
     musicDidChange(true, false);
 }
 

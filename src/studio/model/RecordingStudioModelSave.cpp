@@ -104,7 +104,7 @@ bool RecordingStudioModel::save() {
 }
 
 void RecordingStudioModel::removeOrphanedMusicFiles(const fs::path& folder) {
-    std::set<std::string> spared;
+    std::set<std::string> spared = m_musicKeptForUndo;
     if (m_music) spared.insert(m_music->url.filename().string());
     if (m_lastSavedDocument && m_lastSavedDocument->backgroundMusic) {
         spared.insert(m_lastSavedDocument->backgroundMusic->fileName);
@@ -252,6 +252,7 @@ void RecordingStudioModel::finishDocumentMedia(std::optional<RecordingReplacemen
     rebuildViewportTimeline();
     refreshPreviewReframe();
     m_undo.removeAllActions();
+    m_musicKeptForUndo.clear();
     write(StudioProperty::undoRevision, m_undoRevision, m_undoRevision + 1);
 }
 

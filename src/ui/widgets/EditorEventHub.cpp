@@ -47,17 +47,27 @@ bool EditorEventHub::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool EditorEventHub::offerKey(QEvent* event, QWidget* receiver) {
-    // An unaccepted key climbs to the parents and passes this filter again: decide once.
-    if (event == m_lastKey && m_lastKeyReceiver && receiver != m_lastKeyReceiver &&
-        receiver->isAncestorOf(m_lastKeyReceiver))
-        return false;
-    m_lastKey = event;
-    m_lastKeyReceiver = receiver;
+    // An unaccepted key climbs to the parents and passes this filter again: decide once, and
+    // for a widget that handles its own keys, once the key has climbed out of it.
+    const bool climbing = event == m_lastKey && m_lastKeyReceiver && receiver != m_lastKeyReceiver &&
+                          receiver->isAncestorOf(m_lastKeyReceiver);
+    if (climbing) {
+        if (!m_keyWaits) return false;
+        if (m_keyOwner && (receiver == m_keyOwner || m_keyOwner->isAncestorOf(receiver))) return false;
+        m_keyWaits = false;
+    } else {
+        m_lastKey = event;
+        m_lastKeyReceiver = receiver;
+        m_keyOwner = ownKeysHandler(receiver);
+        m_keyWaits = m_keyOwner != nullptr;
+        if (m_keyWaits) return false;
+    }
     const auto& key = static_cast<const QKeyEvent&>(*event);
+    QWidget* sentTo = m_lastKeyReceiver ? m_lastKeyReceiver.data() : receiver;
     const std::vector<EditorKeyLayer*> layers = m_layers;
     for (EditorKeyLayer* layer : layers) {
         if (std::find(m_layers.begin(), m_layers.end(), layer) == m_layers.end()) continue;
-        if (layer->offer(key, receiver)) {
+        if (layer->offer(key, sentTo)) {
             event->accept();
             m_lastKey = nullptr;
             return true;

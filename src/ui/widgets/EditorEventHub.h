@@ -22,8 +22,9 @@ public:
 
 // The editors' one application event filter. Key presses go to the key layers in order until
 // one takes the key; mouse presses go to every press watcher and are never swallowed. An event
-// that climbs to the parents passes the filter again and is handed out only once. Made on first
-// use, main thread only.
+// that climbs to the parents passes the filter again and is handed out only once. A key sent
+// into a widget that handles its own keys (ownKeysHandler) goes to that widget first and to the
+// layers only when it climbs out of it unaccepted. Made on first use, main thread only.
 class EditorEventHub : public QObject {
 public:
     static EditorEventHub& shared();
@@ -45,6 +46,9 @@ private:
     std::vector<EditorPressWatcher*> m_watchers;
     const QEvent* m_lastKey = nullptr;
     QPointer<QWidget> m_lastKeyReceiver;
+    // The last key waits for this widget, which handles its own keys, to leave it.
+    bool m_keyWaits = false;
+    QPointer<QWidget> m_keyOwner;
     // A press climbing to the parents arrives as a new event with the same time and place.
     quint64 m_lastPressTime = 0;
     QPointF m_lastPressPosition;

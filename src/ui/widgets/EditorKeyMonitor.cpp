@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -51,6 +52,19 @@ bool isTextInput(const QWidget* widget) {
     return false;
 }
 
+namespace {
+constexpr const char* kHandlesOwnKeys = "kcHandlesOwnKeys";
+}
+
+void setHandlesOwnKeys(QWidget& widget) { widget.setProperty(kHandlesOwnKeys, true); }
+
+QWidget* ownKeysHandler(QWidget* widget) {
+    QWidget* handler = nullptr;
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->property(kHandlesOwnKeys).toBool() || qobject_cast<QAbstractItemView*>(w)) handler = w;
+    }
+    return handler;
+}
 
 EditorKeyLayer::EditorKeyLayer(QWidget& view, Order order)
     : QObject(&view), m_view(&view), m_order(order) {

@@ -28,9 +28,19 @@ struct EditorKeyPress {
 // or a graphics view whose focused item edits text (a mark's text edited in place).
 bool isTextInput(const QWidget* widget);
 
+// Marks `widget` as an editor of its own keys (a word list, say): while it or a widget inside
+// it has the focus, a key reaches it before any editor key layer, and only a key it leaves
+// unaccepted goes on to the layers.
+void setHandlesOwnKeys(QWidget& widget);
+
+// The outermost widget at or above `widget` in its window that handles its own keys: one marked
+// so, or an item view (a list, table or tree); none when there is none.
+QWidget* ownKeysHandler(QWidget* widget);
+
 // The editors' keyboard layers. One application event filter sees every key press first and
 // offers it to the layers in order (window layers before key-command layers); the first that
-// answers true swallows it. Each layer decides for itself whether the key is meant for it.
+// answers true swallows it. A key sent into a widget that handles its own keys is offered only
+// once that widget leaves it. Each layer decides for itself whether the key is meant for it.
 // Main thread only.
 class EditorKeyLayer : public QObject {
     Q_OBJECT

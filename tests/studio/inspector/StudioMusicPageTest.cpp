@@ -193,12 +193,13 @@ TEST_F(MusicPageTest, ControlsFollowTheSongTheVoiceAndThePartOfTheVideo) {
     EXPECT_TRUE(page->partRow()->parentWidget()->isHidden());
     advance(1);
 
-    // Removing the song brings "Add Music" back and makes no undo step.
+    // Removing the song brings "Add Music" back, as one step undo takes back.
     const std::size_t steps = studio.editUndoManager().undoCount();
     page->musicRow()->clearButton()->click();
     EXPECT_FALSE(studio.music());
     EXPECT_TRUE(page->addButton());
-    EXPECT_EQ(studio.editUndoManager().undoCount(), steps);
+    EXPECT_EQ(studio.editUndoManager().undoCount(), steps + 1);
+    EXPECT_EQ(studio.editUndoManager().undoActionName(), "Remove Music");
 }
 
 TEST_F(MusicPageTest, AFailedImportSaysWhyInOrangeUntilTheNextOne) {

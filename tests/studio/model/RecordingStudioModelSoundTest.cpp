@@ -416,6 +416,42 @@ TEST_F(StudioSoundTest, RemovingTheMusicRebuildsAtOnceAndStopsAnImport) {
     EXPECT_EQ(rebuilds, 1);
 }
 
+// Removing the music is one step: undo brings it back with its settings and its copy, which
+// neither a save nor a later import deletes while the undo can still bring it back; redo removes
+// it again.
+TEST_F(StudioSoundTest, RemovingTheMusicIsAStepUndoTakesBack) {
+    const fs::path session = makeSession();
+    RecordingStudioModel& studio = openCounting(session);
+    addMusic(studio);
+    studio.setMusicSetting(&RecordingMusicSettings::volume, 0.8);
+    studio.moveMusic(2, 5, true);
+    const RecordingBackgroundMusic before = *studio.music();
+    studio.selectMusic();
+    ASSERT_TRUE(studio.save());
+
+    studio.deleteSelection();
+    settle();
+    EXPECT_FALSE(studio.music());
+    EXPECT_EQ(studio.editUndoManager().undoActionName(), "Remove Music");
+    ASSERT_TRUE(studio.save());
+    EXPECT_TRUE(fs::exists(before.url)) << "the save deleted the copy the undo needs";
+    studio.importMusic(pick("other.wav", "audio 20"));
+    settle();
+    ASSERT_TRUE(studio.music());
+    EXPECT_TRUE(fs::exists(before.url)) << "the import deleted the copy the undo needs";
+
+    studio.undo();
+    settle();
+    ASSERT_TRUE(studio.music());
+    EXPECT_EQ(studio.music()->url, before.url);
+    EXPECT_EQ(studio.music()->settings, before.settings);
+    EXPECT_EQ(studio.editUndoManager().redoActionName(), "Remove Music");
+    studio.redo();
+    settle();
+    EXPECT_FALSE(studio.music());
+    EXPECT_EQ(studio.editUndoManager().undoActionName(), "Remove Music");
+}
+
 TEST_F(StudioSoundTest, EffectsSwitchedOffDropTheTrackAndEveryEffectsFile) {
     const fs::path session = makeSession();
     recorder::PointerCaptureFile input;

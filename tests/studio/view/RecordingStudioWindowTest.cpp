@@ -27,10 +27,14 @@
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "foundation/Clock.h"
 #include "platform/KeyCodes.h"
+#include "studio/inspector/SoundFileProbe.h"
 #include "studio/inspector/StudioAnnotateSection.h"
+#include "studio/inspector/StudioCaptionsSidebarState.h"
 #include "studio/inspector/StudioMusicPage.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/inspector/StudioSoundtrackPage.h"
+#include "studio/inspector/StudioTranscriptEditPanel.h"
+#include "studio/inspector/WidgetInput.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/timeline/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/view/StudioAnnotationLane.h"
@@ -460,6 +464,88 @@ TEST_F(RecordingStudioWindowTest, EscapeEndsTheToolThenTheSelectionThenCloses) {
     escape();
     answer(*window->closeGuard(), "Don't Save");
     ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
+}
+
+// Captions in cut mode with the music selected and a clip selected: a clicked word has the
+// keyboard. Backspace cuts that word and nothing else, Escape lets the words go (the Split tool
+// stays on), and the keys the words leave still drive the Studio. A click elsewhere hands the
+// keys back to the window, where Backspace removes the music as a step that undo takes back.
+TEST_F(RecordingStudioWindowTest, TheTranscriptTakesItsKeysBeforeTheStudio) {
+    SoundFileProbe soundProbe{probe};
+    useProbe(soundProbe);
+    transcoder.onWritten = [this](const fs::path& file) { writeFile(file, "audio 30"); };
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    const fs::path song = root() / "picked" / "song.wav";
+    writeFile(song, "audio 30");
+    model.importMusic(song);
+    settle();
+    ASSERT_TRUE(model.music()) << model.musicError().value_or("");
+    model.setMusicSetting(&RecordingMusicSettings::volume, 0.8);
+    const RecordingMusicSettings musicSettings = model.music()->settings;
+    const std::vector<RecordingTranscriptWord> words{{"Hello ", 0.5, 0.9}, {"and ", 1.1, 1.3}, {"um ", 1.5, 1.8},
+                                                     {"welcome ", 2.0, 2.5}, {"to ", 2.7, 2.9}, {"the ", 3.1, 3.3},
+                                                     {"new ", 3.5, 3.8}, {"studio.", 4.0, 4.6}};
+    model.applyTranscription(words, {RecordingSubtitleCue{.start = 0.5, .end = 4.6, .text = "Hello"}});
+    window->sidebar()->select(StudioSection::captions);
+    window->sidebar()->state().captions.setCaptionsMode(StudioCaptionsMode::cut);
+    settle();
+    auto* panel = window->sidebar()->findChild<StudioTranscriptEditPanel*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->chipCount(), words.size());
+    window->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); }));
+    const auto press = [&](Qt::Key key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+        QTest::keyClick(target, key);
+        settle();
+    };
+    const auto keptWords = [&] {
+        std::vector<bool> kept;
+        for (std::size_t i = 0; i < words.size(); ++i) kept.push_back(model.isTranscriptWordKept(i));
+        return kept;
+    };
+
+    model.selectMusic();
+    clickWidget(panel->chip(1));
+    ASSERT_EQ(QApplication::focusWidget(), panel);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(model.editUndoManager().undoActionName(), "Cut Word");
+    EXPECT_TRUE(model.music()) << "Backspace on a word removed the music";
+    EXPECT_EQ(keptWords(), (std::vector<bool>{true, false, true, true, true, true, true, true}));
+
+    model.selectClip(model.clipTimeline().segments.front().id);
+    ASSERT_TRUE(model.canDeleteSelection());
+    const std::size_t steps = model.editUndoManager().undoCount();
+    clickWidget(panel->chip(5));
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(model.editUndoManager().undoCount(), steps + 1);
+    EXPECT_EQ(model.editUndoManager().undoActionName(), "Cut Word");
+    EXPECT_EQ(keptWords(), (std::vector<bool>{true, false, true, true, true, false, true, true}))
+        << "Backspace on a word deleted a clip";
+    EXPECT_TRUE(model.music());
+
+    model.setSplitMode(true);
+    clickWidget(panel->chip(3));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(panel->selection()) << "Escape left the words selected";
+    EXPECT_TRUE(model.isSplitMode()) << "the window took Escape";
+    EXPECT_EQ(model.editUndoManager().undoCount(), steps + 1);
+    press(Qt::Key_V);
+    EXPECT_FALSE(model.isSplitMode()) << "a key the words leave goes on to the Studio";
+
+    clickWidget(window->timelineEditor());
+    EXPECT_NE(QApplication::focusWidget(), panel) << "a click elsewhere left the keys with the words";
+    model.selectMusic();
+    press(Qt::Key_Backspace);
+    EXPECT_FALSE(model.music());
+    EXPECT_EQ(keptWords(), (std::vector<bool>{true, false, true, true, true, false, true, true}));
+    EXPECT_EQ(model.editUndoManager().undoActionName(), "Remove Music");
+    model.undo();
+    settle();
+    ASSERT_TRUE(model.music()) << "removing the music was not undone";
+    EXPECT_EQ(model.music()->settings, musicSettings);
+    delete window;
 }
 
 TEST_F(RecordingStudioWindowTest, TheCropEditDrawsTheWholeVideoAndFollowsTheBadge) {
