@@ -140,6 +140,8 @@ function(kc_add_test name)
         gtest_discover_tests(${name}
             DISCOVERY_MODE PRE_TEST
             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                # The session bus a test starts for itself (tests/support/PrivateSessionBus.h).
+                ENVIRONMENT_MODIFICATION "KC_SESSION_BUS_CONFIG=set:${PROJECT_SOURCE_DIR}/tests/support/session-bus.conf"
             TEST_PREFIX "${name}."
             DISCOVERY_TIMEOUT 60)
     endif()

@@ -17,7 +17,7 @@ finish() {
     exit 1
 }
 desktop_script_start gdbus dbus-launch pulseaudio pactl parec od
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 private_sound_server || finish
 mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime"

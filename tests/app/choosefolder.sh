@@ -16,7 +16,7 @@ finish() {
 desktop_script_start xdotool xprop convert import icewm icewmbg python3 gdbus dbus-launch tesseract
 
 editor_desktop || finish
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 settings="$root/config/kestrelcapture/settings.json"
 mkdir -p "$root/data/Zephyrsnap" "$(dirname "$settings")" "$root/chosen"

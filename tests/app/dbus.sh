@@ -43,7 +43,7 @@ if [ -x /usr/bin/convert ]; then convert() { /usr/bin/convert "$@"; }; fi
 for tool in xdotool convert display compare identify import gdbus dbus-launch python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 
 mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"

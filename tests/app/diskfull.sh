@@ -33,7 +33,7 @@ finish() {
 }
 desktop_script_start xdotool gdbus dbus-launch pulseaudio pactl python3 convert compare ffmpeg \
     ffprobe icewm icewmbg animate tesseract mount
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 editor_desktop || finish
 private_sound_server no-microphone || finish

@@ -33,7 +33,7 @@ trap cleanup EXIT
 for tool in Xvfb gdbus dbus-launch pulseaudio pactl ffprobe icewm xdotool convert; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 
 private_sound_server no-microphone || { echo "FAIL: $problem"; exit 1; }
 

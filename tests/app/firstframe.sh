@@ -22,7 +22,7 @@ finish() {
 }
 desktop_script_start xdotool gdbus dbus-launch pulseaudio pactl python3 convert compare tesseract \
     icewm icewmbg display ffmpeg ffprobe
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 editor_desktop || finish
 private_sound_server || finish

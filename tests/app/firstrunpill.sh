@@ -16,7 +16,7 @@ finish() {
 desktop_script_start xdotool xprop convert import icewm icewmbg python3 gdbus dbus-launch tesseract
 
 editor_desktop || finish
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 # No sound server here: the recording takes the picture alone. The finished recording is saved
 # beside its card.

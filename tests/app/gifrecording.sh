@@ -28,7 +28,7 @@ finish() { report_and_exit "a GIF recording ends as a GIF in History, on the cli
 for tool in xdotool xclip gdbus dbus-launch ffprobe python3 convert animate import compare; do
     command -v "$tool" >/dev/null || { problem="$tool is missing"; finish; }
 done
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 
 mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"

@@ -85,7 +85,7 @@ for tool in xdotool import convert dbus-launch; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 # A private session bus, never the desktop's.
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 
 # 1 and 2: one running instance, driven by later starts -----------------------------------
 new_home

@@ -307,6 +307,14 @@ print("; ".join(problems))
 PYTHON
 }
 
+# A private session bus from here on (its address and process in DBUS_SESSION_BUS_ADDRESS and
+# DBUS_SESSION_BUS_PID), ended by the caller with the rest of its helpers. It starts no service
+# on demand (tests/support/session-bus.conf): what a test needs on it, it starts itself.
+start_session_bus() {
+    local config=${KC_SESSION_BUS_CONFIG:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/session-bus.conf}
+    eval "$(dbus-launch --sh-syntax --config-file="$config")"
+}
+
 desktop_script_start() {
     root=$(mktemp -d)
     pid=""

@@ -26,7 +26,7 @@ finish() {
 desktop_script_start xdotool xprop xclip convert compare import icewm icewmbg python3 ffmpeg tesseract dbus-launch
 
 editor_desktop || finish
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 # The desktop's file manager, as far as "Show in Files" sees it: it writes down each ShowItems.
 "$file_manager" >"$root/file-manager" 2>&1 &

@@ -19,7 +19,7 @@ finish() {
 desktop_script_start xdotool xprop convert import icewm icewmbg python3 dbus-launch
 
 editor_desktop || finish
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 
 mkdir -p "$history_folder"

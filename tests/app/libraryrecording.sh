@@ -18,7 +18,7 @@ finish() {
 desktop_script_start xdotool import convert icewm icewmbg gdbus dbus-launch pulseaudio pactl ffmpeg tesseract
 
 editor_desktop || finish
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 private_sound_server no-microphone || finish
 recordings="$root/data/Zephyrsnap/Recordings"

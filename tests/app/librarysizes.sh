@@ -16,7 +16,7 @@ finish() {
 desktop_script_start xdotool xprop xdpyinfo convert import icewm icewmbg gdbus dbus-launch
 
 editor_desktop || finish
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 screen=$(xdpyinfo | awk '/dimensions:/ { print $2; exit }')
 on_bus() {

@@ -24,7 +24,7 @@ finish() {
     exit 1
 }
 desktop_script_start xdotool gdbus dbus-launch python3 convert tesseract icewm icewmbg xcompmgr
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 editor_desktop || finish
 poll 100 selection_owned _NET_SYSTEM_TRAY_S0 || { problem="icewm's tray never took the tray selection"; finish; }

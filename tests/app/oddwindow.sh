@@ -24,7 +24,7 @@ finish() {
 }
 desktop_script_start xdotool xprop gdbus dbus-launch python3 convert import tesseract icewm icewmbg \
     ffmpeg ffprobe
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 editor_desktop || finish
 recordings="$root/data/Zephyrsnap/Recordings"

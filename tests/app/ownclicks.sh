@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 binary=$1
 finish() { report_and_exit "a click on the recording pill is marked as the program's own, others are not"; }
 desktop_script_start xdotool gdbus dbus-launch pulseaudio pactl python3
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 private_sound_server || finish
 

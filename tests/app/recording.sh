@@ -52,7 +52,7 @@ fi
 for tool in xdotool gdbus dbus-launch pulseaudio pactl paplay ffmpeg ffprobe python3 convert animate; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 # The usual umask: what the program makes in its data folder is private all the same.
 umask 022
 

@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 binary=$1
 finish() { report_and_exit "a card on screen is left out of a display recording, and shown with our controls on"; }
 desktop_script_start xdotool gdbus dbus-launch pulseaudio pactl convert display import compare ffmpeg python3
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 private_sound_server no-microphone || finish
 

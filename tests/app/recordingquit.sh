@@ -17,7 +17,7 @@ finish() { report_and_exit "every quit during and after a recording asks the edi
 desktop_script_start xdotool xprop convert import icewm icewmbg python3 gdbus dbus-launch pulseaudio pactl ffprobe
 
 editor_desktop || finish
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 program_bus=$DBUS_SESSION_BUS_ADDRESS
 private_sound_server no-microphone || finish

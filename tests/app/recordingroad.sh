@@ -29,7 +29,7 @@ finish() {
 }
 desktop_script_start xdotool gdbus dbus-launch pulseaudio pactl ffprobe python3 convert compare \
     icewm icewmbg animate
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 
 editor_desktop || finish

@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 binary=$1
 finish() { report_and_exit "the heads of one output are screens of their own"; }
 desktop_script_start xdotool gdbus dbus-launch python3 convert display identify tesseract
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 mkdir -p "$root/home" "$root/data" "$root/config" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"

@@ -20,7 +20,7 @@ finish() {
     report_and_exit "a recording with the test camera plays in the Studio with its camera cut out" "studio cut-out"
 }
 desktop_script_start xdotool gdbus dbus-launch pulseaudio pactl ffprobe python3 convert animate import
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 private_sound_server || finish
 
 mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime"

@@ -99,7 +99,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
     echo "FAIL: no DISPLAY; run under xvfb-run"
     exit 1
 fi
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 
 # 5 first, while no tray host runs yet.
 start_program

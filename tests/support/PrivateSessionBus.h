@@ -1,4 +1,5 @@
-// A D-Bus session bus of the test program's own: started by `dbus-daemon`, its address put in
+// A D-Bus session bus of the test program's own: started by `dbus-daemon` with the tests' bus
+// configuration (tests/support/session-bus.conf), its address put in
 // DBUS_SESSION_BUS_ADDRESS (so start it before anything in the process touches the bus), and
 // ended by its process id. running() is false when it could not start.
 #pragma once
@@ -16,7 +17,13 @@ namespace testing_support {
 class PrivateSessionBus {
 public:
     PrivateSessionBus() {
-        FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        // The tests' own configuration, which starts no service on demand (set for every test by
+        // the build; the desktop's session configuration otherwise).
+        const QByteArray config = qgetenv("KC_SESSION_BUS_CONFIG");
+        const std::string command = "dbus-daemon " +
+                                    (config.isEmpty() ? std::string("--session") : "'--config-file=" + config.toStdString() + "'") +
+                                    " --fork --print-address=1 --print-pid=1";
+        FILE* daemon = popen(command.c_str(), "r");
         if (!daemon) return;
         char address[512] = {};
         char pid[64] = {};

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command with a Secret Service of its own: a private D-Bus session (dbus-run-session)
+# Runs a command with a Secret Service of its own: a private D-Bus session (dbus-run-session,
+# starting no service on demand: session-bus.conf)
 # with gnome-keyring-daemon's secrets component, unlocked with a throwaway password, which
 # makes a fresh "login" collection (the default one) in a temporary home. Every daemon is
 # ended by its process id; the home goes with it.
@@ -17,7 +18,7 @@ if [[ "${1:-}" != "--inside" ]]; then
     status=0
     env HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
         XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch" \
-        dbus-run-session -- bash "${BASH_SOURCE[0]}" --inside "$@" || status=$?
+        dbus-run-session --config-file="${KC_SESSION_BUS_CONFIG:-$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/session-bus.conf}" -- bash "${BASH_SOURCE[0]}" --inside "$@" || status=$?
     exit "$status"
 fi
 shift

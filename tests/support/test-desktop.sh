@@ -72,6 +72,9 @@ export DISPLAY=":$display"
 export HOME="$base/home" XDG_DATA_HOME="$base/data" XDG_CONFIG_HOME="$base/config"
 export XDG_CACHE_HOME="$base/cache" XDG_RUNTIME_DIR="$base/runtime" TMPDIR="$base/tmp"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$base/no-bus"
+# The configuration of the session buses the test starts for itself: none starts a service on
+# demand, so a desktop service the machine has installed never joins a test.
+export KC_SESSION_BUS_CONFIG="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/session-bus.conf"
 unset DBUS_SESSION_BUS_PID XAUTHORITY PULSE_SERVER
 
 "$@"

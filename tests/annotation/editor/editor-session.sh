@@ -29,7 +29,7 @@ finish() {
 
 desktop_script_start xdotool xprop xclip convert import icewm icewmbg python3 tesseract dbus-launch
 
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 program_bus=$DBUS_SESSION_BUS_ADDRESS
 mkfifo "$root/portal.in"

@@ -174,9 +174,16 @@ TEST_F(X11ScreenFrameStreamTest, RegionAPixelShortOfTheFramesIsKeptUnscaledWithI
         stream().stop();
         return received.frames().empty() ? ScreenFrame{} : received.frames().front();
     };
-    const ScreenFrame exact = firstFrame({.windowID = window, .pixelSize = frame.size()});
+    // The larger frame is compared with exact ones grabbed just before and after it: a window
+    // still painting (its frame's focus look, its contents) changes between grabs, so the three
+    // are taken again until the window held still across them.
+    ScreenFrame exact, larger;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        exact = firstFrame({.windowID = window, .pixelSize = frame.size()});
+        larger = firstFrame({.windowID = window, .pixelSize = frame.size() + QSize(1, 1)});
+        if (firstFrame({.windowID = window, .pixelSize = frame.size()}).image == exact.image) break;
+    }
     ASSERT_EQ(exact.image.size(), frame.size());
-    const ScreenFrame larger = firstFrame({.windowID = window, .pixelSize = frame.size() + QSize(1, 1)});
     ASSERT_EQ(larger.image.size(), frame.size() + QSize(1, 1));
     EXPECT_EQ(larger.contentRect, QRectF(QPointF(0, 0), QSizeF(frame.size())));
     EXPECT_EQ(larger.scale, 1);
