@@ -23,6 +23,10 @@ void IdleScreenRecorder::start(const capture::ScreenRecordingSource&,
     foundation::log::notice("Screen recording is not available in this build");
 }
 
+void IdleScreenRecorder::whenStarted(std::function<void()> done) {
+    if (done) done();
+}
+
 void IdleScreenRecorder::ensureScreenCaptureAccess(std::function<void(bool granted)> done) {
     done(true);
 }

@@ -23,6 +23,8 @@ public:
         std::function<void(std::optional<std::filesystem::path> session)> saved) override;
     void start(const capture::ScreenRecordingSource& source,
                capture::ScreenRecordingPurpose purpose) override;
+    // Nothing ever starts: `done` runs at once.
+    void whenStarted(std::function<void()> done) override;
     void ensureScreenCaptureAccess(std::function<void(bool granted)> done) override;
     void reportCaptureFailure(capture::ScreenshotCapturer::CaptureError error) override;
     // No recording runs, so there is no indicator to show and no camera preview to stop.

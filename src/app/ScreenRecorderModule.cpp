@@ -1,6 +1,8 @@
 #include "app/ScreenRecorderModule.h"
 
 #include <array>
+#include <memory>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -388,6 +390,22 @@ void ScreenRecorderModule::start(const capture::ScreenRecordingSource& source,
     m_manager->start(recordingSource(source), purpose == capture::ScreenRecordingPurpose::gif
                                                   ? recorder::ScreenRecordingPurpose::gif
                                                   : recorder::ScreenRecordingPurpose::video);
+}
+
+void ScreenRecorderModule::whenStarted(std::function<void()> done) {
+    if (!done) return;
+    if (m_manager->state() != ScreenRecordingState::starting) {
+        done();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        m_manager.get(), &recorder::ScreenRecordingManager::stateChanged, m_manager.get(),
+        [this, connection, done = std::move(done)]() mutable {
+            if (m_manager->state() == ScreenRecordingState::starting) return;
+            QObject::disconnect(*connection);
+            std::exchange(done, {})();
+        });
 }
 
 void ScreenRecorderModule::finishForQuit(

@@ -100,6 +100,7 @@ public:
     void stop() override;
     void start(const capture::ScreenRecordingSource& source,
                capture::ScreenRecordingPurpose purpose) override;
+    void whenStarted(std::function<void()> done) override;
     void finishForQuit(
         std::function<void(std::optional<std::filesystem::path> session)> saved) override;
     void ensureScreenCaptureAccess(std::function<void(bool granted)> done) override;

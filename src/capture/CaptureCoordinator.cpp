@@ -210,13 +210,19 @@ void CaptureCoordinator::captureFullScreen(std::function<void(Outcome)> completi
         });
 }
 
-void CaptureCoordinator::startRecording(std::uint32_t displayID) {
+void CaptureCoordinator::startRecording(std::uint32_t displayID, std::function<void()> started) {
     emit captureStarted();
-    m_services.recorder.ensureScreenCaptureAccess([self = QPointer(this), displayID](bool granted) {
-        if (!self || !granted) return;
-        self->m_services.recorder.start(ScreenRecordingSource::fullscreen(displayID),
-                                        ScreenRecordingPurpose::video);
-    });
+    m_services.recorder.ensureScreenCaptureAccess(
+        [self = QPointer(this), displayID, started = std::move(started)](bool granted) mutable {
+            if (!self || !granted) {
+                if (started) started();
+                return;
+            }
+            auto& recorder = self->m_services.recorder;
+            recorder.start(ScreenRecordingSource::fullscreen(displayID),
+                           ScreenRecordingPurpose::video);
+            recorder.whenStarted(std::move(started));
+        });
 }
 
 std::string CaptureCoordinator::captureMenuTitle() const {

@@ -225,8 +225,9 @@ public:
     // display or no file).
     void captureFullScreen(std::function<void(Outcome)> completion);
     // A movie of a whole display, with no countdown and no early indicator. Leaves
-    // `isCapturing` alone.
-    void startRecording(std::uint32_t displayID);
+    // `isCapturing` alone. `started` (if set) runs once the recording takes its first
+    // picture, or once it did not start (no permission, a failed or stopped start).
+    void startRecording(std::uint32_t displayID, std::function<void()> started = {});
 
     // The title of the menu entry that triggers toggle(): "Finish Scrolling Capture",
     // "Stop Recording", "Cancel Timer" or "Capture".

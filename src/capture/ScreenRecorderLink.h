@@ -60,6 +60,10 @@ public:
     virtual void stop() = 0;
     // Begins a recording; returns at once (the start itself runs later).
     virtual void start(const ScreenRecordingSource& source, ScreenRecordingPurpose purpose) = 0;
+    // Calls `done` on the main thread once no recording is starting: when the one starting
+    // now takes its first picture, or when its start ends otherwise (it failed, or was
+    // stopped); at once when none is starting.
+    virtual void whenStarted(std::function<void()> done) = 0;
     // The program is quitting: finishes the running recording as the user's stop does, but
     // with nothing shown afterwards. `saved` runs once on the main thread when the writers are
     // done, with the session folder that was saved, or nothing (nothing ran, nothing saved).

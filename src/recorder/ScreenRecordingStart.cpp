@@ -133,9 +133,12 @@ void ScreenRecordingManager::waitToStart(ScreenRecordingSource source, ScreenRec
     }
     // The picture waits for the system sound, so the movie's sound starts with its first frame:
     // the record step keeps it flowing, so a recording started there gets it at once, and one
-    // started otherwise (a shortcut, a script) waits while an idle sink gets going. The
-    // microphone isn't waited for: a microphone gives its first buffer within a few
-    // milliseconds, and what it gives joins the movie at the time it was heard.
+    // started otherwise (a shortcut, a script) waits while an idle sink gets going (a sink that
+    // renders seconds ahead hands a new reader nothing until that block is played, however
+    // short a latency the reader asks for). Meanwhile the pill reads as starting and a
+    // script's start isn't answered yet, so nothing the user does after the start shows is
+    // left out. The microphone isn't waited for: a microphone gives its first buffer within a
+    // few milliseconds, and what it gives joins the movie at the time it was heard.
     const double waited = m_services.clock.uptime() - waitingSince;
     const bool waitsForScreen = !m_screenRepainted && waited < kRepaintWait;
     const bool waitsForSound = !m_services.capture.systemSoundHasBegun() && waited < kSystemSoundWait;

@@ -23,6 +23,9 @@ public:
                capture::ScreenRecordingPurpose) override {
         started.push_back(source);
     }
+    void whenStarted(std::function<void()> done) override {
+        if (done) done();
+    }
     void ensureScreenCaptureAccess(std::function<void(bool)> done) override { done(true); }
     void reportCaptureFailure(capture::ScreenshotCapturer::CaptureError) override {}
     void showIndicator(std::optional<std::uint32_t>) override {}

@@ -40,7 +40,8 @@ protected:
                 },
             .targetDisplayID = [this] { return target; },
             .displays = [this] { return displays; },
-            .startRecording = [this](std::uint32_t id) { recordedDisplays.push_back(id); },
+            .startRecording = [this](std::uint32_t id,
+                                     std::function<void()>) { recordedDisplays.push_back(id); },
         });
     }
 

@@ -362,6 +362,11 @@ private_sound_server() {
     pactl set-default-sink speakers >/dev/null 2>&1
 }
 
+# The latency the private sound server's sink is configured to, in microseconds.
+sink_latency() {
+    pactl list sinks | awk '/configured/ { for (i = 1; i <= NF; i++) if ($i == "configured") print $(i + 1) }'
+}
+
 # How many of the 16-bit samples on standard input are not silence.
 sounding() { od -An -v -t d2 -w2 | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
 # Adds to $heard the sounding samples recorded into the raw file $1 since the last look ($checked

@@ -42,10 +42,7 @@ open_screen_record_step 880 1060 || finish
 shoot recordingsoundstart-1-setup
 # The moment a user spends at the step: until the sink has come to a short latency (with only
 # the tone's player on it, it stays at its long one).
-short_latency() {
-    pactl list sinks | awk '/configured/ { for (i = 1; i <= NF; i++) if ($i == "configured") print $(i + 1) }' |
-        awk '{ exit !($1 < 100000) }'
-}
+short_latency() { sink_latency | awk '{ exit !($1 < 100000) }'; }
 poll 300 short_latency || { problem="the record step left the sink at its long latency"; finish; }
 sessions() { compgen -G "$recordings/*.zephyrsnaprec" | sort; }
 # Records until the movie has 2.5 s and prints its system sound's loudness for each eighth of a

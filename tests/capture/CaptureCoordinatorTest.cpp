@@ -136,6 +136,9 @@ public:
                                                                : "recorder start video");
         started.push_back(source);
     }
+    void whenStarted(std::function<void()> done) override {
+        if (done) done();
+    }
     void ensureScreenCaptureAccess(std::function<void(bool)> done) override {
         m_log.push_back("access");
         done(granted);

@@ -34,8 +34,9 @@ CommandsModule::CommandsModule(Services services)
               },
           .displays = [&source = services.screenSource] { return source.displays(); },
           .startRecording =
-              [&coordinator = services.coordinator](std::uint32_t displayID) {
-                  coordinator.startRecording(displayID);
+              [&coordinator = services.coordinator](std::uint32_t displayID,
+                                                    std::function<void()> started) {
+                  coordinator.startRecording(displayID, std::move(started));
               },
       }),
       m_actionsService(m_actions) {}

@@ -126,7 +126,8 @@ bool ShortcutsActions::recorderIsIdle() const {
     return m_services.recorder.state() == capture::ScreenRecordingState::idle;
 }
 
-ShortcutsActions::EmptyResult ShortcutsActions::startScreenRecording() {
+ShortcutsActions::EmptyResult ShortcutsActions::startScreenRecording(
+    std::function<void()> started) {
     if (!recorderIsIdle()) return std::unexpected(KestrelcaptureIntentError::recordingAlreadyActive);
     const auto target = m_services.targetDisplayID();
     const auto displays = m_services.displays();
@@ -136,8 +137,9 @@ ShortcutsActions::EmptyResult ShortcutsActions::startScreenRecording() {
         const auto match = std::ranges::find(displays, *target, &platform::Screen::displayID);
         if (match != displays.end()) chosen = *match;
     }
-    m_services.scheduler.schedule(0, [start = m_services.startRecording,
-                                      displayID = chosen.displayID] { start(displayID); });
+    m_services.scheduler.schedule(
+        0, [start = m_services.startRecording, displayID = chosen.displayID,
+            started = std::move(started)]() mutable { start(displayID, std::move(started)); });
     return {};
 }
 
@@ -147,9 +149,10 @@ ShortcutsActions::EmptyResult ShortcutsActions::stopScreenRecording() {
     return {};
 }
 
-ShortcutsActions::EmptyResult ShortcutsActions::toggleScreenRecording() {
-    if (recorderIsIdle()) return startScreenRecording();
+ShortcutsActions::EmptyResult ShortcutsActions::toggleScreenRecording(std::function<void()> done) {
+    if (recorderIsIdle()) return startScreenRecording(std::move(done));
     m_services.recorder.stop();
+    if (done) done();
     return {};
 }
 

@@ -64,8 +64,9 @@ public:
         std::function<std::optional<std::uint32_t>()> targetDisplayID;
         // The displays that can be recorded, the primary first.
         std::function<std::vector<platform::Screen>()> displays;
-        // CaptureCoordinator::startRecording: permission check, then the recording.
-        std::function<void(std::uint32_t displayID)> startRecording;
+        // CaptureCoordinator::startRecording: permission check, then the recording; `started`
+        // runs once it takes its first picture, or once it did not start.
+        std::function<void(std::uint32_t displayID, std::function<void()> started)> startRecording;
     };
 
     explicit ShortcutsActions(Services services);
@@ -86,13 +87,16 @@ public:
     void abandon(Call call);
 
     // "Start Screen Recording": chooses the display and starts the recording on the next turn
-    // of the main loop; succeeds once a display is chosen (a refused permission is told to
-    // the user by the recorder's own check).
-    EmptyResult startScreenRecording();
+    // of the main loop. Fails at once when a recording runs or no display can be recorded;
+    // otherwise `started` (if set) runs once the recording takes its first picture, so that
+    // what the screen shows from then on is in the movie, or once its start ended otherwise
+    // (a refused permission or a failure, which the recorder tells the user).
+    EmptyResult startScreenRecording(std::function<void()> started = {});
     // "Stop Screen Recording": stops without waiting for the recording to be saved.
     EmptyResult stopScreenRecording();
-    // "Toggle Screen Recording": stop when one runs, else start.
-    EmptyResult toggleScreenRecording();
+    // "Toggle Screen Recording": stop when one runs, `done` then running at once; else start,
+    // with `done` as startScreenRecording's `started`.
+    EmptyResult toggleScreenRecording(std::function<void()> done = {});
 
 private:
     bool recorderIsIdle() const;

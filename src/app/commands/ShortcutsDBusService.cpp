@@ -125,11 +125,20 @@ QString ShortcutsDBusService::CaptureText() {
     return {};
 }
 
-void ShortcutsDBusService::StartScreenRecording() {
-    if (auto result = m_actions.startScreenRecording(); !result) {
-        sendErrorReply(errorName(result.error()),
-                       QString::fromUtf8(describe(result.error()).data()));
+void ShortcutsDBusService::answerWhenDone(
+    const std::function<ShortcutsActions::EmptyResult(std::function<void()> answer)>& action) {
+    setDelayedReply(true);
+    QDBusConnection bus = connection();
+    const QDBusMessage call = message();
+    if (auto result = action([bus, call]() mutable { bus.send(call.createReply()); }); !result) {
+        bus.send(errorReply(call, result.error()));
     }
+}
+
+void ShortcutsDBusService::StartScreenRecording() {
+    answerWhenDone([this](std::function<void()> answer) {
+        return m_actions.startScreenRecording(std::move(answer));
+    });
 }
 
 void ShortcutsDBusService::StopScreenRecording() {
@@ -140,10 +149,9 @@ void ShortcutsDBusService::StopScreenRecording() {
 }
 
 void ShortcutsDBusService::ToggleScreenRecording() {
-    if (auto result = m_actions.toggleScreenRecording(); !result) {
-        sendErrorReply(errorName(result.error()),
-                       QString::fromUtf8(describe(result.error()).data()));
-    }
+    answerWhenDone([this](std::function<void()> answer) {
+        return m_actions.toggleScreenRecording(std::move(answer));
+    });
 }
 
 }  // namespace app

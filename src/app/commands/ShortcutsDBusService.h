@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
@@ -17,7 +19,9 @@ namespace app {
 // nothing; a failure is the D-Bus error "com.quorvian.kestrelcapture.Error.<case>" with the
 // action's sentence. Screenshots wait for the user, so their replies are sent later; callers
 // should give them a long timeout; a caller that leaves the bus before the answer (it gave up
-// waiting) has its capture overlay cancelled. The session bus only lets the same user in.
+// waiting) has its capture overlay cancelled. A recording that starts is answered once it
+// takes its first picture: what the screen shows after the answer is in the movie. The
+// session bus only lets the same user in.
 // Main thread.
 class ShortcutsDBusService : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -42,6 +46,10 @@ public slots:
     void ToggleScreenRecording();
 
 private:
+    // Answers the current call once `action`, handed the function that sends the answer, has
+    // called it, or at once with the error it returns.
+    void answerWhenDone(
+        const std::function<ShortcutsActions::EmptyResult(std::function<void()> answer)>& action);
     // Watches the current call's sender leave the bus; made before the action starts, so an
     // answer given at once can end the watch. Owned by this object until the answer ends it.
     QDBusServiceWatcher* watchCaller();
