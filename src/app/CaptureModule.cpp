@@ -192,12 +192,18 @@ void CaptureModule::setPresentation(CapturePresentation* presentation) {
     m_presentation = presentation;
     if (!presentation) {
         m_coordinator.setOnShowPreview({});
+        m_coordinator.setOnShowKept({});
         return;
     }
     m_coordinator.setOnShowPreview(
         [presentation](const fs::path& file, std::optional<std::uint32_t> displayID,
                        const capture::ScreenshotCapturer::Renditions& renditions) {
             return presentation->showCapturePreview(file, displayID, renditions);
+        });
+    m_coordinator.setOnShowKept(
+        [presentation](const fs::path& kept, std::optional<std::uint32_t> displayID,
+                       const capture::ScreenshotCapturer::Renditions& renditions) {
+            presentation->showKeptCapture(kept, displayID, renditions);
         });
 }
 

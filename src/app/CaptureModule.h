@@ -39,6 +39,11 @@ public:
     virtual std::filesystem::path showCapturePreview(
         const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
         const capture::ScreenshotCapturer::Renditions& renditions) = 0;
+    // A finished picture the history couldn't take, kept at `kept`: what the after-capture
+    // setting asks, with the file where it is.
+    virtual void showKeptCapture(const std::filesystem::path& kept,
+                                 std::optional<std::uint32_t> displayID,
+                                 const capture::ScreenshotCapturer::Renditions& renditions) = 0;
     // Closes Quick Look if it is open (a new capture starts).
     virtual void closeQuickLook() = 0;
 };

@@ -204,10 +204,18 @@ fs::path PreviewModule::showCapturePreview(const fs::path& file, std::optional<s
     if (!imported) return file;
     std::error_code ignored;
     fs::remove(file, ignored);
-    if (m_cards.afterCapture().handleCapturedScreenshot(*imported, renditions)) {
-        m_panel.show(displayID);
-    }
+    applyAfterCapture(*imported, displayID, renditions);
     return *imported;
+}
+
+void PreviewModule::showKeptCapture(const fs::path& kept, std::optional<std::uint32_t> displayID,
+                                    const capture::ScreenshotCapturer::Renditions& renditions) {
+    applyAfterCapture(kept, displayID, renditions);
+}
+
+void PreviewModule::applyAfterCapture(const fs::path& picture, std::optional<std::uint32_t> displayID,
+                                      const capture::ScreenshotCapturer::Renditions& renditions) {
+    if (m_cards.afterCapture().handleCapturedScreenshot(picture, renditions)) m_panel.show(displayID);
 }
 
 void PreviewModule::closeQuickLook() { m_quickLook.close(); }

@@ -64,6 +64,10 @@ public:
     std::filesystem::path showCapturePreview(
         const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
         const capture::ScreenshotCapturer::Renditions& renditions) override;
+    // A picture the history couldn't take, kept outside it: the same after-capture setting,
+    // on the kept file.
+    void showKeptCapture(const std::filesystem::path& kept, std::optional<std::uint32_t> displayID,
+                         const capture::ScreenshotCapturer::Renditions& renditions) override;
     void closeQuickLook() override;
 
     // A finished recording, already in the history: its card, then what "afterCapture.recording"
@@ -111,6 +115,10 @@ public:
     void keepCardsOutOf(std::optional<QRectF> region) { m_panel.setRecordedRegion(region); }
 
 private:
+    // What "afterCapture.screenshot" asks for a new picture; the panel opens on the display
+    // when a card was added.
+    void applyAfterCapture(const std::filesystem::path& picture, std::optional<std::uint32_t> displayID,
+                           const capture::ScreenshotCapturer::Renditions& renditions);
     // A Motion session for one editor window, on the program's services.
     std::unique_ptr<motion::ScreenshotMotionSession> makeMotionSession(PlatformServices& platform,
                                                                        const AppContext& context,

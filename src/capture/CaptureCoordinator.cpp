@@ -498,6 +498,9 @@ CaptureCoordinator::Outcome CaptureCoordinator::present(
         m_services.history != nullptr ? m_services.history->lastAddFailure() : std::nullopt;
     const SaveProblem problem = failure ? saveProblem(failure->code) : SaveProblem::other;
     const fs::path kept = keepSafe(file);
+    if (m_onShowKept) m_onShowKept(kept, displayID, renditions);
+    // Last, so that the after-capture setting's own notice ("Saved", a link to come) doesn't
+    // take the place of the one saying the picture isn't in the history.
     m_services.showNotice(notSavedNotice(problem, kept));
     return Outcome::notSaved(kept, problem);
 }

@@ -174,6 +174,12 @@ public:
     using ShowPreview = std::function<std::filesystem::path(
         const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
         const ScreenshotCapturer::Renditions& renditions)>;
+    // Does to a picture the history couldn't take, now kept safe at `kept`, what the
+    // after-capture setting asks (the clipboard and a card, the export folder, the editor or a
+    // link), as the presentation does to one in the history.
+    using ShowKept = std::function<void(
+        const std::filesystem::path& kept, std::optional<std::uint32_t> displayID,
+        const ScreenshotCapturer::Renditions& renditions)>;
     // Reads the text of a picture file and calls `done` once, from any thread, with the text
     // in reading order; empty when there is none or anything failed.
     using RecognizeText = std::function<void(const std::filesystem::path& file,
@@ -238,6 +244,8 @@ public:
     // Set once by the app at start-up.
     [[nodiscard]] const ShowPreview& onShowPreview() const { return m_onShowPreview; }
     void setOnShowPreview(ShowPreview showPreview);
+    // Set beside onShowPreview; unset, a kept picture is only kept and told.
+    void setOnShowKept(ShowKept showKept) { m_onShowKept = std::move(showKept); }
 
     // Where a picture is kept when the presentation left it in the temporary folder, so the
     // only copy of a capture never sits where the system cleans up: inside the storage root.
@@ -273,7 +281,7 @@ private:
     std::expected<ScreenRecordingSource, ScreenshotCapturer::CaptureError> recordingSource(
         const CaptureRequest& request) const;
     // Hands a written picture to the presentation; when it didn't reach the history, keeps it
-    // safe and tells the user where.
+    // safe, applies the after-capture setting to the kept copy and tells the user where it is.
     Outcome present(const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
                     const ScreenshotCapturer::Renditions& renditions = {});
     std::filesystem::path keepSafe(const std::filesystem::path& file) const;
@@ -282,6 +290,7 @@ private:
 
     Services m_services;
     ShowPreview m_onShowPreview;
+    ShowKept m_onShowKept;
     bool m_isCapturing = false;
 };
 

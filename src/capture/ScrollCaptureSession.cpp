@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "shortcuts/HotkeyShortcut.h"
+#include "capture/ScrollStitchSignatures.h"
 #include "capture/StillCapturer.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/BackgroundTask.h"
@@ -393,16 +394,20 @@ void ScrollCaptureSession::afterAutoScrollFrame(std::optional<QImage> frame) {
     }
     // Until a cycle has shown how far a click goes the stitcher searches every shift; the
     // first growth sets the clicks of a cycle (as many as stay within the step) and the hint
-    // from then on.
+    // from then on. A cycle never moves the page so far that two frames share fewer than the
+    // rows a match needs between their fixed header and footer: on a short area the step
+    // would leave them too few, and every frame near the hint would match too poorly to keep.
     QImage kept = *frame;
-    stitch(std::move(*frame), m_hint, false, [this, carryOn, kept](Added added) {
+    const int frameRows = frame->height();
+    stitch(std::move(*frame), m_hint, false, [this, carryOn, kept, frameRows](Added added) {
         setPixelHeight(added.height);
         noteStep(added.step);
         record(kept, added.step);
         if (m_hint == 0 && added.step.kind == ScrollStitchStep::Kind::grew && added.step.rows > 0) {
             const double rowsPerClick = double(added.step.rows) / m_clicks;
-            const double wanted =
-                std::max(kMinimumStepPoints, kStepShareOfArea * m_rect.height()) * m_scale;
+            const double room = frameRows - added.fixedRows - stitch::kLeastOverlap;
+            const double wanted = std::min(
+                room, std::max(kMinimumStepPoints, kStepShareOfArea * m_rect.height()) * m_scale);
             m_clicks = std::max(1, static_cast<int>(std::floor(wanted / rowsPerClick)));
             m_hint = std::max(1, static_cast<int>(std::lround(m_clicks * rowsPerClick)));
         }

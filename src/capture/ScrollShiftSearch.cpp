@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -178,9 +179,13 @@ ShiftMatch matchNear(const FrameSignatures& next, const FrameSignatures& last, i
 
     // A shift near the hint that matches poorly means the hint was wrong (the page moved
     // further than expected, or elsewhere): every shift is searched instead, and when that
-    // finds nothing either the frame is lost rather than stitched at a guess.
+    // finds nothing either the frame is lost rather than stitched at a guess. The expected
+    // shift itself may leave fewer than kLeastOverlap rows between the fixed ones, or none
+    // (a cost of 0 / 0): too few to tell, so that is a poor match too.
     constexpr float kPoorMatch = 4.8f;
-    if (costs.cost(shift) > kPoorMatch) {
+    const bool overlapsEnough = rows - footer - shift - header >= kLeastOverlap;
+    const float cost = overlapsEnough ? costs.cost(shift) : std::numeric_limits<float>::infinity();
+    if (!std::isfinite(cost) || cost > kPoorMatch) {
         const ShiftMatch anywhere = matchAnywhere(next, last, rows, state);
         state.guessed = anywhere.kind == ShiftMatch::Kind::none;
         return anywhere;

@@ -143,6 +143,7 @@ ScrollStitchStep ScrollStitcher::add(const QImage& image, int hint, bool exhaust
 
     int shift = match.shift;
     const int footer = match.footer;
+    m_fixedRows = match.header + footer;
     noteScrollBar(next, shift);
     const int fixedTail = std::min(footer, m_tail);
 
@@ -222,7 +223,7 @@ ScrollStitchWorker::Added ScrollStitchWorker::add(const QImage& frame, int hint,
         return {ScrollStitchStep::started(), m_stitcher->height()};
     }
     const ScrollStitchStep step = m_stitcher->add(frame, hint, exhaustive);
-    return {step, m_stitcher->height()};
+    return {step, m_stitcher->height(), m_stitcher->fixedRows()};
 }
 
 QImage ScrollStitchWorker::makeImage() const

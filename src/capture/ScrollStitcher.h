@@ -80,6 +80,9 @@ public:
     [[nodiscard]] bool sawScrollBar() const { return m_sawScrollBar; }
     // The shift of the latest successful match; empty before the first.
     [[nodiscard]] std::optional<int> lastShift() const { return m_search.lastShift; }
+    // The rows at the top and the bottom of the frame that stayed put in the latest match
+    // that moved the page (a header and a footer); 0 before the first.
+    [[nodiscard]] int fixedRows() const { return m_fixedRows; }
 
 private:
     ScrollStitcher() = default;
@@ -102,6 +105,7 @@ private:
     bool m_sawScrollBar = false;
     stitch::SearchState m_search;
     float m_subpixel = 0;  // fraction of a row carried from one match to the next
+    int m_fixedRows = 0;
 };
 
 // Owns the stitcher of one scrolling capture and serialises every call to it. Each call blocks
@@ -112,6 +116,7 @@ public:
     struct Added {
         ScrollStitchStep step;
         int height = 0;  // canvas rows after the step
+        int fixedRows = 0;  // the stitcher's fixedRows() after the step
     };
 
     explicit ScrollStitchWorker(int ignoringRight,

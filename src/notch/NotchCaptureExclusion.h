@@ -14,6 +14,9 @@ public:
     // Adds the window to the screenshot windows (shown in captures) or removes it, and
     // re-applies its rule.
     virtual void setScreenshotWindow(QWidget* window, bool isScreenshotWindow) = 0;
+    // Whether a recording must leave the window out (the user doesn't let our controls into
+    // recordings); false for a window never registered.
+    [[nodiscard]] virtual bool leavesOutOfRecordings(const QWidget* window) const = 0;
 };
 
 }  // namespace notch

@@ -190,6 +190,15 @@ void NotchPresenter::showRecordingIndicator(std::optional<std::uint32_t> display
     const bool wasShown = m_isRecordingIndicatorShown;
     m_isRecordingIndicatorShown = true;
     m_recordingDisplayID = displayID;
+    // A recording can't leave the notch out of its frames, and a notice wins over the pill: one
+    // still on screen from before would be in the first seconds of a recording that must show
+    // nothing of ours but the pill. It goes as the recording begins; what is posted from then
+    // on shows as ever.
+    if (!wasShown && m_notice && m_panel && m_services.captureExclusion &&
+        m_services.captureExclusion->leavesOutOfRecordings(m_panel->window())) {
+        cancelNoticeTask();
+        m_notice.reset();
+    }
     update();
     if (!wasShown && m_onRecordingIndicatorChange) m_onRecordingIndicatorChange(true);
 }

@@ -115,6 +115,8 @@ public:
 
     // Pills and peek -------------------------------------------------------------------------
 
+    // The recording pill. A notice shown when it is first asked for goes, unless recordings
+    // may show the notch's window.
     void showRecordingIndicator(std::optional<std::uint32_t> displayID);
     void hideRecordingIndicator();
     void showScrollingIndicator(std::optional<std::uint32_t> displayID);

@@ -10,6 +10,7 @@
 
 #include "ModulesOnFakes.h"
 #include "foundation/Paths.h"
+#include "library/ScreenshotHistoryStore.h"
 #include "platform/CaptureDeviceCatalog.h"
 #include "shortcuts/HotkeyShortcut.h"
 #include "support/QtTestApplication.h"
@@ -71,6 +72,62 @@ TEST_F(CaptureModuleTest, ShowOnASavedCaptureSaysWhenNoFileManagerStarts) {
     ASSERT_TRUE(told);
     EXPECT_EQ(told->title, "No file manager opened");
     EXPECT_EQ(told->detail, "It's in " + foundation::homeAbbreviated(folder));
+}
+
+// A screenshot the history can't take (its index can't be written) is kept in "Kept
+// Captures", and what the after-capture setting asks is done to the kept copy all the same;
+// the notice that it isn't in History is the one left showing.
+TEST_F(CaptureModuleTest, AScreenshotTheHistoryCantTakeGetsItsAfterCaptureSettingOnTheKeptCopy) {
+    struct Case {
+        const char* setting;
+        bool copied;
+        bool card;
+        bool editor;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"copyAndShowCard", true, true, false, false},
+        {"saveToFolder", false, false, false, true},
+        {"openEditor", false, false, true, false},
+        // No upload address is set: the picture is copied instead, with its card.
+        {"copyLink", true, true, false, false},
+    };
+    const fs::path index = library::ScreenshotHistoryStore::indexURL();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Modules fresh(root() / "Trash");
+        fresh.defaults.setString("afterCapture.screenshot", c.setting);
+        const fs::path exportFolder = root() / "Export" / c.setting;
+        fresh.defaults.setString("exportDirectoryPath", exportFolder.string());
+        static_cast<platform::FakeScreenSource&>(*fresh.platform->screenSource)
+            .setDisplays({{.displayID = 1, .name = "DP-1", .frame = {0, 0, 1920, 1080},
+                           .visibleFrame = {0, 0, 1920, 1050}}});
+        fresh.capture.setPresentation(&fresh.preview);
+        fs::create_directories(index / "blocker");
+
+        std::optional<capture::CaptureCoordinator::Outcome> outcome;
+        fresh.capture.coordinator().captureFullScreen(
+            [&](capture::CaptureCoordinator::Outcome o) { outcome = o; });
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return outcome.has_value(); }))
+            << "the screenshot never ended";
+        fs::remove_all(index);
+
+        ASSERT_EQ(outcome->kind, capture::CaptureCoordinator::Outcome::Kind::notSaved);
+        const fs::path kept = outcome->url;
+        EXPECT_EQ(kept.parent_path(), capture::CaptureCoordinator::keptCapturesFolder());
+        EXPECT_TRUE(fs::exists(kept));
+        const auto& pasteboard = static_cast<platform::FakePasteboard&>(*fresh.platform->pasteboard);
+        EXPECT_EQ(pasteboard.writes().size(), c.copied ? 1u : 0u);
+        const auto& cards = fresh.preview.cardStack().items();
+        EXPECT_EQ(cards.size(), c.card ? 1u : 0u);
+        if (!cards.empty()) EXPECT_EQ(cards.front().url, kept);
+        EXPECT_EQ(fresh.preview.editors().window(kept) != nullptr, c.editor);
+        const bool saved = fs::exists(exportFolder) && !fs::is_empty(exportFolder);
+        EXPECT_EQ(saved, c.saved);
+        const auto& notice = fresh.notch.presenter().notice();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->title, "Screenshot not saved to History");
+    }
 }
 
 // A capture shortcut that can't be had is told in the notch, 1.5 s after the launch step.

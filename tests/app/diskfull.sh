@@ -10,8 +10,11 @@
 #     the recording opens in the Studio;
 #  2. a recording finished while the history index can't be written still opens in the Studio
 #     as the after-recording setting says, and a notice says it is not in History and where it
-#     is kept.
-# Set KC_SHOTS to a folder to keep pictures of the alert, the Studio and the notice.
+#     is kept;
+#  3. a screenshot taken while the index can't be written is kept in "Kept Captures", and what
+#     the after-capture setting asks (the picture on the clipboard and its card) is done to the
+#     kept copy, with a notice that it is not in History.
+# Set KC_SHOTS to a folder to keep pictures of the alert, the Studio, the notices and the card.
 set -uo pipefail
 if [[ -z "${KC_OWN_MOUNTS:-}" ]]; then
     # A mount namespace of its own (a user namespace too without root), so the small disk is
@@ -32,7 +35,7 @@ finish() {
     exit 1
 }
 desktop_script_start xdotool gdbus dbus-launch pulseaudio pactl python3 convert compare ffmpeg \
-    ffprobe icewm icewmbg animate tesseract mount
+    ffprobe icewm icewmbg animate tesseract mount xclip
 start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 editor_desktop || finish
@@ -52,6 +55,8 @@ animate -geometry +200+150 "$root/noise.gif" &
 helpers+=("$!")
 poll 100 xdotool search --onlyvisible --name 'noise' >/dev/null 2>&1 || { problem="the changing picture never showed"; finish; }
 
+# The desktop before anything of the program shows: where a card goes, it shows the backdrop.
+import -window root "$root/desktop.png"
 start_program_in_root DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" --background || finish
 poll 100 gdbus introspect --session --dest com.quorvian.kestrelcapture \
     --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1 || { problem="the program never came up"; finish; }
@@ -153,6 +158,29 @@ poll 100 notice_says || problem="$problem; no notice that it is not in History: 
 shoot diskfull-3-notice
 poll 200 studio_window >/dev/null || problem="$problem; the recording didn't open in the Studio"
 report "a recording whose history row can't be written opens all the same, with a notice" "$problem" "$root/stderr"
+
+# --- 3. a screenshot the history can't take ---
+problem=""
+# The index is still a folder. The Studio goes first, so the card's corner shows the desktop.
+if studio_window >/dev/null; then
+    xdotool windowactivate --sync "$(studio_window)" key alt+F4 2>/dev/null
+    poll 100 bash -c "! xdotool search --onlyvisible --name '^Recording · ' >/dev/null 2>&1" ||
+        problem="the Studio stayed open"
+fi
+# The recordings' cards go by themselves after a while.
+cp "$root/desktop.png" "$root/before.png"
+poll 300 card_folded || problem="$problem; the recordings' cards stayed"
+answer=$(automation_action TakeFullScreenScreenshot 2>&1)
+[[ "$answer" == *"Error.captureNotSaved"* ]] || problem="$problem; TakeFullScreenScreenshot answered: $answer"
+kept=$(compgen -G "$root/data/Zephyrsnap/Kept Captures/*.png" | head -n 1)
+[[ -n "$kept" ]] || problem="$problem; nothing in Kept Captures"
+clipboard_has_picture() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q '^image/png$'; }
+poll 100 clipboard_has_picture || problem="$problem; the picture isn't on the clipboard"
+poll 100 card_visible || problem="$problem; no card shows"
+screenshot_notice() { notice_text | grep -q "Screenshot not saved to History"; }
+poll 100 screenshot_notice || problem="$problem; no notice that the screenshot is not in History: $(notice_text)"
+shoot diskfull-4-card
+report "a screenshot the history can't take is kept, copied and shown as a card" "$problem" "$root/stderr"
 
 stop_program
 echo "$passed passed, $failed failed"

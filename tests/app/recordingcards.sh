@@ -3,15 +3,17 @@
 #
 # A card on screen when a recording of the whole display starts is left out of it: X11 can't keep
 # a window out of the frames, so the cards leave the screen while the recording runs, and the
-# movie shows the desktop where the card was; after the recording cards show again. With
-# "recordingShowsOwnControls" on, the card stays and is recorded. A known picture fills the screen
-# underneath, so a card in the frames shows up as a difference from it.
+# movie shows the desktop where the card was; after the recording cards show again. A notice in
+# the notch then ("Couldn't open the picture", for a file that isn't one) goes as the recording
+# starts: the notch shows the pill alone in the frames. With "recordingShowsOwnControls" on, the
+# card stays and is recorded. A known picture fills the screen underneath, so a card in the
+# frames shows up as a difference from it.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
-finish() { report_and_exit "a card on screen is left out of a display recording, and shown with our controls on"; }
-desktop_script_start xdotool gdbus dbus-launch pulseaudio pactl convert display import compare ffmpeg python3
+finish() { report_and_exit "a card and a notice on screen are left out of a display recording, the card shown with our controls on"; }
+desktop_script_start xdotool gdbus dbus-launch pulseaudio pactl convert display import compare ffmpeg python3 tesseract
 start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 private_sound_server no-microphone || finish
@@ -39,16 +41,33 @@ card_gone() {
     [[ "$(differing_at_card "$root/screen.png")" == "0" ]]
 }
 
+# The notch's words in the picture $1, read as notice_text reads them on the screen.
+notch_words() {
+    convert "$1" -crop 1000x140+460+0 +repage -colorspace gray -negate -resize 200% "$root/notch-big.png" &&
+        OMP_THREAD_LIMIT=1 tesseract "$root/notch-big.png" - --psm 6 2>/dev/null | tr '\n' ' '
+}
+refused_notice_shown() { notice_text | grep -q "open the picture"; }
+# The running program is handed a file that isn't a picture: the notch says so for 8 s.
+post_refused_notice() {
+    echo "no picture" >"$root/notes.png"
+    env XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
+        XDG_RUNTIME_DIR="$root/runtime" timeout 10 "$binary" "$root/notes.png" >/dev/null 2>&1
+    poll 50 refused_notice_shown
+}
+
 movie() { compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | sort | tail -n 1; }
 longer_than() { local m; m=$(movie) && [[ -n "$m" && "$m" != "$1" ]] && movie_longer_than "$m" "$2"; }
 
-# Records the whole display for a good second with the card on screen; $1 names the case. The
-# frames' card place is then in $root/frame-*.png.
+# Records the whole display for a good second with the card on screen, and the notice too when
+# $2 is "with-notice"; $1 names the case. The frames are then in $root/frame-*.png.
 record_with_card() {
     local before
     before=$(movie)
     [[ "$(action TakeFullScreenScreenshot 2>&1)" == *".png"* ]] || { problem="$1: the screenshot failed"; return 1; }
     poll 50 card_shown || { problem="$1: no card after the screenshot"; return 1; }
+    if [[ "${2:-}" == with-notice ]]; then
+        post_refused_notice || { problem="$1: no notice for a file that isn't a picture: $(notice_text)"; return 1; }
+    fi
     [[ "$(action StartScreenRecording 2>&1)" == "()" ]] || { problem="$1: the recording didn't start"; return 1; }
     poll 150 longer_than "$before" 1.5 || { problem="$1: the movie never grew past 1.5 s"; return 1; }
     shoot "recordingcards-$1"
@@ -78,13 +97,15 @@ pid=$!
 poll 100 gdbus introspect --session --dest com.quorvian.kestrelcapture \
     --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1 || { problem="the actions never appeared on the bus"; finish; }
 
-record_with_card "left-out" || finish
+record_with_card "left-out" with-notice || finish
 frames=("$root"/frame-*.png)
 ((${#frames[@]} >= 4)) || { problem="the movie has ${#frames[@]} frames at 4 a second"; finish; }
 for frame in "${frames[@]}"; do
     changed=$(differing_at_card "$frame")
     [[ "$changed" =~ ^[0-9]+$ ]] && ((changed < 260 * 164 / 100)) ||
         { problem="$(basename "$frame") shows $changed pixels of the card"; finish; }
+    words=$(notch_words "$frame")
+    [[ "$words" != *picture* ]] || { problem="$(basename "$frame") shows the notice: $words"; finish; }
 done
 # The screenshot's card may have had its seconds meanwhile: a new one shows, the panel is back.
 [[ "$(action TakeFullScreenScreenshot 2>&1)" == *".png"* ]] || { problem="the screenshot after the recording failed"; finish; }

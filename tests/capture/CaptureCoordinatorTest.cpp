@@ -487,10 +487,21 @@ TEST_F(CaptureCoordinatorTest, ScreenshotThatNothingImportedIsKeptAndTold) {
         presented.push_back({file, std::nullopt, true});
         return file;  // the history import failed
     });
+    // The after-capture setting is applied to the kept copy, before the notice goes up.
+    std::vector<fs::path> keptShown;
+    std::size_t noticesBeforeKeptShown = 0;
+    coordinator->setOnShowKept([&](const fs::path& kept, std::optional<std::uint32_t>,
+                                   const capture::ScreenshotCapturer::Renditions&) {
+        EXPECT_TRUE(fs::exists(kept));
+        keptShown.push_back(kept);
+        noticesBeforeKeptShown = notices.size();
+    });
     defaults.setBool("playSounds", false);
     const auto outcome = capture(areaRequest(CaptureAction::screenshot));
 
     ASSERT_EQ(outcome->kind, Outcome::Kind::notSaved);
+    EXPECT_EQ(keptShown, std::vector<fs::path>{outcome->url});
+    EXPECT_EQ(noticesBeforeKeptShown, 0u);
     EXPECT_EQ(outcome->problem, SaveProblem::other);
     EXPECT_EQ(outcome->url.parent_path(), CaptureCoordinator::keptCapturesFolder());
     EXPECT_EQ(outcome->url.filename(), presented.at(0).file.filename());

@@ -35,14 +35,14 @@ const QRectF kDisplayFrame(100, 50, 400, 300);  // global logical, scale 1
 const QRectF kArea(50, 20, 200, 200);           // display-local
 constexpr int kPageHeight = 1500;
 
-// A tall page with no two stretches alike: blocks of pseudo-random colour, 10 pixels wide
-// and 4 rows high, so every shift of it matches in one place only.
-QImage makePage(int width, int height) {
+// A tall page with no two stretches alike: blocks of pseudo-random colour, `blockWidth`
+// pixels wide and 4 rows high, so every shift of it matches in one place only.
+QImage makePage(int width, int height, int blockWidth = 10) {
     QImage page(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(page.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            std::uint32_t h = std::uint32_t(x / 10) * 73856093u ^ std::uint32_t(y / 4) * 19349663u;
+            std::uint32_t h = std::uint32_t(x / blockWidth) * 73856093u ^ std::uint32_t(y / 4) * 19349663u;
             h ^= h >> 13;
             h *= 0x5bd1e995u;
             h ^= h >> 15;
@@ -140,6 +140,11 @@ protected:
         picture.fill(Qt::darkGray);
         QPainter painter(&picture);
         painter.drawImage(kArea.topLeft(), page, QRectF(0, offset, kArea.width(), kArea.height()));
+        if (fixedBars > 0) {
+            painter.fillRect(QRectF(kArea.topLeft(), QSizeF(kArea.width(), fixedBars)), Qt::darkBlue);
+            painter.fillRect(QRectF(kArea.left(), kArea.bottom() - fixedBars, kArea.width(), fixedBars),
+                             Qt::darkGreen);
+        }
         if (leftScrollBar > 0) {
             // Its thumb moves down a little while the page moves up a lot.
             const QRectF bar(kArea.topLeft(), QSizeF(leftScrollBar, kArea.height()));
@@ -238,6 +243,8 @@ protected:
     int pageEnd = kPageHeight - int(kArea.height());
     // The width of a scroll bar drawn at the area's left edge; none at 0.
     int leftScrollBar = 0;
+    // The rows of a bar that stays put at the top of the area, and of another at its bottom.
+    int fixedBars = 0;
     // Runs while a frame's stitching is done but not yet handed back: the user's moment to
     // press something while a frame is in flight.
     std::function<void()> betweenStitchAndResult;
@@ -583,6 +590,28 @@ TEST_F(ScrollCaptureSessionTest, AFarReachingWheelClickIsMeasuredBeforeTheCycles
     EXPECT_EQ(result.convertToFormat(QImage::Format_RGB32), pageRows(kPageHeight));
     for (const auto& call : input.calls()) {
         if (call.kind == platform::FakeInputSynth::Call::Kind::scroll) EXPECT_EQ(call.clicks, 1);
+    }
+}
+
+// A bar that stays put at the top of the area and one at its bottom, 40 rows each, leave 120
+// rows of the page to compare. The usual step of 90 rows (three clicks of 30) would leave
+// two frames 30 of them in common, too few to match: the cycles are two clicks, and the whole
+// page is stitched between the bars.
+TEST_F(ScrollCaptureSessionTest, CyclesLeaveFramesEnoughRowsInCommonBetweenFixedBars) {
+    rowsPerClick = 30;
+    fixedBars = 40;
+    // Narrower blocks: the 120 rows between the bars hold texture enough to match on.
+    page = makePage(int(kArea.width()), kPageHeight, 3);
+    scrollTo(0);
+    start();
+    runUntilIdle();
+    EXPECT_FALSE(session->isActive());
+    EXPECT_EQ(offset, pageEnd);
+    const QImage result = resultImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(result.height(), kPageHeight);
+    EXPECT_EQ(result.copy(0, 40, 200, kPageHeight - 80), page.copy(0, 40, 200, kPageHeight - 80));
+    for (const auto& call : input.calls()) {
+        if (call.kind == platform::FakeInputSynth::Call::Kind::scroll) EXPECT_LE(call.clicks, 2);
     }
 }
 

@@ -493,6 +493,50 @@ TEST(ScrollStitcherTest, FollowsAnExpectedShiftAndFlagsPoorGuesses)
     EXPECT_FALSE(stitcher->guessed());
 }
 
+// An expected shift that leaves too few rows between the fixed header and footer to compare
+// (the frame's 186 scrolling rows, less the hint) tells nothing about the match: with no row
+// left its cost is 0 / 0, and a few plain rows match at any shift. Such a frame is searched
+// again over every shift, and lost when that finds nothing, never stitched at the hint.
+TEST(ScrollStitcherTest, AHintThatLeavesTooFewRowsToCompareIsAPoorMatch)
+{
+    struct Case {
+        const char* name;
+        int hint;
+        int shift;  // how far the page moved
+        Step expected;
+    };
+    const Case cases[] = {
+        {"no row left at the hint", 190, 200, Step::lost()},
+        {"two plain rows left at the hint", 184, 190, Step::lost()},
+        {"forty rows left at the hint", 146, 146, Step::grew(146)},
+    };
+    const Layout l;
+    // Page rows 170 to 239 are plain, so the last rows of the first frame and the first ones
+    // of a frame 190 rows on look alike.
+    QImage page = plainPage(l.width, 600);
+    for (int y = 170; y < 240; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        std::fill(line, line + l.width, grey(246));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stitcher = ScrollStitcher::create(compose(page, 0, l.content, l), l.strip);
+        ASSERT_NE(stitcher, nullptr);
+        const int before = stitcher->height();
+        EXPECT_EQ(stitcher->add(compose(page, c.shift, l.content, l), c.hint, false), c.expected);
+        if (c.expected == Step::lost()) {
+            EXPECT_TRUE(stitcher->guessed());
+            EXPECT_EQ(stitcher->height(), before);
+        } else {
+            EXPECT_FALSE(stitcher->guessed());
+            // Left of the scroll-bar strip, whose thumb one picture can't show as two frames do.
+            const QImage stitched = stitcher->makeImage();
+            EXPECT_TRUE(sameColumns(stitched.copy(0, 0, l.columns(), stitched.height()),
+                                    compose(page, 0, c.shift + l.content, l), 0));
+        }
+    }
+}
+
 // A hint that is wrong (the page moved further than expected, beyond the window searched
 // near the hint) shows in the match's quality: every shift is searched and the page comes
 // out right, frame after frame, instead of short by the difference each time.

@@ -56,7 +56,9 @@ public:
     void setScreenshotWindow(QWidget*, bool member) override {
         membershipChanges.push_back(member);
     }
+    bool leavesOutOfRecordings(const QWidget*) const override { return leavesOut; }
 
+    bool leavesOut = true;  // recordings leave the notch's window out (our controls aren't let in)
     int registrations = 0;
     std::vector<bool> membershipChanges;
 };
@@ -177,6 +179,39 @@ TEST_F(NotchPresenterTest, ShowsOneSurfaceByPriority) {
         t.clock.advance(1);
         const auto& drawn = t.presenter.state().surface();
         EXPECT_EQ(drawn ? drawn->id() : "none", t.shownId());
+    }
+}
+
+// A notice still on screen as a recording begins would be in its first frames over the pill:
+// it goes, unless recordings may show our controls. A notice posted once the recording runs
+// shows over the pill as ever.
+TEST_F(NotchPresenterTest, ANoticeFromBeforeARecordingGivesWayToThePill) {
+    struct Case {
+        const char* name;
+        bool leavesOut;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"our controls left out of recordings", true, false},
+        {"our controls let into recordings", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness t;
+        t.exclusion.leavesOut = c.leavesOut;
+        t.presenter.showNotice(t.notice(8s));
+        t.clock.advance(1);
+        t.presenter.showRecordingIndicator(1);
+        EXPECT_EQ(t.presenter.notice().has_value(), c.kept);
+        EXPECT_EQ(t.shownId().starts_with("notice-") ? "notice" : t.shownId(),
+                  c.kept ? "notice" : "recording");
+
+        const NotchNotice during = t.notice(4s);
+        t.presenter.showNotice(during);
+        t.presenter.showRecordingIndicator(1);  // the pill asked for again as the recording starts
+        EXPECT_EQ(t.shownId(), "notice-" + during.id.toString());
+        t.clock.advance(4);
+        EXPECT_EQ(t.shownId(), "recording");
     }
 }
 

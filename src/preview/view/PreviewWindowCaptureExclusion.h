@@ -62,7 +62,7 @@ public:
     std::set<std::uint32_t> windowNumbersToExclude(bool forRecording) const;
     // Whether a recording must leave this window out, by the same rule; false for a window
     // never registered.
-    bool leavesOutOfRecordings(const QWidget* window) const;
+    bool leavesOutOfRecordings(const QWidget* window) const override;
 
     // A window that screenshots may show (the notch while it shows certain surfaces).
     void setScreenshotWindow(QWidget* window, bool isScreenshotWindow) override;
