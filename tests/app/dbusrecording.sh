@@ -18,7 +18,7 @@ finish() {
         "the start of a recording over the session bus"
 }
 desktop_script_start gdbus dbus-launch pulseaudio pactl python3 ffmpeg ffprobe
-eval "$(dbus-launch --sh-syntax)"
+start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 home="$root/home"
 mkdir -p "$home" "$root/data" "$root/config" "$root/tmp" "$root/runtime"
