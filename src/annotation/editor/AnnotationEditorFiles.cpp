@@ -42,7 +42,7 @@ EditorSaveError saveError(const library::EditedScreenshotError& error) {
 }  // namespace
 
 void AnnotationEditorModel::setImageSize(QSizeF size) {
-    assign(m_imageSize, size, EditorProperty::imageSize);
+    if (assign(m_imageSize, size, EditorProperty::imageSize)) dropCoveredPreview();
 }
 
 void AnnotationEditorModel::setPreviewFrom(const std::optional<fs::path>& url) {
@@ -57,7 +57,9 @@ void AnnotationEditorModel::setPreviewFrom(const std::optional<fs::path>& url) {
     // Pictures compare as objects: a new preview always notifies, a null one stays silent.
     if (preview.isNull() && m_previewImage.isNull()) return;
     m_previewImage = std::move(preview);
+    m_coveredPreview.reset();
     emit propertyChanged(EditorProperty::previewImage);
+    dropCoveredPreview();
 }
 
 void AnnotationEditorModel::addOwnedFile(const fs::path& url) {
@@ -151,7 +153,9 @@ void AnnotationEditorModel::reset() {
     assign(m_baseImageURL, std::optional<fs::path>(), EditorProperty::baseImageURL);
     if (!m_previewImage.isNull()) {
         m_previewImage = QImage();
+        m_coveredPreview.reset();
         emit propertyChanged(EditorProperty::previewImage);
+        dropCoveredPreview();
     }
     setImageSize(QSizeF());
     assign(m_isPreviewDownscaled, false, EditorProperty::isPreviewDownscaled);
