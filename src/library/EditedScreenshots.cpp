@@ -69,9 +69,9 @@ std::optional<ScreenshotHistoryStore::EditedScreenshotFiles> ScreenshotHistorySt
 
 namespace {
 
-// The document `encodeDocument` makes and the files of an edit written as one change with
-// `others`: the base image (unless it is kept as it is), the flattened picture over the
-// screenshot when there is one, then the document. `removals` go in the same change.
+// The files of an edit written as one change after `replacements`: the base image (unless it
+// is kept as it is), the flattened picture over the screenshot when there is one, then the
+// document `encodeDocument` makes. `removals` go in the same change.
 std::expected<void, EditedScreenshotError> writeEditFiles(
     const ScreenshotHistoryStore::EditedScreenshotFiles& files, const std::optional<fs::path>& flattened,
     const ScreenshotHistoryStore::DocumentEncoder& encodeDocument,
