@@ -17,7 +17,8 @@ fs::path annotationDocumentURL(const fs::path& picture) {
 
 std::vector<fs::path> captureTrashSet(const fs::path& location, CaptureShape shape) {
     if (shape != CaptureShape::stillPicture) return {location};
-    return {location, annotationDocumentURL(location), baseImageURL(location)};
+    return {location, annotationDocumentURL(location), baseImageURL(location),
+            savedAnnotationDocumentURL(location), savedBaseImageURL(location)};
 }
 
 std::vector<fs::path> captureTrashSet(const CaptureLibraryItem& item) {

@@ -17,7 +17,7 @@ fs::path annotationDocumentURL(const fs::path& picture);
 
 // The files that go to the Trash together for one capture, in order: a recording's session
 // folder alone; a still picture with the base image and annotation document an edit keeps
-// beside it; any other file (a movie, a GIF that isn't a still) alone.
+// beside it (and the saved ones that wait aside while unsaved edits are kept); any other file (a movie, a GIF that isn't a still) alone.
 enum class CaptureShape { recordingFolder, stillPicture, otherFile };
 std::vector<fs::path> captureTrashSet(const fs::path& location, CaptureShape shape);
 std::vector<fs::path> captureTrashSet(const CaptureLibraryItem& item);

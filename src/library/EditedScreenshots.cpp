@@ -1,6 +1,9 @@
 // Saving and reverting an edited screenshot: the members of ScreenshotHistoryStore that keep
 // the base image and the annotation document beside a screenshot in "History".
+#include <array>
+#include <span>
 #include <system_error>
+#include <vector>
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Date.h"
@@ -64,10 +67,15 @@ std::optional<ScreenshotHistoryStore::EditedScreenshotFiles> ScreenshotHistorySt
     return EditedScreenshotFiles{screenshot, base, keepsBase ? std::nullopt : std::optional(baseSource)};
 }
 
-std::expected<void, EditedScreenshotError> ScreenshotHistoryStore::writeEditedScreenshotFiles(
-    const EditedScreenshotFiles& files, const std::optional<fs::path>& flattened,
-    const DocumentEncoder& encodeDocument) {
-    std::vector<foundation::FileReplacement> replacements;
+namespace {
+
+// The files of an edit written as one change after `replacements`: the base image (unless it
+// is kept as it is), the flattened picture over the screenshot when there is one, then the
+// document `encodeDocument` makes. `removals` go in the same change.
+std::expected<void, EditedScreenshotError> writeEditFiles(
+    const ScreenshotHistoryStore::EditedScreenshotFiles& files, const std::optional<fs::path>& flattened,
+    const ScreenshotHistoryStore::DocumentEncoder& encodeDocument,
+    std::vector<foundation::FileReplacement> replacements, std::span<const fs::path> removals) {
     if (files.baseSource) replacements.push_back({*files.baseSource, files.base});
 
     auto json = encodeDocument(files.base.filename().string());
@@ -82,9 +90,61 @@ std::expected<void, EditedScreenshotError> ScreenshotHistoryStore::writeEditedSc
     }
     if (flattened) replacements.push_back({*flattened, files.screenshot});
     replacements.push_back({document, annotationDocumentURL(files.screenshot)});
-    auto replaced = foundation::replaceFilesSafely(replacements, {});
+    auto replaced = foundation::replaceFilesSafely(replacements, removals);
     removeItemIfPresent(document);
     if (!replaced) return std::unexpected(replacementFailure(replaced.error()));
+    return {};
+}
+
+// A saved edit waiting aside, ended by a save or a revert.
+std::array<fs::path, 2> savedEditAside(const fs::path& screenshot) {
+    return {savedAnnotationDocumentURL(screenshot), savedBaseImageURL(screenshot)};
+}
+
+}  // namespace
+
+std::expected<void, EditedScreenshotError> ScreenshotHistoryStore::writeEditedScreenshotFiles(
+    const EditedScreenshotFiles& files, const fs::path& flattened, const DocumentEncoder& encodeDocument) {
+    return writeEditFiles(files, flattened, encodeDocument, {}, savedEditAside(files.screenshot));
+}
+
+std::expected<void, EditedScreenshotError> ScreenshotHistoryStore::keepEditedScreenshotFiles(
+    const EditedScreenshotFiles& files, StandingDocument standing, const DocumentEncoder& encodeDocument) {
+    const fs::path document = annotationDocumentURL(files.screenshot);
+    const fs::path savedDocument = savedAnnotationDocumentURL(files.screenshot);
+    const fs::path savedBase = savedBaseImageURL(files.screenshot);
+    // Kept over a save, or over edits kept over one: the base image there is the saved one
+    // until a keep replaces it, and it is set aside then, once.
+    const bool overSave = standing == StandingDocument::saved || editedExistsAt(savedDocument);
+    std::vector<foundation::FileReplacement> aside;
+    if (standing == StandingDocument::saved && editedExistsAt(document) && !editedExistsAt(savedDocument)) {
+        aside.push_back({document, savedDocument});
+    }
+    if (overSave && files.baseSource && editedExistsAt(files.base) && !editedExistsAt(savedBase)) {
+        aside.push_back({files.base, savedBase});
+    }
+    return writeEditFiles(files, std::nullopt, encodeDocument, std::move(aside), {});
+}
+
+std::expected<void, EditedScreenshotError> ScreenshotHistoryStore::dropKeptEditedScreenshotFiles(
+    const fs::path& screenshot) {
+    const fs::path document = annotationDocumentURL(screenshot);
+    const fs::path base = baseImageURL(screenshot);
+    const auto [savedDocument, savedBase] = savedEditAside(screenshot);
+    std::vector<foundation::FileReplacement> back;
+    std::vector<fs::path> removals;
+    if (editedExistsAt(savedDocument)) {
+        back.push_back({savedDocument, document});
+        if (editedExistsAt(savedBase)) back.push_back({savedBase, base});
+        removals = {savedDocument, savedBase};
+    } else {
+        const auto index = indexOf(screenshot);
+        if (index && m_items[*index].hasEdits) return {};
+        removals = {document, base, savedBase};
+    }
+    if (auto replaced = foundation::replaceFilesSafely(back, removals); !replaced) {
+        return std::unexpected(replacementFailure(replaced.error()));
+    }
     return {};
 }
 
@@ -101,7 +161,8 @@ std::expected<fs::path, EditedScreenshotError> ScreenshotHistoryStore::revertEdi
                                                          "” couldn’t be opened because there is no such file."});
     }
     const foundation::FileReplacement replacement{base, screenshot};
-    const fs::path removals[] = {base, annotationDocumentURL(screenshot)};
+    const auto [savedDocument, savedBase] = savedEditAside(screenshot);
+    const fs::path removals[] = {base, annotationDocumentURL(screenshot), savedDocument, savedBase};
     if (auto replaced = foundation::replaceFilesSafely({&replacement, 1}, removals); !replaced) {
         return std::unexpected(replacementFailure(replaced.error()));
     }

@@ -122,6 +122,16 @@ fs::path baseImageURL(const fs::path& imageURL) {
     return folder / (stem + ".base" + extension);
 }
 
+fs::path savedAnnotationDocumentURL(const fs::path& imageURL) {
+    fs::path document = imageURL;
+    document += ".saved.zephyrsnap";
+    return document;
+}
+
+fs::path savedBaseImageURL(const fs::path& imageURL) {
+    return imageURL.parent_path() / (imageURL.stem().string() + ".saved.base" + imageURL.extension().string());
+}
+
 namespace {
 
 // Pictures of the history are read through the program's codec, HEIC included.

@@ -60,6 +60,11 @@ void removeItemIfPresent(const fs::path& url);
 // capture kept beside an edited screenshot.
 fs::path baseImageURL(const fs::path& imageURL);
 
+// Where a saved edit waits while unsaved edits are kept over it: "shot.png" →
+// "shot.png.saved.zephyrsnap" (its document) and "shot.saved.base.png" (its base image).
+fs::path savedAnnotationDocumentURL(const fs::path& imageURL);
+fs::path savedBaseImageURL(const fs::path& imageURL);
+
 struct PixelSize {
     double width = 0;
     double height = 0;

@@ -127,12 +127,26 @@ public:
     };
     std::optional<EditedScreenshotFiles> editedScreenshotFiles(const fs::path& screenshot,
                                                                const fs::path& baseSource) const;
-    // Without `flattened` the screenshot is left as it is and only the base and the document
-    // are written (edits kept for later, not saved into the picture).
+    // A save ends any saved edit waiting aside (keepEditedScreenshotFiles).
     [[nodiscard]] static std::expected<void, EditedScreenshotError> writeEditedScreenshotFiles(
-        const EditedScreenshotFiles& files, const std::optional<fs::path>& flattened,
-        const DocumentEncoder& encodeDocument);
+        const EditedScreenshotFiles& files, const fs::path& flattened, const DocumentEncoder& encodeDocument);
     void finishEditedSave(const fs::path& screenshot);
+
+    // Edits kept for later (not saved into the picture, which stays as it is): the base and the
+    // document are written as one change. Kept over a saved edit (`standing` says what the
+    // document there holds), the saved document, and the saved base image when the kept edits
+    // replace it, first go aside (savedAnnotationDocumentURL, savedBaseImageURL), where they wait
+    // until a save or a revert ends them or dropKeptEditedScreenshotFiles puts them back. Main
+    // thread.
+    enum class StandingDocument { none, saved, kept };
+    [[nodiscard]] std::expected<void, EditedScreenshotError> keepEditedScreenshotFiles(
+        const EditedScreenshotFiles& files, StandingDocument standing, const DocumentEncoder& encodeDocument);
+    // Drops kept edits as one change: a saved edit waiting aside comes back; a screenshot never
+    // saved loses its document and base image, its picture being as captured. Kept edits that
+    // stand over a save with nothing aside stay, so no picture is left whose marks can't be
+    // edited again.
+    [[nodiscard]] std::expected<void, EditedScreenshotError> dropKeptEditedScreenshotFiles(const fs::path& screenshot);
+
     // Puts the base image back over the screenshot and removes it and the document as one
     // change, and marks the row unedited. Outside "History" nothing happens; a missing base
     // image fails and changes nothing.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QFileSystemWatcher>
+#include <QThread>
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Base64.h"
@@ -76,7 +77,16 @@ fs::path Defaults::standardFile() {
     return foundation::locations().configHome / "kestrelcapture" / "settings.json";
 }
 
+void Defaults::checkThread(std::string_view key) const {
+    // The map changes on this thread (a change here, the file read again): a read from another
+    // races with it. Logged, so a worker that reads a setting is found.
+    if (QThread::currentThread() != thread()) {
+        foundation::log::notice("The setting \"" + std::string(key) + "\" was read off the settings' thread.");
+    }
+}
+
 std::optional<Defaults::Value> Defaults::object(std::string_view key) const {
+    checkThread(key);
     if (auto stored = m_stored.find(key); stored != m_stored.end()) return stored->second;
     if (auto registered = m_registered.find(key); registered != m_registered.end()) {
         return registered->second;
@@ -84,7 +94,10 @@ std::optional<Defaults::Value> Defaults::object(std::string_view key) const {
     return std::nullopt;
 }
 
-bool Defaults::hasStoredValue(std::string_view key) const { return m_stored.contains(key); }
+bool Defaults::hasStoredValue(std::string_view key) const {
+    checkThread(key);
+    return m_stored.contains(key);
+}
 
 void Defaults::set(std::string_view key, Value value) {
     // An edit made on disk meanwhile is taken up first, so this write keeps it.

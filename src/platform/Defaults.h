@@ -102,6 +102,8 @@ private:
 
     void load();
     void persist();
+    // Logs a read of `key` from a thread other than the one the store lives on.
+    void checkThread(std::string_view key) const;
     // The settings the text holds, or nothing when it is no settings object.
     static std::optional<Stored> parseStored(const std::string& text);
 

@@ -30,8 +30,7 @@ PreviewTrash::TrashPlan PreviewTrash::planFor(const fs::path& cardURL) const {
         if (const auto session = item.recordingSessionURL()) {
             return {.files = {*session}, .historyItemID = item.id, .isRecordingSession = true};
         }
-        const fs::path file = item.fileURL();
-        return {.files = {file, library::baseImageURL(file), library::annotationDocumentURL(file)},
+        return {.files = library::captureTrashSet(item.fileURL(), library::CaptureShape::stillPicture),
                 .historyItemID = item.id};
     }
     return {.files = {cardURL}};

@@ -111,12 +111,14 @@ protected:
 
 TEST_F(CaptureTrashTest, AnEditedShotGoesWithItsSideFilesAndARefusalPutsThemBack) {
     const fs::path shot = root() / "History" / "Shot.png";
-    for (const auto& file : {shot, fs::path(shot.string() + ".zephyrsnap"), root() / "History" / "Shot.base.png"}) {
+    // With a saved edit waiting aside while unsaved edits are kept.
+    for (const auto& file : {shot, fs::path(shot.string() + ".zephyrsnap"), root() / "History" / "Shot.base.png",
+                             fs::path(shot.string() + ".saved.zephyrsnap"), root() / "History" / "Shot.saved.base.png"}) {
         writeFile(file, "x");
     }
     CaptureLibraryItem item;
     item.fileURL = shot;
-    EXPECT_EQ(captureTrashSet(item).size(), 3u);
+    EXPECT_EQ(captureTrashSet(item).size(), 5u);
 
     m_workspace->refuseToTrash(root() / "History" / "Shot.base.png");
     const auto refused = trashFilesAsUnit(*m_workspace, captureTrashSet(item));
@@ -127,7 +129,7 @@ TEST_F(CaptureTrashTest, AnEditedShotGoesWithItsSideFilesAndARefusalPutsThemBack
     EXPECT_TRUE(fs::is_empty(root() / "Trash" / "info"));
 
     platform::FakeWorkspace accepting(root() / "Trash2");
-    EXPECT_EQ(trashFilesAsUnit(accepting, captureTrashSet(item)), 3u);
+    EXPECT_EQ(trashFilesAsUnit(accepting, captureTrashSet(item)), 5u);
     EXPECT_FALSE(fs::exists(shot));
     // Everything gone already: nothing happens, nothing fails.
     EXPECT_EQ(trashFilesAsUnit(accepting, captureTrashSet(item)), 0u);

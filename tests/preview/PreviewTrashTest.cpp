@@ -116,17 +116,17 @@ TEST_F(TrashTest, ARefusedFilePutsBackWhatAlreadyMovedAndLeavesNoTrashInfo) {
     writeFile(base, "base");
     const fs::path document = fs::path(picture.string() + ".zephyrsnap");
     writeFile(document, "document");
-    // The fake Trash moves like the real one but refuses the annotation document.
+    // The fake Trash moves like the real one but refuses the base image, which goes last.
     platform::FakeWorkspace refusing(root() / "fake-trash");
-    refusing.refuseToTrash(document, "Operation not permitted");
+    refusing.refuseToTrash(base, "Operation not permitted");
     makeCards(m_noUpload, &refusing);
     const Uuid id = addCard(picture);
 
     m_cards->trash().moveToTrash(id);
     EXPECT_EQ(readFile(base), "base");
     EXPECT_TRUE(fs::exists(picture));
-    EXPECT_TRUE(fs::exists(document));
-    EXPECT_EQ(refusing.restored(), (std::vector{base, picture})) << "put back newest first";
+    EXPECT_EQ(readFile(document), "document");
+    EXPECT_EQ(refusing.restored(), (std::vector{document, picture})) << "put back newest first";
     EXPECT_EQ(namesIn(root() / "fake-trash" / "files"), std::vector<std::string>{});
     EXPECT_EQ(namesIn(root() / "fake-trash" / "info"), std::vector<std::string>{});
     EXPECT_EQ(m_history->items().size(), 1u);

@@ -42,7 +42,7 @@ EditorSaveError saveError(const library::EditedScreenshotError& error) {
 }  // namespace
 
 void AnnotationEditorModel::setImageSize(QSizeF size) {
-    assign(m_imageSize, size, EditorProperty::imageSize);
+    if (assign(m_imageSize, size, EditorProperty::imageSize)) dropCoveredPreview();
 }
 
 void AnnotationEditorModel::setPreviewFrom(const std::optional<fs::path>& url) {
@@ -57,7 +57,9 @@ void AnnotationEditorModel::setPreviewFrom(const std::optional<fs::path>& url) {
     // Pictures compare as objects: a new preview always notifies, a null one stays silent.
     if (preview.isNull() && m_previewImage.isNull()) return;
     m_previewImage = std::move(preview);
+    m_coveredPreview.reset();
     emit propertyChanged(EditorProperty::previewImage);
+    dropCoveredPreview();
 }
 
 void AnnotationEditorModel::addOwnedFile(const fs::path& url) {
@@ -151,7 +153,9 @@ void AnnotationEditorModel::reset() {
     assign(m_baseImageURL, std::optional<fs::path>(), EditorProperty::baseImageURL);
     if (!m_previewImage.isNull()) {
         m_previewImage = QImage();
+        m_coveredPreview.reset();
         emit propertyChanged(EditorProperty::previewImage);
+        dropCoveredPreview();
     }
     setImageSize(QSizeF());
     assign(m_isPreviewDownscaled, false, EditorProperty::isPreviewDownscaled);
@@ -270,11 +274,12 @@ bool AnnotationEditorModel::keepUnsavedEdits() {
     const auto files = m_services.history->editedScreenshotFiles(*m_sourceURL, snapshot.baseImageURL.value_or(*m_sourceURL));
     // A picture outside "History" gets its document only from a save, which imports it.
     if (!files) return false;
+    using Standing = library::ScreenshotHistoryStore::StandingDocument;
+    const auto standing = readAnnotationDocument(*m_sourceURL);
+    const Standing over = !standing ? Standing::none : standing->holdsUnsavedEdits ? Standing::kept : Standing::saved;
     AnnotationDocument document{AnnotationDocument::kCurrentVersion, "", snapshot.shapes, snapshot.bindings,
                                 snapshot.background, true};
-    if (auto kept = library::ScreenshotHistoryStore::writeEditedScreenshotFiles(*files, std::nullopt,
-                                                                                documentEncoder(document));
-        !kept) {
+    if (auto kept = m_services.history->keepEditedScreenshotFiles(*files, over, documentEncoder(document)); !kept) {
         foundation::log::notice("Couldn't keep the unsaved edits of " + m_sourceURL->filename().string() + ": " +
                                 kept.error().description);
         return false;
@@ -288,16 +293,10 @@ void AnnotationEditorModel::dropKeptEdits() {
     if (!m_sourceURL || !m_services.history) return;
     const auto document = readAnnotationDocument(*m_sourceURL);
     if (!document || !document->holdsUnsavedEdits) return;
-    // Kept over an earlier save, they stand in for that save's marks, which are gone: they stay,
-    // still to save, rather than leave a picture whose marks can't be edited again.
-    const auto& items = m_services.history->items();
-    const std::string name = m_sourceURL->filename().string();
-    const bool savedBefore = std::ranges::any_of(
-        items, [&](const library::ScreenshotHistoryItem& item) { return item.fileName == name && item.hasEdits; });
-    if (savedBefore) return;
-    // Never saved: the keep wrote both files, and the picture is as captured.
-    library::removeItemIfPresent(annotationDocumentURL(*m_sourceURL));
-    library::removeItemIfPresent(library::baseImageURL(*m_sourceURL));
+    if (auto dropped = m_services.history->dropKeptEditedScreenshotFiles(*m_sourceURL); !dropped) {
+        foundation::log::notice("Couldn't drop the kept edits of " + m_sourceURL->filename().string() + ": " +
+                                dropped.error().description);
+    }
 }
 
 void AnnotationEditorModel::finishSave(EditSnapshot snapshot,

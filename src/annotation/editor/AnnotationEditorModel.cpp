@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 #include <QGuiApplication>
 #include <QStyleHints>
 
 #include "annotation/editor/RedactedArea.h"
+#include "annotation/editor/look/AnnotatedImageFlattening.h"
 #include "annotation/editor/look/AnnotationBackgroundMetrics.h"
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "library/ScreenshotHistoryStore.h"
@@ -60,9 +62,26 @@ AnnotationEditorModel::~AnnotationEditorModel() {
 }
 
 void AnnotationEditorModel::bumpRevision() {
-    m_liveText->setHiddenArea(redactedArea(m_engine.document().shapes()));
+    const std::vector<AnnoShape>& shapes = m_engine.document().shapes();
+    m_liveText->setHiddenArea(redactedArea(shapes));
+    std::vector<AnnoShape> covers;
+    std::ranges::copy_if(shapes, std::back_inserter(covers), isCover);
+    const bool coversChanged = covers != m_covers;
+    m_covers = std::move(covers);
     ++m_revision;
+    // Before the revision: what redraws on it finds the new covers in the picture.
+    if (coversChanged) dropCoveredPreview();
     emit propertyChanged(EditorProperty::revision);
+}
+
+void AnnotationEditorModel::dropCoveredPreview() {
+    m_coveredPreview.reset();
+    emit propertyChanged(EditorProperty::coveredPreviewImage);
+}
+
+const QImage& AnnotationEditorModel::coveredPreviewImage() const {
+    if (!m_coveredPreview) m_coveredPreview = coveredPicture(m_previewImage, m_imageSize, m_covers);
+    return *m_coveredPreview;
 }
 
 Qt::KeyboardModifiers AnnotationEditorModel::modifiers() const {

@@ -41,6 +41,7 @@ enum class EditorProperty {
     sourceURL,
     baseImageURL,
     previewImage,
+    coveredPreviewImage,
     isPreviewDownscaled,
     imageSize,
     selectedTool,
@@ -123,6 +124,12 @@ public:
     const std::optional<std::filesystem::path>& sourceURL() const { return m_sourceURL; }
     const std::optional<std::filesystem::path>& baseImageURL() const { return m_baseImageURL; }
     const QImage& previewImage() const { return m_previewImage; }
+    // The picture as it will be saved, at the preview's size: the preview with its covers (the
+    // blur and pixelate marks) drawn into its pixels. Every view of the picture (the canvas,
+    // the look and tilt thumbnails, Motion's pages) starts from it, so none shows what a cover
+    // hides. Made on first use after the preview or a cover changed, which notifies
+    // `coveredPreviewImage`; the preview itself while no cover lies on it.
+    const QImage& coveredPreviewImage() const;
     bool isPreviewDownscaled() const { return m_isPreviewDownscaled; }
     QSizeF imageSize() const { return m_imageSize; }
     AnnotationTool selectedTool() const { return m_selectedTool; }
@@ -363,6 +370,8 @@ private:
         return true;
     }
     void bumpRevision();
+    // The covered preview is made again on its next use.
+    void dropCoveredPreview();
     // The regions of the chosen kinds that marks other than the model's covers leave showing.
     std::vector<const SmartRedactionRegion*> smartRedactionRegionsToHide() const;
     Qt::KeyboardModifiers modifiers() const;
@@ -398,6 +407,9 @@ private:
     std::optional<std::filesystem::path> m_sourceURL;
     std::optional<std::filesystem::path> m_baseImageURL;
     QImage m_previewImage;
+    // The covers drawn into the covered preview, and that preview once made.
+    std::vector<AnnoShape> m_covers;
+    mutable std::optional<QImage> m_coveredPreview;
     bool m_isPreviewDownscaled = false;
     QSizeF m_imageSize;
     AnnotationTool m_selectedTool = AnnotationTool::rectangle;

@@ -39,6 +39,7 @@ struct ExportSnapshot {
     double start = 0;
     std::string movieName;  // "<screenshot's name>.mp4"
     std::string screenshotName;  // as the Library names the screenshot
+    fs::path exportFolder;  // as the settings name it when the export starts
 };
 
 // How a run ended: the saved movie, or the sentence of what went wrong.
@@ -201,6 +202,7 @@ void ScreenshotMotionSession::exportVideo() {
         .start = m_soundtrackStart,
         .movieName = (source ? *source : *picture).stem().string() + ".mp4",
         .screenshotName = (source ? *source : *picture).stem().string(),
+        .exportFolder = m_services.exportFolder(),
     };
     if (m_services.history && source) {
         if (auto name = m_services.history->displayName(*source); name && !name->empty())
@@ -270,8 +272,7 @@ void ScreenshotMotionSession::exportVideo() {
                     removeQuietly(*covered);
                 }
             }
-            const auto saved = library::saveVideoToExportFolder(movie, snapshot.movieName,
-                                                                services.exportFolder());
+            const auto saved = library::saveVideoToExportFolder(movie, snapshot.movieName, snapshot.exportFolder);
             removeQuietly(movie);
             if (!saved) return std::unexpected(saved.error().description);
             return *saved;

@@ -98,7 +98,7 @@ struct ScreenshotMotionServices {
     std::function<std::expected<void, platform::MovieRemuxError>(
         const std::filesystem::path& movie, const QImage& poster, const std::filesystem::path& destination)>
         setCover = platform::setMovieCover;
-    // The export folder, read when an export is saved (a worker may call it).
+    // The export folder, read on the main thread when an export starts.
     std::function<std::filesystem::path()> exportFolder;
     library::ScreenshotHistoryStore* history = nullptr;
     std::function<void(notch::NotchNotice)> showNotice;

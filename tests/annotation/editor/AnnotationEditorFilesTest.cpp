@@ -388,29 +388,75 @@ TEST_F(EditorModelTest, EditsKeptAtTheEndComeBackUnsavedAndLeaveThePicture) {
 }
 
 // "Don't Save" of kept edits: a screenshot never saved has no edits again; one saved before
-// keeps them (its earlier marks were replaced by them), still to save.
-TEST_F(EditorModelTest, DontSaveOfKeptEditsDropsThemOnlyWhereNothingWasSaved) {
-    for (const bool savedBefore : {false, true}) {
-        SCOPED_TRACE(savedBefore ? "saved before" : "never saved");
+// comes back as last saved (its marks, its base image after a crop kept over it), also after
+// a second ending kept more edits over the first ones, and a save in between is what comes back.
+TEST_F(EditorModelTest, DontSaveOfKeptEditsBringsBackTheLastSave) {
+    struct Case {
+        const char* name;
+        bool savedBefore;
+        bool croppedUnsaved;  // the kept edits hold a crop, which replaced the base image
+        bool keptTwice;       // reopened with the kept edits, a mark more and kept again
+        bool savedBetween;    // reopened with the kept edits, saved them, a mark more and kept
+        std::size_t marksAfter;
+    };
+    const Case cases[] = {
+        {"never saved", false, false, false, false, 0},
+        {"never saved, kept twice", false, false, true, false, 0},
+        {"saved before", true, false, false, false, 1},
+        {"saved before, cropped", true, true, false, false, 1},
+        {"saved before, kept twice", true, false, true, false, 1},
+        {"saved before, cropped, kept twice", true, true, true, false, 1},
+        {"saved in between", true, false, false, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         m_model = makeModel();
         const fs::path shot = capture(400, 300);
         m_model->load(shot);
-        if (savedBefore) {
+        if (c.savedBefore) {
             m_model->engine().replaceDocument({rectangleAt("first", 5, 5, 30, 30)}, {});
             ASSERT_TRUE(saveAndWait());
         }
+        const std::string savedBase = foundation::readFile(library::baseImageURL(shot)).value_or("");
+        const std::string picture = foundation::readFile(shot).value_or("");
         addMarks(*m_model);
+        if (c.croppedUnsaved) {
+            m_model->beginCrop();
+            m_model->setCropRect({0.25, 0.5, 0.5, 0.5});
+            m_model->applyCrop();
+        }
         ASSERT_TRUE(m_model->keepUnsavedEdits());
+        if (c.keptTwice || c.savedBetween) {
+            m_model = makeModel();
+            m_model->load(shot);
+            if (c.savedBetween) {
+                ASSERT_TRUE(saveAndWait());
+            }
+            m_model->engine().document().addShape(rectangleAt("more", 50, 50, 20, 20));
+            ASSERT_TRUE(m_model->keepUnsavedEdits());
+        }
+        const std::string lastSavedPicture = foundation::readFile(shot).value_or("");
         m_model = makeModel();
         m_model->load(shot);
+        ASSERT_TRUE(m_model->hasUnsavedChanges());
         m_model->dropKeptEdits();
 
         auto reopened = makeModel();
         reopened->load(shot);
-        EXPECT_EQ(reopened->engine().document().shapes().size(), savedBefore ? 3u : 0u);
-        EXPECT_EQ(reopened->hasUnsavedChanges(), savedBefore);
-        EXPECT_EQ(fs::exists(annotationDocumentURL(shot)), savedBefore);
-        EXPECT_EQ(fs::exists(library::baseImageURL(shot)), savedBefore);
+        EXPECT_EQ(reopened->engine().document().shapes().size(), c.marksAfter);
+        EXPECT_FALSE(reopened->hasUnsavedChanges());
+        EXPECT_EQ(reopened->imageSize(), QSizeF(400, 300));
+        EXPECT_EQ(fs::exists(annotationDocumentURL(shot)), c.savedBefore);
+        EXPECT_EQ(fs::exists(library::baseImageURL(shot)), c.savedBefore);
+        if (c.savedBefore) {
+            EXPECT_TRUE(foundation::readFile(library::baseImageURL(shot)).value_or("") == savedBase) << "the saved base";
+        }
+        EXPECT_TRUE(foundation::readFile(shot).value_or("") == lastSavedPicture) << "the screenshot as last saved";
+        if (!c.savedBetween) {
+            EXPECT_TRUE(foundation::readFile(shot).value_or("") == picture) << "the screenshot as first saved";
+        }
+        EXPECT_FALSE(fs::exists(library::savedAnnotationDocumentURL(shot)));
+        EXPECT_FALSE(fs::exists(library::savedBaseImageURL(shot)));
     }
 }
 

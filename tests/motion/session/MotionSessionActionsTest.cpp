@@ -1,20 +1,25 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "annotation/editor/look/BundledWallpapers.h"
+#include "foundation/Log.h"
 #include "foundation/TempFolder.h"
+#include "library/ScreenshotExport.h"
 #include "motion/MotionSoundtrackMixer.h"
 #include "motion/session/MotionSessionFixture.h"
 #include "notch/NotchNotice.h"
 #include "platform/fake/FakeMovieWriter.h"
+#include "platform/fake/FakePasteboard.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/FfmpegMovieSoundReader.h"
 #include "platform/linux/FfmpegMovieWriter.h"
+#include "settings/Settings.h"
 #include "support/ScreenMovieChecker.h"
 
 namespace motion {
@@ -35,7 +40,7 @@ protected:
         made.movies = &m_ffmpegMovies;
         made.sound = &m_ffmpegSound;
         made.audioFiles = &m_ffmpegAudioFiles;
-        made.exportFolder = [this] { return exportFolder(); };
+        made.exportFolder = m_exportFolder ? m_exportFolder : [this] { return exportFolder(); };
         made.history = m_history.get();
         made.showNotice = [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); };
         return made;
@@ -81,6 +86,7 @@ protected:
     }
 
     bool m_useFfmpeg = false;
+    std::function<fs::path()> m_exportFolder;  // the test's folder when unset
     platform::FakeMovieWriterFactory m_writers;
     platform::FfmpegMovieWriterFactory m_ffmpegWriters;
     platform::FfmpegMovieReader m_ffmpegMovies;
@@ -303,6 +309,32 @@ TEST_F(ExportTest, AFailureBecomesTheEditorsMessage) {
     EXPECT_TRUE(m_model->errorMessage()->starts_with("Couldn't export the video: "));
     EXPECT_TRUE(exported().empty());
     EXPECT_TRUE(m_notices.empty());
+}
+
+// The folder is the one the settings name as the export starts, read from them on their
+// own thread as the program's export reads it; a change while the film is made is for the next.
+TEST_F(ExportTest, TheFilmGoesToTheFolderNamedWhenTheExportStarted) {
+    platform::FakePasteboard pasteboard;
+    const library::ScreenshotExport exporter(m_defaults, m_codec, pasteboard, m_history.get());
+    m_exportFolder = [&exporter] { return exporter.exportDirectoryURL(); };
+    settings::write(m_defaults, settings::exportDirectoryPath, (root() / "Chosen").string());
+    m_session = makeSession();
+    std::vector<std::string> notices;
+    foundation::log::setSinkForTesting([&](foundation::log::Channel channel, std::string_view line) {
+        if (channel == foundation::log::Channel::Notice) notices.emplace_back(line);
+    });
+    openInMotion();
+    m_session->setPlan(plainPlan({0.4}));
+    m_session->exportVideo();
+    ASSERT_TRUE(m_session->isExporting());
+    settings::write(m_defaults, settings::exportDirectoryPath, (root() / "Later").string());
+    deliverUntil([this] { return !m_session->isExporting(); });
+    m_session.reset();
+    foundation::log::setSinkForTesting({});
+    EXPECT_FALSE(m_model->errorMessage());
+    EXPECT_TRUE(fs::exists(root() / "Chosen" / "Shot.mp4"));
+    EXPECT_FALSE(fs::exists(root() / "Later"));
+    EXPECT_EQ(notices, std::vector<std::string>{});
 }
 
 TEST_F(ExportTest, WithoutAPictureNothingStarts) {

@@ -117,6 +117,22 @@ double flatteningRedactionScale(QSize size) {
     return longer > 0 ? longer / std::min(kWorkingCopyMaxPixelSize, longer) : 1;
 }
 
+bool isCover(const AnnoShape& shape) { return shape.as<RedactionProps>() != nullptr; }
+
+QImage coveredPicture(const QImage& picture, QSizeF markSpace, const std::vector<AnnoShape>& shapes) {
+    std::vector<AnnoShape> covers;
+    std::ranges::copy_if(shapes, std::back_inserter(covers), isCover);
+    if (covers.empty() || picture.isNull() || !(markSpace.width() > 0) || !(markSpace.height() > 0)) return picture;
+    QImage covered = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (covered.isNull()) return picture;
+    // A save blurs the full picture at its own scale; a smaller copy gets the same blur at its size.
+    const double scale = flatteningRedactionScale(markSpace.toSize()) * picture.width() / markSpace.width();
+    QPainter painter(&covered);
+    drawPictureAnnotations(covers, {}, painter, markSpace, QRectF(QPointF(0, 0), QSizeF(picture.size())),
+                           std::nullopt, scale);
+    return covered;
+}
+
 std::expected<QImage, FlattenError> loadFullResolutionImage(const std::filesystem::path& source,
                                                             const platform::ImageCodec& codec) {
     std::ifstream in(source, std::ios::binary);

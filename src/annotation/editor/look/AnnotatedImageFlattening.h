@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -31,6 +32,14 @@ std::string describe(const FlattenError& error);
 // The factor on blur and pixelate sizes for a picture bigger than the editor's 2880-pixel
 // working copy: longer side / min(2880, longer side), 1 for an empty picture.
 double flatteningRedactionScale(QSize pictureSize);
+
+// Whether the mark is a cover (a blur or a pixelation), which works on the picture's own pixels.
+bool isCover(const AnnoShape& shape);
+
+// `picture` with the covers among `shapes` (measured in a picture of `markSpace` pixels) drawn
+// into its own pixels as a save draws them, at the sizes a save gives them: what no view of
+// the picture may show is gone from it. The picture itself when no cover lies on it.
+QImage coveredPicture(const QImage& picture, QSizeF markSpace, const std::vector<AnnoShape>& shapes);
 
 // The picture upright, at full resolution (HEIC included, through the codec).
 std::expected<QImage, FlattenError> loadFullResolutionImage(const std::filesystem::path& source,

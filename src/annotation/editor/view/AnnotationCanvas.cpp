@@ -141,7 +141,7 @@ CanvasPassInputs AnnotationCanvas::passInputs() const {
     CanvasPassInputs in;
     in.viewSize = QSizeF(size());
     in.displayScale = displayScale();
-    in.sourceID = m_model.previewImage().cacheKey();
+    in.sourceID = m_model.coveredPreviewImage().cacheKey();
     in.imageSize = m_model.imageSize();
     in.backgroundSettings = shownLook();
     in.motionPreviewSettings = m_model.motionPreviewSettings();
@@ -213,7 +213,10 @@ void AnnotationCanvas::updateLayers() {
     const CanvasPass& pass = *m_pass;
     AnnoCanvasInputs inputs;
     inputs.editor = &m_model.engine();
-    if (!m_model.previewImage().isNull()) inputs.sourceImage = m_model.previewImage();
+    // The picture as it will be saved: its covers are in its pixels, so the picture never shows
+    // what they hide, not even where its edge shares a device pixel with what lies around it.
+    if (!m_model.previewImage().isNull()) inputs.sourceImage = m_model.coveredPreviewImage();
+    inputs.sourceHoldsCovers = true;
     inputs.imageFrame = pass.frameGeometry.imageRect;
     inputs.imageSize = m_model.imageSize();
     inputs.surfaceMapping = pass.surfaceMapping;
@@ -342,7 +345,6 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
     const CanvasPass& pass = *m_pass;
     const auto& look = pass.effectiveSettings;
     const double ratio = displayScale();
-    const QImage& preview = m_model.previewImage();
     painter.setRenderHint(QPainter::Antialiasing);
 
     // The backdrop fill.
@@ -378,7 +380,7 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
     if (!pass.tilted) paintGroundShadow(painter);
 
     // The projected scene: card, picture, the picture's marks.
-    const QImage& shown = pass.showsBlurredImage ? *m_progressivelyBlurredImage : preview;
+    const QImage& shown = pass.showsBlurredImage ? *m_progressivelyBlurredImage : m_model.coveredPreviewImage();
     painter.save();
     if (pass.tilted || clipToCanvas) painter.setClipRect(pass.canvasFrame, Qt::IntersectClip);
     if (pass.tilted) {

@@ -41,7 +41,7 @@ void AnnotationCanvas::startBlurPreview(const AnnotationProgressiveBlurPreviewKe
     const foundation::CancellationToken token = m_blurTask.jobs.next();
     m_blurTask.delay = m_scheduler.schedule(kBlurPreviewDelay, [this, key, blur, token] {
         if (token.isCancelled()) return;
-        const QImage picture = m_model.previewImage();
+        const QImage picture = m_model.coveredPreviewImage();
         if (picture.isNull()) return;
         foundation::runOffMain(
             foundation::BackgroundTask{m_worker, m_poster, m_lifetime.handle(), token},

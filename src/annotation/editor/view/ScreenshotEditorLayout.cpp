@@ -40,10 +40,11 @@ namespace {
 constexpr double kCardRadius = 22;
 
 // The picture the Motion pages show (the shot rows and the aim pad), at most 640 wide: the
-// still the film is made of, the preview with its marks drawn in, so what a cover hides on the
-// canvas and in the film stays hidden there too.
+// still the film is made of: the picture as it will be saved (its covers in its pixels) with
+// its marks drawn in, so what a cover hides on the canvas and in the film stays hidden there
+// too.
 QImage motionPagePicture(const AnnotationEditorModel& model) {
-    QImage picture = model.previewImage();
+    QImage picture = model.coveredPreviewImage();
     if (picture.isNull()) return picture;
     if (picture.width() > 640) picture = picture.scaledToWidth(640, Qt::SmoothTransformation);
     picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -100,15 +100,12 @@ ScreenshotInspector::ScreenshotInspector(AnnotationEditorModel& model, Screensho
         case EditorProperty::toolPickCount:
             if (m_model.selectedTool() != AnnotationTool::select) showTab(ScreenshotInspectorTab::annotate);
             break;
-        case EditorProperty::baseImageURL:
-            // After the rest of this change, so the preview is the new picture's.
-            QTimer::singleShot(0, this, &ScreenshotInspector::remakeThumbnail);
-            break;
+        case EditorProperty::coveredPreviewImage: queueThumbnail(); break;
         default: break;
         }
     });
     m_model.engine().setEditingTextObserver(this, [this](const std::optional<AnnoShapeID>&) { watchSelection(); });
-    QTimer::singleShot(0, this, &ScreenshotInspector::remakeThumbnail);
+    queueThumbnail();
 }
 
 ScreenshotInspector::~ScreenshotInspector() { m_model.engine().removeEditingTextObserver(this); }
@@ -184,8 +181,17 @@ void ScreenshotInspector::watchSelection() {
     if (became) showTab(ScreenshotInspectorTab::annotate);
 }
 
+void ScreenshotInspector::queueThumbnail() {
+    // Once the change is whole (a crop or a load sets the picture, its size and its marks one
+    // after the other), and once for a run of changes.
+    if (m_thumbnailQueued) return;
+    m_thumbnailQueued = true;
+    QTimer::singleShot(0, this, &ScreenshotInspector::remakeThumbnail);
+}
+
 void ScreenshotInspector::remakeThumbnail() {
-    m_thumbnail = makeLookThumbnailPicture(m_model.previewImage()).value_or(QImage());
+    m_thumbnailQueued = false;
+    m_thumbnail = makeLookThumbnailPicture(m_model.coveredPreviewImage()).value_or(QImage());
     emit thumbnailPictureChanged();
 }
 

@@ -86,6 +86,7 @@ signals:
 private:
     QWidget* makePanel(ScreenshotInspectorTab tab, const ui::InspectorContext& context);
     void watchSelection();
+    void queueThumbnail();
     void remakeThumbnail();
     template <typename Panel>
     void lendThumbnail(Panel* panel);
@@ -94,7 +95,9 @@ private:
     Hooks m_hooks;
     ScreenshotInspectorTab m_tab;
     ui::EditorTabbedInspector* m_container = nullptr;
+    // The thumbnail of the picture as it will be saved, lent to every look preview beneath.
     QImage m_thumbnail;
+    bool m_thumbnailQueued = false;
     bool m_hadSelectionOrTextEditing = false;
 };
 

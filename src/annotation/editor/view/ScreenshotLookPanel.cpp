@@ -147,10 +147,7 @@ ScreenshotLookPanel::ScreenshotLookPanel(AnnotationEditorModel& model, LookPanel
     connect(&m_model, &AnnotationEditorModel::propertyChanged, this,
             [this](EditorProperty property) {
                 if (property == EditorProperty::backgroundSettings) refresh();
-                if (property == EditorProperty::baseImageURL ||
-                    property == EditorProperty::previewImage) {
-                    refreshPicture();
-                }
+                if (property == EditorProperty::coveredPreviewImage) refreshPicture();
             });
     connect(&m_host.presets, &AnnotationBackgroundPresetStore::presetsChanged, this,
             &ScreenshotLookPanel::rebuildSavedLooks);
@@ -158,7 +155,7 @@ ScreenshotLookPanel::ScreenshotLookPanel(AnnotationEditorModel& model, LookPanel
         connect(m_host.wallpapers, &AnnotationWallpaperStore::recentWallpapersChanged, this,
                 [this] { m_picker->setRecentImages(recentOf(m_host.wallpapers)); });
     }
-    m_picture = makeLookThumbnailPicture(m_model.previewImage());
+    m_picture = makeLookThumbnailPicture(m_model.coveredPreviewImage());
     rebuildSavedLooks();
     refresh();
 }
@@ -259,7 +256,7 @@ void ScreenshotLookPanel::setLookPicture(std::optional<QImage> picture) {
 
 void ScreenshotLookPanel::refreshPicture() {
     if (m_lendsPicture) return;
-    m_picture = makeLookThumbnailPicture(m_model.previewImage());
+    m_picture = makeLookThumbnailPicture(m_model.coveredPreviewImage());
     if (m_firstLook) m_firstLook->setLookPicture(m_picture);
     for (SavedLookTile* tile : m_savedTiles) tile->setLookPicture(m_picture);
 }

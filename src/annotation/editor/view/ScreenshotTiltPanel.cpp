@@ -155,10 +155,7 @@ ScreenshotTiltPanel::ScreenshotTiltPanel(AnnotationEditorModel& model, QWidget* 
     connect(&m_model, &AnnotationEditorModel::propertyChanged, this,
             [this](EditorProperty property) {
                 if (property == EditorProperty::backgroundSettings) refresh();
-                if (property == EditorProperty::baseImageURL ||
-                    property == EditorProperty::previewImage) {
-                    refreshPicture();
-                }
+                if (property == EditorProperty::coveredPreviewImage) refreshPicture();
             });
     refreshPicture();
     refresh();
@@ -200,7 +197,7 @@ void ScreenshotTiltPanel::setLookPicture(std::optional<QImage> picture) {
 
 void ScreenshotTiltPanel::refreshPicture() {
     if (m_lendsPicture) return;
-    m_picture = makeLookThumbnailPicture(m_model.previewImage());
+    m_picture = makeLookThumbnailPicture(m_model.coveredPreviewImage());
     for (TiltPresetTile* tile : m_tiles) tile->setLookPicture(m_picture);
 }
 

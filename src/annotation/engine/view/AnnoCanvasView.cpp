@@ -107,6 +107,7 @@ void AnnoCanvasView::apply(const AnnoCanvasInputs& inputs) {
     if (m_editor) m_editor->setSurfaceMapping(inputs.surfaceMapping);
 
     m_sourceImage = inputs.sourceImage;
+    m_sourceHoldsCovers = inputs.sourceHoldsCovers;
     const Box frame{inputs.imageFrame.x(), inputs.imageFrame.y(), inputs.imageFrame.width(),
                     inputs.imageFrame.height()};
     m_redactionCache->updateSource(m_sourceImage, frame);
@@ -258,9 +259,8 @@ void AnnoCanvasView::render(QPainter& painter) {
         else
             hidden.insert(id);
     }
-    if (m_surface) {
-        for (const AnnoShape& shape : document.shapes())
-            if (!belongs(shape)) hidden.insert(shape.id);
+    for (const AnnoShape& shape : document.shapes()) {
+        if ((m_surface && !belongs(shape)) || (m_sourceHoldsCovers && shape.as<RedactionProps>())) hidden.insert(shape.id);
     }
     painter.save();
     if (m_markClip) painter.setClipRect(*m_markClip, Qt::IntersectClip);

@@ -23,6 +23,9 @@ struct AnnoCanvasInputs {
     AnnoEditor* editor = nullptr;
     // The picture's pixels, only sampled (covers and lenses); the host draws the picture.
     std::optional<QImage> sourceImage;
+    // The source (and the picture the host draws) holds the covers already: they are not
+    // drawn again, and lenses show them.
+    bool sourceHoldsCovers = false;
     QRectF imageFrame;  // where the page lies, in the view's coordinates
     QSizeF imageSize;   // the page in page units
     std::optional<QPainterPath> spotlightClip;
@@ -93,6 +96,7 @@ private:
 
     AnnoEditor* m_editor = nullptr;
     std::optional<QImage> m_sourceImage;
+    bool m_sourceHoldsCovers = false;
     QRectF m_imageFrame;
     QSizeF m_imageSize;
     std::optional<QPainterPath> m_spotlightClip;

@@ -692,6 +692,64 @@ INSTANTIATE_TEST_SUITE_P(Canvas, CropAndSaveTest,
                                          CropLookCase{"Tilted", isoLeftLook()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A line of thin dark strokes blurred whole, then cut through by a crop from the top: the
+// picture's new top row holds the strokes' tops, and the canvas shows none of them there, at
+// canvas sizes that put the picture's edge between device pixels, bare, on a backdrop and in
+// a window frame. Along that row a blur is smooth: a stroke showing through stands out.
+TEST_F(AnnotationCanvasTest, ACoverCutByACropShowsNothingOfWhatItCoversAtTheEdge) {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(230, 230, 230));
+    {
+        QPainter strokes(&picture);
+        for (int x = 60; x < 340; x += 8) strokes.fillRect(x, 8, 1, 26, QColor(20, 20, 20));
+    }
+    const auto file = root() / "in" / "line.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    const std::filesystem::path line = m_history->addScreenshot(file).value();
+
+    AnnotationBackgroundSettings framed = solidLook();
+    framed.windowFrame = AnnotationWindowFrame::window;
+    const struct {
+        const char* name;
+        AnnotationBackgroundSettings look;
+    } looks[] = {{"bare", {}}, {"backdrop", solidLook()}, {"window frame", framed}};
+    for (const auto& look : looks) {
+        m_canvas.reset();
+        m_model = makeModel();
+        m_model->load(line);
+        m_model->setBackgroundSettings(look.look);
+        const AnnoShape blur{.id = {"blur"}, .x = 40, .y = 0, .opacity = 1,
+                             .kind = RedactionProps{.kind = RedactionKind::blur, .w = 320, .h = 44, .density = 0.55}};
+        m_model->engine().replaceDocument({blur}, {});
+        m_model->beginCrop();
+        m_model->setCropRect({0, 19.0 / 300, 1, 281.0 / 300});
+        m_model->applyCrop();
+        ASSERT_EQ(m_model->imageSize(), QSizeF(400, 281));
+        for (const QSize size : {QSize(800, 600), QSize(777, 533), QSize(1013, 707)}) {
+            SCOPED_TRACE(std::string(look.name) + " " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
+            AnnotationCanvas& canvas = makeCanvas(size);
+            canvas.setDrawsFloor(false);
+            const QImage shown = shot().convertToFormat(QImage::Format_ARGB32);
+            const QRectF frame = canvas.imageFrame();
+            // The rows the picture's top edge touches, the strokes' span along them.
+            const int left = int(std::ceil(viewPoint({64, 0}).x()));
+            const int right = int(std::floor(viewPoint({336, 0}).x()));
+            for (int row = int(std::floor(frame.top())); row <= int(std::floor(frame.top())) + 1; ++row) {
+                int lightest = 0;
+                int darkest = 255;
+                for (int x = left; x <= right; ++x) {
+                    const QRgb pixel = shown.pixel(x, row);
+                    if (qAlpha(pixel) < 128) continue;  // the edge row mostly outside the picture
+                    lightest = std::max(lightest, qGray(pixel));
+                    darkest = std::min(darkest, qGray(pixel));
+                }
+                EXPECT_LE(lightest - darkest, 12) << "row " << row << " of a picture from " << frame.top();
+            }
+        }
+    }
+}
+
 TEST_F(AnnotationCanvasTest, ASpotlightDimsThePictureWithinItsRoundedCorners) {
     AnnotationBackgroundSettings rounded = solidLook();
     rounded.cornerRadius = 0.2;

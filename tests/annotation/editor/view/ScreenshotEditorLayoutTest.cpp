@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -301,6 +302,64 @@ TEST_F(EditorLayoutTest, TheThumbnailFollowsTheBasePicture) {
     m_model->setBackgroundSettings(look);
     QApplication::processEvents();
     EXPECT_EQ(remade, 0) << "a look change keeps the thumbnail";
+}
+
+// The look previews show the picture as it will be saved: a blur laid on it takes the stripes
+// under it out of the thumbnail, a crop cuts it; other marks and looks leave it as it is.
+TEST_F(EditorLayoutTest, TheThumbnailIsThePictureAsItWillBeSaved) {
+    QImage stripes(560, 280, QImage::Format_RGB32);
+    stripes.fill(Qt::white);
+    for (int x = 0; x < 560; x += 8) QPainter(&stripes).fillRect(x, 0, 4, 280, Qt::black);
+    const auto file = root() / "stripes.png";
+    ASSERT_TRUE(stripes.save(QString::fromStdString(file.string())));
+    m_model->load(m_history->addScreenshot(file).value());
+    auto layout = makeLayout();
+    ScreenshotInspector& inspector = *layout->inspector();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return !inspector.thumbnailPicture().isNull(); }));
+    int remade = 0;
+    QObject::connect(&inspector, &ScreenshotInspector::thumbnailPictureChanged, [&] { ++remade; });
+    const auto remadeOnce = [&] {
+        const int before = remade;
+        return testing_support::processEventsUntil([&] { return remade > before; });
+    };
+    // How far apart the lightest and darkest pixels of an area of the thumbnail are.
+    const auto spread = [&](QRect area) {
+        const QImage thumbnail = inspector.thumbnailPicture();
+        int lightest = 0;
+        int darkest = 255;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                lightest = std::max(lightest, qGray(thumbnail.pixel(x, y)));
+                darkest = std::min(darkest, qGray(thumbnail.pixel(x, y)));
+            }
+        }
+        return lightest - darkest;
+    };
+    EXPECT_GT(spread({20, 20, 100, 30}), 150) << "the stripes";
+
+    const AnnoShape box = rectangleAt("box", 300, 200, 100, 40);
+    m_model->engine().replaceDocument({box}, {});
+    AnnotationBackgroundSettings look = m_model->backgroundSettings();
+    look.padding = 0.2;
+    m_model->setBackgroundSettings(look);
+    QApplication::processEvents();
+    EXPECT_EQ(remade, 0) << "a box and a look keep the thumbnail";
+
+    const AnnoShape blur{.id = {"blur"}, .x = 0, .y = 0, .opacity = 1,
+                         .kind = RedactionProps{.kind = RedactionKind::blur, .w = 560, .h = 140, .density = 0.55}};
+    m_model->engine().replaceDocument({box, blur}, {});
+    ASSERT_TRUE(remadeOnce());
+    EXPECT_LT(spread({20, 20, 100, 30}), 40) << "the stripes under the blur";
+    EXPECT_GT(spread({20, 90, 100, 30}), 150) << "the stripes below it";
+    EXPECT_EQ(lookThumbnailPicture(inspector.panel()), inspector.thumbnailPicture()) << "lent to the panel";
+
+    m_model->beginCrop();
+    m_model->setCropRect({0, 0, 0.5, 1});
+    m_model->applyCrop();
+    ASSERT_EQ(m_model->imageSize(), QSizeF(280, 280));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return inspector.thumbnailPicture().size() == QSize(280, 280); }))
+        << inspector.thumbnailPicture().width() << "x" << inspector.thumbnailPicture().height();
+    EXPECT_LT(spread({20, 20, 100, 30}), 40) << "the stripes under the blur, cropped";
 }
 
 // The edits the panels animate move the card on the canvas along their spring, while the model
