@@ -12,8 +12,8 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
-finish() { report_and_exit "a card and a notice on screen are left out of a display recording, the card shown with our controls on"; }
-desktop_script_start xdotool gdbus dbus-launch pulseaudio pactl convert display import compare ffmpeg python3 tesseract
+finish() { report_and_exit "a card and a notice on screen are left out of a display recording, the card shown with our controls on, and no clear panel stays behind the Studio"; }
+desktop_script_start xdotool xprop gdbus dbus-launch pulseaudio pactl convert display import compare ffmpeg python3 tesseract
 start_session_bus
 helpers+=("$DBUS_SESSION_BUS_PID")
 private_sound_server no-microphone || finish
@@ -124,4 +124,29 @@ record_with_card "shown" || finish
 changed=$(differing_at_card "$root/frame-02.png")
 [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 260 * 164 * 8 / 10)) ||
     { problem="with our controls on, the card is not in the movie ($changed pixels differ)"; finish; }
+
+# A recording that opens in the Studio while a card is up: the cards fold away behind the
+# Studio, and no clear window of the program stays mapped over the desktop meanwhile (nor asks
+# for attention); a new card brings it back.
+python3 - "$root/config/kestrelcapture/settings.json" <<'PYTHON'
+import json, sys
+path = sys.argv[1]
+settings = json.load(open(path))
+settings["afterCapture.recording"] = "openEditor"
+json.dump(settings, open(path, "w"))
+PYTHON
+record_with_card "studio" || finish
+studio_window() { xdotool search --onlyvisible --name '^Recording · ' 2>/dev/null | head -1; }
+poll 150 studio_window >/dev/null || { problem="the recording didn't open in the Studio"; finish; }
+# Besides the Studio only the tray item may stay (a pill still leaving goes by itself).
+others_mapped() { our_windows | awk -v studio="$(studio_window)" '$1 != studio && !($4 <= 64 && $5 <= 64)' | grep .; }
+only_the_studio() { ! others_mapped >/dev/null; }
+poll 100 only_the_studio || { problem="besides the Studio the program keeps mapped: $(others_mapped | tr '\n' ' ')"; shoot recordingcards-studio; finish; }
+for window in $(our_windows | awk '{ print $1 }'); do
+    xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q DEMANDS_ATTENTION &&
+        { problem="window $window asks for attention"; finish; }
+done
+# A new card while the Studio is in front unfolds the stack, and the panel is back with it.
+[[ "$(action TakeFullScreenScreenshot 2>&1)" == *".png"* ]] || { problem="the screenshot over the Studio failed"; finish; }
+poll 50 card_shown || { problem="no card shows over the Studio after a screenshot"; shoot recordingcards-over-studio; finish; }
 finish

@@ -37,15 +37,16 @@ PreviewPanel* PreviewPanelPresenter::makePanel() {
         m_services.cards, m_services.windowShape, m_services.clock, m_services.scheduler,
         [this] { requestClose(); }, frame);
     panel->windowView()->setGlobalKeyMonitor(m_services.keyMonitor);
-    // A card that slides onto the recorded region takes the panel off the screen.
+    // A card that slides onto the recorded region, or the last one folding away, takes the
+    // panel off the screen.
     connect(panel->windowView(), &PreviewWindowView::paintedRegionChanged, this,
-            [this] { keepOutOfRecording(); });
+            [this] { keepOffScreenWhileHidden(); });
     return panel;
 }
 
 void PreviewPanelPresenter::setRecordedRegion(std::optional<QRectF> region) {
     m_recordedRegion = region;
-    keepOutOfRecording();
+    keepOffScreenWhileHidden();
 }
 
 bool PreviewPanelPresenter::isOverRecording() const {
@@ -59,12 +60,19 @@ bool PreviewPanelPresenter::isOverRecording() const {
     return shown.intersects(recorded);
 }
 
-void PreviewPanelPresenter::keepOutOfRecording() {
+bool PreviewPanelPresenter::showsNothing() const {
+    // Folded away while an editor, the Studio or Quick Look is in front, the cards leave the
+    // panel clear: a clear window over the work area would still be mapped and stacked above
+    // the others, so it goes until they come back.
+    return m_panel && m_panel->windowView()->isFoldedAway();
+}
+
+void PreviewPanelPresenter::keepOffScreenWhileHidden() {
     PreviewWindowPlacement& placement = m_services.placement;
-    const bool over = isOverRecording();
-    if (over == placement.isHeldBack()) return;
-    placement.setHeldBack(over);
-    if (!over && m_panel) placement.bringToFront();
+    const bool off = isOverRecording() || showsNothing();
+    if (off == placement.isHeldBack()) return;
+    placement.setHeldBack(off);
+    if (!off && m_panel) placement.bringToFront();
 }
 
 void PreviewPanelPresenter::requestClose() {
@@ -79,7 +87,7 @@ void PreviewPanelPresenter::show(std::optional<std::uint32_t> displayID) {
 
     PreviewWindowPlacement& placement = m_services.placement;
     placement.attach(m_panel);
-    keepOutOfRecording();
+    keepOffScreenWhileHidden();
     placement.bringToFront();
 
     std::optional<std::uint32_t> target = displayID;
@@ -90,7 +98,7 @@ void PreviewPanelPresenter::show(std::optional<std::uint32_t> displayID) {
     }
     placement.setTargetDisplayID(target);
     placement.place();
-    keepOutOfRecording();
+    keepOffScreenWhileHidden();
     placement.bringToFront();
     placement.bringToFrontAfterDelays();
 }

@@ -86,9 +86,11 @@ public:
 private:
     PreviewPanel* makePanel();
     void requestClose();
-    // Takes the panel off the screen, or brings it back, for the recorded region.
-    void keepOutOfRecording();
+    // Takes the panel off the screen, or brings it back: it stays off while its cards are over
+    // the recorded region, and while they are folded away.
+    void keepOffScreenWhileHidden();
     bool isOverRecording() const;
+    bool showsNothing() const;
 
     Services m_services;
     // A top-level window without a Qt parent: made and released here.

@@ -257,9 +257,16 @@ void PreviewWindowView::showEvent(QShowEvent* event) {
     installKeyMonitor();
 }
 
+bool PreviewWindowView::isFoldedAway() const {
+    return m_cards.stack().isCollapsed() && m_paintedRegion.isEmpty();
+}
+
 void PreviewWindowView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     removeKeyMonitor();
+    // A panel that goes takes Quick Look with it; one that only steps off the screen while the
+    // stack is folded away (Quick Look among what folds it) leaves it.
+    if (isFoldedAway()) return;
     if (QuickLookLink* quickLook = m_cards.stack().quickLook()) quickLook->close();
 }
 

@@ -64,6 +64,9 @@ public:
     std::vector<QRectF> reportedRects() const;
     // What the cards cover as they are drawn now, in this view's coordinates.
     QRegion paintedRegion() const { return m_paintedRegion; }
+    // The stack is folded away (an editor, the Studio or Quick Look in front) and nothing of
+    // it is drawn any more: the panel around it can leave the screen until it unfolds.
+    bool isFoldedAway() const;
     PreviewCardView* cardView(const foundation::Uuid& id) const;
     // The card views in drawing order, back to front.
     std::vector<PreviewCardView*> cardViews() const;

@@ -644,10 +644,15 @@ TEST_F(PreviewPanelViewTest, spaceShowsQuickLookAndTheStackFoldsAwayMeanwhile) {
         presenter.panel()->mapToGlobal(view().frontCardRect().center().toPoint());
     below.click(cardCentre);
     EXPECT_TRUE(processUntil([this] { return below.receivedPress(); }));
+    // Nothing of the panel shows, so its clear window is off the screen too: no window of the
+    // program stays mapped over the work area while an editor or Quick Look is in front.
+    EXPECT_TRUE(processUntil([this] { return !presenter.panel()->isVisible(); }));
 
     quickLook.close();
     EXPECT_FALSE(quickLook.isPanelVisible());
     EXPECT_FALSE(cards.stack().isCollapsed());
+    EXPECT_TRUE(processUntil([this] { return presenter.panel()->isVisible() && !view().paintedRegion().isEmpty(); }))
+        << "the card never came back when the stack unfolded";
 }
 
 // A finished recording's card shows the placeholder, then the movie's first picture read by
