@@ -6,8 +6,9 @@
 # movie shows the desktop where the card was; after the recording cards show again. A notice in
 # the notch then ("Couldn't open the picture", for a file that isn't one) goes as the recording
 # starts: the notch shows the pill alone in the frames. With "recordingShowsOwnControls" on, the
-# card stays and is recorded. A known picture fills the screen underneath, so a card in the
-# frames shows up as a difference from it.
+# card stays and is recorded. A recording that opens in the Studio folds the cards away behind
+# it, and their clear panel leaves the screen until a card comes back. A known picture fills
+# the screen underneath, so a card in the frames shows up as a difference from it.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
