@@ -1,5 +1,31 @@
 # Shared by the tests of the real program; sourced, not run.
 
+# `kill` sends only to processes of this test desktop. The scripts end their helpers by process
+# number, often after a helper has ended by itself; its number is free by then and may already
+# be another test's process (tests run side by side on one machine). Every process a test
+# desktop starts has its temporary folder under the desktop's (tests/support/test-desktop.sh sets
+# KC_DESKTOP_TMPDIR), so one whose temporary folder lies elsewhere is left alone. Outside a test
+# desktop, and for anything but process numbers, this is the shell's own kill.
+kill() {
+    local arguments=() argument environment targets=0 left_alone=0
+    [[ -n "${KC_DESKTOP_TMPDIR:-}" ]] || { builtin kill "$@"; return; }
+    for argument in "$@"; do
+        if [[ "$argument" =~ ^[0-9]+$ ]]; then
+            # An environment that can't be read (a process just forked, or ended) says nothing.
+            environment=$(tr '\0' '\n' <"/proc/$argument/environ" 2>/dev/null)
+            if [[ -n "$environment" ]] && ! grep -q "^TMPDIR=$KC_DESKTOP_TMPDIR" <<<"$environment"; then
+                left_alone=$((left_alone + 1))
+                continue
+            fi
+            targets=$((targets + 1))
+        fi
+        arguments+=("$argument")
+    done
+    # Nothing of ours left to signal: as for a process that has gone.
+    if ((targets == 0 && left_alone > 0)); then return 1; fi
+    builtin kill "${arguments[@]}"
+}
+
 # Ends the test with its one result: PASS when $problem is empty, else FAIL with the problem and
 # the program's standard error (kept in $root/stderr). $1 names what the test checks ($2, when
 # given, is its shorter name in a failure).

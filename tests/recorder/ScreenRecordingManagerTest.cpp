@@ -765,9 +765,15 @@ TEST_F(ScreenRecordingManagerTest, ARunningRecordingKeepsItsSideFilesOnDiskAsItG
     ASSERT_TRUE(soFar);
     ASSERT_FALSE(soFar->travel.empty());
     EXPECT_GE(soFar->travel.back().time, ScreenRecordingManager::kSessionFileSaveInterval - 0.1);
-    // The space held grows with what the stop has to write again.
-    EXPECT_GE(fs::file_size(session.fileURL(".reserved-space")),
-              ScreenRecordingManager::kSpaceReserveBase + 2 * fs::file_size(session.fileURL("input.json")));
+    // The space held grows with what the stop has to write again (just after the file is
+    // written, on the same worker).
+    const auto reserveHoldsTheStopsWrite = [&] {
+        return fs::file_size(session.fileURL(".reserved-space")) >=
+               ScreenRecordingManager::kSpaceReserveBase + 2 * fs::file_size(session.fileURL("input.json"));
+    };
+    EXPECT_TRUE(settle(reserveHoldsTheStopsWrite))
+        << fs::file_size(session.fileURL(".reserved-space")) << " bytes held for "
+        << fs::file_size(session.fileURL("input.json")) << " bytes of input.json";
 
     grabWithSoundAndMoves(1.0);
     manager.stop();

@@ -71,6 +71,8 @@ chmod 0700 "$base/runtime"
 export DISPLAY=":$display"
 export HOME="$base/home" XDG_DATA_HOME="$base/data" XDG_CONFIG_HOME="$base/config"
 export XDG_CACHE_HOME="$base/cache" XDG_RUNTIME_DIR="$base/runtime" TMPDIR="$base/tmp"
+# Whose a process is: every process of this desktop has its temporary folder below this one.
+export KC_DESKTOP_TMPDIR="$base/tmp"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$base/no-bus"
 # The configuration of the session buses the test starts for itself: none starts a service on
 # demand, so a desktop service the machine has installed never joins a test.
