@@ -402,6 +402,10 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
         if (!moveExportPill()) rebuildHeader();
         refreshCropButton();
         refreshTimeline();
+        refreshCloseQuestion(m_model->exportState());
+        return;
+    case StudioProperty::audioExportState:
+        refreshCloseQuestion(m_model->audioExportState());
         return;
     case StudioProperty::shareState:
     case StudioProperty::shareItemID:
@@ -640,8 +644,38 @@ void RecordingStudioWindow::wireCloseGuard() {
         case ui::EditorCloseGuard::Decision::cancel: return;
         }
     };
+    // An export under way is never lost without a word: the close asks first.
+    m_closeGuard->runningWork = [self]() -> std::optional<ui::EditorCloseGuard::StopQuestion> {
+        const auto running = self ? self->runningExport() : std::nullopt;
+        if (!running) return std::nullopt;
+        return ui::EditorCloseGuard::StopQuestion{.title = "Stop the export?",
+                                                  .detail = studioStopExportDetail(running->progress),
+                                                  .stop = "Stop Export",
+                                                  .keep = "Keep Exporting"};
+    };
+    m_closeGuard->stopWork = [self] {
+        if (!self) return;
+        RecordingStudioModel& model = *self->m_model;
+        if (model.exportState().kind == RecordingStudioExportState::Kind::exporting) model.cancelExport();
+        if (model.audioExportState().kind == RecordingStudioExportState::Kind::exporting) model.cancelAudioExport();
+    };
     m_closeGuard->attach(this);
     m_closeGuard->refreshDocumentEdited();
+}
+
+std::optional<RecordingStudioExportState> RecordingStudioWindow::runningExport() const {
+    for (const RecordingStudioExportState* state : {&m_model->exportState(), &m_model->audioExportState()}) {
+        if (state->kind == RecordingStudioExportState::Kind::exporting) return *state;
+    }
+    return std::nullopt;
+}
+
+void RecordingStudioWindow::refreshCloseQuestion(const RecordingStudioExportState& changed) {
+    // An export that failed keeps the window open to say so; one that ended otherwise lets the
+    // close asked for meanwhile go on.
+    const bool failed = changed.kind == RecordingStudioExportState::Kind::failed;
+    m_closeGuard->refreshRunningWork(failed ? ui::EditorCloseGuard::WorkEnding::keepsWindow
+                                            : ui::EditorCloseGuard::WorkEnding::closes);
 }
 
 void RecordingStudioWindow::appear() {
@@ -687,7 +721,9 @@ void RecordingStudioWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RecordingStudioWindow::keyPressEvent(QKeyEvent* event) {
-    if (ui::closeOnEscape(*this, *event)) return;
+    // Escape that nothing took ends typing and closes nothing: a running export, an unsaved
+    // edit or the window itself is never one key away from going.
+    if (ui::endTypingOnEscape(*this, *event)) return;
     QMainWindow::keyPressEvent(event);
 }
 

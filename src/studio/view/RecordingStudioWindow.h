@@ -12,6 +12,7 @@
 
 #include "foundation/Uuid.h"
 #include "library/CaptureLibraryEditorRegistration.h"
+#include "studio/model/RecordingStudioStates.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/view/StudioCanvas.h"
 #include "studio/view/StudioExportEstimate.h"
@@ -132,7 +133,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape that the key handler and the focused control left alone closes the window.
+    // Escape that the key handler and the focused control left alone ends typing, no more.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -156,6 +157,11 @@ private:
     // The palette and every part built from the tokens, anew in the appearance drawn in now.
     void restyle();
     void wireCloseGuard();
+    // The movie's or else the sound's export while one runs.
+    std::optional<RecordingStudioExportState> runningExport() const;
+    // The close question about a running export follows its progress and its end (`changed`:
+    // the export state that moved).
+    void refreshCloseQuestion(const RecordingStudioExportState& changed);
     void makeSidebar();
     void presentRename();
     bool exportRuleHolds() const;

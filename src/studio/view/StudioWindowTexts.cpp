@@ -29,6 +29,11 @@ std::string studioPercentText(double progress) {
     return std::to_string(std::llround(scaled)) + "%";
 }
 
+std::string studioStopExportDetail(double progress) {
+    return "The export is " + studioPercentText(progress) +
+           " done. Closing the window stops it, and no file is saved.";
+}
+
 bool isOpenableShareLink(const std::string& link) {
     const QUrl url(QString::fromStdString(link), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) return false;

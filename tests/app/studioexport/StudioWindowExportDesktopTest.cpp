@@ -3,18 +3,23 @@
 // in for, hears "Video exported", the taskbar progress shows and then clears, the clipboard holds
 // the movie), a share with the uploader's progress, and an export with a cut-out camera that
 // matches the preview frame for frame; a recording opened again once loaded takes its cards away.
+// Around a running export, Escape closes nothing and a close asks first.
 // With KC_SHOTS naming a folder, pictures along the way are kept there.
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QObject>
 #include <QPixmap>
 #include <QScreen>
+#include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
 #include <QVariantMap>
+#include <QtTest/QTest>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +47,9 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioProgressPills.h"
+#include "studio/view/StudioWindowTexts.h"
+#include "ui/widgets/EditorCloseGuard.h"
+#include "support/CloseQuestion.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtTestApplication.h"
 #include "support/ScreenMovieChecker.h"
@@ -90,6 +98,22 @@ public slots:
         posted.emplace_back(summary, body);
         return uint(posted.size());
     }
+};
+
+// The desktop's notification service, stood in for on the private bus while the object lives.
+struct StoodInNotifications {
+    explicit StoodInNotifications(const std::string& busAddress)
+        : connection(QDBusConnection::connectToBus(QString::fromStdString(busAddress), QStringLiteral("desktop"))) {
+        registered = connection.isConnected() &&
+                     connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                               QDBusConnection::ExportAllSlots) &&
+                     connection.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    ~StoodInNotifications() { connection.unregisterService(QStringLiteral("org.freedesktop.Notifications")); }
+
+    QDBusConnection connection;
+    NotificationService service;
+    bool registered = false;
 };
 
 class LauncherListener final : public QObject {
@@ -207,18 +231,23 @@ protected:
         window.grab().save(QString::fromStdString((fs::path(shots) / name).string()));
     }
 
+    // The whole screen, with the windows over the Studio (its questions).
+    void shootScreen(const char* name) {
+        const char* shots = std::getenv("KC_SHOTS");
+        if (!shots) return;
+        fs::create_directories(shots);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString((fs::path(shots) / name).string()));
+    }
+
     static inline std::unique_ptr<testing_support::PrivateSessionBus> s_bus;
 };
 
 TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAndTheTaskbarProgress) {
-    QDBusConnection desktop = QDBusConnection::connectToBus(QString::fromStdString(s_bus->address()), QStringLiteral("desktop"));
-    ASSERT_TRUE(desktop.isConnected());
-    NotificationService service;
-    ASSERT_TRUE(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
-                                       QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(desktop.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    StoodInNotifications desktop(s_bus->address());
+    ASSERT_TRUE(desktop.registered) << "the stand-in notification service is not on the bus";
+    NotificationService& service = desktop.service;
     LauncherListener launcher;
-    ASSERT_TRUE(desktop.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+    ASSERT_TRUE(desktop.connection.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                 QStringLiteral("Update"), &launcher, SLOT(onUpdate(QString, QVariantMap))));
 
     const fs::path session = makeDemo();
@@ -262,7 +291,58 @@ TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAn
     QCoreApplication::processEvents();
     shoot(*window, "studio-export-2-finished.png");
     window->close();
-    desktop.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+}
+
+// An export started from the keys (Ctrl+E, then the sheet's Export) goes on through an Escape,
+// which closes nothing, and through a close whose question ("Stop the export?", with how far it
+// has come) is answered "Keep Exporting": it runs to its file and its notice.
+TEST_F(StudioWindowExportDesktopTest, EscapeAndAKeptCloseLeaveARunningExportToItsFile) {
+    StoodInNotifications desktop(s_bus->address());
+    ASSERT_TRUE(desktop.registered) << "the stand-in notification service is not on the bus";
+    const NotificationService& service = desktop.service;
+
+    const fs::path session = makeDemo();
+    Backends backends(root());
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
+    QPointer<studio::RecordingStudioWindow> window = opener.open(session);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
+    window->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); }));
+
+    QTest::keyClick(window.data(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_NE(window->exportSheet(), nullptr) << "Ctrl+E opened no sheet";
+    auto* start = window->exportSheet()->findChild<QPushButton*>("export");
+    ASSERT_NE(start, nullptr);
+    start->click();
+    ASSERT_EQ(model.exportState().kind, State::Kind::exporting);
+    // The export's end comes back through the event loop: it is still under way here.
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == window ? focused : window.data(), Qt::Key_Escape);
+    ASSERT_TRUE(window && window->isVisible()) << "Escape closed the Studio";
+    EXPECT_EQ(window->closeGuard()->alert(), nullptr) << "Escape asked to close the Studio";
+    ASSERT_EQ(model.exportState().kind, State::Kind::exporting);
+
+    window->close();
+    ui::EditorCloseGuard& guard = *window->closeGuard();
+    ASSERT_NE(guard.alert(), nullptr) << "the close asked nothing";
+    EXPECT_EQ(guard.alert()->text(), "Stop the export?");
+    EXPECT_EQ(guard.alert()->informativeText().toStdString(),
+              studio::studioStopExportDetail(model.exportState().progress));
+    QCoreApplication::processEvents();
+    shootScreen("studio-export-stop-question.png");
+    testing_support::answerCloseQuestion(guard, "Keep Exporting");
+    ASSERT_TRUE(window && window->isVisible());
+
+    ASSERT_TRUE(processEventsUntil([&] { return model.exportState().kind != State::Kind::exporting; },
+                                   std::chrono::seconds(120)));
+    const fs::path movie = root() / "Exports" / "Demo.mov";
+    ASSERT_EQ(model.exportState(), State::finished(movie)) << model.exportState().message;
+    EXPECT_TRUE(fs::exists(movie));
+    ASSERT_TRUE(processEventsUntil([&] { return !service.posted.empty(); })) << "the service got no notification";
+    EXPECT_EQ(service.posted[0].first, "Video exported");
+    window->close();
 }
 
 // A share from the Studio window of the program's opener: the recording renders, then the pill
