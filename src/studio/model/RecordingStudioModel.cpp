@@ -90,10 +90,34 @@ std::string RecordingStudioModel::title(recorder::RecordingSession::TitleTime ti
 }
 
 void RecordingStudioModel::rename(const std::string& name) {
-    if (!m_session) return;
+    if (!canRename()) return;
     m_session->setProjectDisplayName(trimmed(name, true));
     m_shownTitle = title();
     write(StudioProperty::nameRevision, m_nameRevision, m_nameRevision + 1);
+    if (m_services.projects) m_services.projects->reload();
+}
+
+bool RecordingStudioModel::confirmSessionFolder() {
+    if (!m_session) return true;
+    if (m_isSessionFolderGone) return false;
+    std::error_code error;
+    const auto type = std::filesystem::status(m_session->directoryURL(), error).type();
+    // A folder that can't be looked at just now (no permission on the way) is not taken for gone.
+    if (type == std::filesystem::file_type::directory || (error && type != std::filesystem::file_type::not_found)) {
+        return true;
+    }
+    noteSessionFolderGone();
+    return false;
+}
+
+void RecordingStudioModel::noteSessionFolderGone() {
+    foundation::log::notice("Studio: the recording's folder is gone: " + m_sessionURL.string());
+    // Nothing is written into the folder's place any more (a draft, sound effects): it would make
+    // a folder there again with no recording in it.
+    cancelProjectSave();
+    pause();
+    write(StudioProperty::isSessionFolderGone, m_isSessionFolderGone, true);
+    // The Library lists the recordings the project list holds.
     if (m_services.projects) m_services.projects->reload();
 }
 
@@ -371,7 +395,8 @@ bool shareRunning(const RecordingStudioShareState& state) {
 }  // namespace
 
 bool RecordingStudioModel::canStartVideoExport() const {
-    return m_isLoaded && m_exportState.kind != RecordingStudioExportState::Kind::exporting && !shareRunning(m_shareState);
+    return m_isLoaded && !m_isSessionFolderGone &&
+           m_exportState.kind != RecordingStudioExportState::Kind::exporting && !shareRunning(m_shareState);
 }
 
 std::optional<int> RecordingStudioModel::beginVideoExport(foundation::CancellationToken job) {
@@ -405,7 +430,8 @@ void RecordingStudioModel::cancelExport() {
 }
 
 bool RecordingStudioModel::canStartAudioExport() const {
-    return m_isLoaded && m_audioExportState.kind != RecordingStudioExportState::Kind::exporting &&
+    return m_isLoaded && !m_isSessionFolderGone &&
+           m_audioExportState.kind != RecordingStudioExportState::Kind::exporting &&
            (m_hasRecordedAudio || m_replacementAudio);
 }
 
@@ -419,7 +445,7 @@ void RecordingStudioModel::cancelAudioExport() {
 }
 
 bool RecordingStudioModel::canStartShare() const {
-    return m_isLoaded && !shareRunning(m_shareState) &&
+    return m_isLoaded && !m_isSessionFolderGone && !shareRunning(m_shareState) &&
            m_exportState.kind != RecordingStudioExportState::Kind::exporting && m_services.isCloudConfigured &&
            m_services.isCloudConfigured();
 }

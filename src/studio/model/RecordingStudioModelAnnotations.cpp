@@ -172,6 +172,7 @@ void RecordingStudioModel::showImageImportFailure(const std::filesystem::path& f
 
 void RecordingStudioModel::addImage(const std::filesystem::path& file) {
     if (!m_isLoaded || !(m_duration >= kShortestAnnotation) || !(m_sourceDuration > 0)) return;
+    if (!confirmSessionFolder()) return;
     const std::filesystem::path folder = assetsFolder();
     std::error_code ignored;
     (void)foundation::createFolders(folder);

@@ -89,6 +89,8 @@ struct RecordingStudioModelState {
     bool m_isLoading = false;
     bool m_isTornDown = false;
     std::optional<std::string> m_loadError;
+    // The session folder was moved or deleted while the model had it open.
+    bool m_isSessionFolderGone = false;
     std::optional<platform::MovieAssetFacts> m_screenAsset;
     std::unique_ptr<annotation::BoundedImageCache::Lease> m_wallpaperCacheLease;
     // The Studio's decoded wallpapers, kept while the Studio is open.

@@ -145,6 +145,10 @@ private:
     void modelChanged(StudioProperty property);
     void buildContent();
     void rebuildHeader();
+    // The header's undo, redo, More, save and share; then its export, with no way to start one
+    // when the recording's folder is gone.
+    void addEditingControls();
+    void addExportControls(bool folderGone);
     // A running export's or share's new progress, shown in the pill already there; false when
     // the header must be built anew.
     bool moveExportPill();
@@ -153,10 +157,14 @@ private:
     void refreshCropButton();
     void refreshTimeline();
     void refreshTitle();
+    // The recording's folder went: the page that says so takes the window, with Close.
+    void showFolderGone();
     void applyPalette();
     // The palette and every part built from the tokens, anew in the appearance drawn in now.
     void restyle();
     void wireCloseGuard();
+    // Tells the model when its session folder changes on disk, so a folder that went is found.
+    void watchSessionFolder();
     // The movie's or else the sound's export while one runs.
     std::optional<RecordingStudioExportState> runningExport() const;
     // The close question about a running export follows its progress and its end (`changed`:
@@ -192,6 +200,7 @@ private:
     StudioCanvas* m_canvas = nullptr;
     StudioTimelineEditor* m_timelineEditor = nullptr;
     QLabel* m_failureDetail = nullptr;
+    QLabel* m_goneDetail = nullptr;
     QPointer<StudioExportSheet> m_exportSheet;
     QPointer<ui::EditorShortcutsSheet> m_shortcutsSheet;
     bool m_isSidebarPresented = true;

@@ -30,6 +30,9 @@ std::string studioPercentText(double progress);
 // 16% done. …").
 std::string studioStopExportDetail(double progress);
 
+// The page's detail when the folder of the recording `title` went while it was open.
+std::string studioFolderGoneDetail(const std::string& title);
+
 // The share link opens only as a web address: a link from the server with any other scheme
 // (a file, a program's own scheme) is copied but never handed to the desktop to open.
 bool isOpenableShareLink(const std::string& link);

@@ -3,13 +3,15 @@
 // in for, hears "Video exported", the taskbar progress shows and then clears, the clipboard holds
 // the movie), a share with the uploader's progress, and an export with a cut-out camera that
 // matches the preview frame for frame; a recording opened again once loaded takes its cards away.
-// Around a running export, Escape closes nothing and a close asks first.
+// Around a running export, Escape closes nothing and a close asks first; a recording whose folder
+// went says so and leaves the project list.
 // With KC_SHOTS naming a folder, pictures along the way are kept there.
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QObject>
@@ -20,6 +22,7 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +46,7 @@
 #include "platform/linux/QtPasteboard.h"
 #include "preview/CloudUploadLink.h"
 #include "recorder/RecordingProjectStore.h"
+#include "recorder/RecordingSession.h"
 #include "recorder/StudioProjectRegistry.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/RecordingStudioWindow.h"
@@ -169,9 +173,9 @@ protected:
     }
     static void TearDownTestSuite() { s_bus.reset(); }
 
-    // "Demo", a 12 s recording made by the ffmpeg command, with sound.
-    fs::path makeDemo() {
-        const fs::path session = root() / "Demo.zephyrsnaprec";
+    // "Demo", a 12 s recording made by the ffmpeg command, with sound (in `session` when given).
+    fs::path makeDemo(std::optional<fs::path> folder = std::nullopt) {
+        const fs::path session = folder.value_or(root() / "Demo.zephyrsnaprec");
         fs::create_directories(session);
         const std::string command =
             "ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=1280x720:rate=30:duration=12 "
@@ -343,6 +347,39 @@ TEST_F(StudioWindowExportDesktopTest, EscapeAndAKeptCloseLeaveARunningExportToIt
     ASSERT_TRUE(processEventsUntil([&] { return !service.posted.empty(); })) << "the service got no notification";
     EXPECT_EQ(service.posted[0].first, "Video exported");
     window->close();
+}
+
+// The folder of a recording open in the Studio is deleted: the window says that it is gone and
+// offers Close alone, and the project list the Library shows no longer holds the recording.
+TEST_F(StudioWindowExportDesktopTest, ARecordingWhoseFolderWentSaysSoAndLeavesTheLibrary) {
+    const fs::path session = makeDemo(recorder::RecordingSession::recordingsRootURL() / "Demo.zephyrsnaprec");
+    Backends backends(root());
+    const auto listed = [&] {
+        return std::ranges::any_of(backends.projects.projects(), [&](const recorder::RecordingProjectSummary& project) {
+            return project.session.directoryURL() == session;
+        });
+    };
+    backends.projects.reload();
+    ASSERT_TRUE(processEventsUntil(listed)) << "the recording was never listed";
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
+    QPointer<studio::RecordingStudioWindow> window = opener.open(session);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
+
+    fs::remove_all(session);
+    auto* title = window->findChild<QLabel*>("goneTitle");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return title->isVisible(); })) << "the window never told the folder went";
+    EXPECT_TRUE(processEventsUntil([&] { return !listed(); })) << "the project list still holds the recording";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->findChild<QPushButton*>("exportButton"), nullptr);
+    shoot(*window, "studio-folder-gone.png");
+    auto* close = window->findChild<QPushButton*>("goneCloseButton");
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); })) << "Close left the window open";
+    EXPECT_FALSE(fs::exists(session)) << "the window made the folder again";
 }
 
 // A share from the Studio window of the program's opener: the recording renders, then the pill

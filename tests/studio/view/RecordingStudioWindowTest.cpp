@@ -43,6 +43,7 @@
 #include "studio/view/StudioSidebar.h"
 #include "studio/view/StudioTimelineEditor.h"
 #include "studio/view/StudioVideoMenu.h"
+#include "studio/view/StudioWindowTexts.h"
 #include "support/AppearanceSwitch.h"
 #include "support/CloseQuestion.h"
 #include "support/GoldenImage.h"
@@ -446,6 +447,47 @@ TEST_F(RecordingStudioWindowTest, AnExportEndingWhileTheCloseAsksDecidesTheClose
             delete window;
         }
     }
+}
+
+// The recording's folder goes while the Studio has it open: the window says so and offers
+// Close alone; no key, menu or header control edits, saves or exports the recording any more,
+// and the close asks nothing about edits that can't be kept.
+TEST_F(RecordingStudioWindowTest, AFolderThatWentIsShownWithCloseAlone) {
+    const fs::path session = makeSession();
+    QPointer<RecordingStudioWindow> window = openWindow(session);
+    RecordingStudioModel& model = window->model();
+    model.setZoomEnabled(false);
+    ASSERT_TRUE(model.hasUnsavedChanges());
+    window->showShortcuts();
+    fs::remove_all(session);
+    ASSERT_TRUE(processEventsUntil([&] { return model.isSessionFolderGone(); })) << "the folder's going went unnoticed";
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (window->shortcutsSheet()) window->shortcutsSheet()->reject();
+
+    auto* title = window->findChild<QLabel*>("goneTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), "This recording's folder is gone");
+    EXPECT_EQ(window->findChild<QLabel*>("goneDetail")->text().toStdString(), studioFolderGoneDetail(model.title()));
+    for (const char* name : {"saveButton", "exportButton", "undoButton", "redoButton", "moreMenu"}) {
+        EXPECT_EQ(window->findChild<QWidget*>(name), nullptr) << name;
+    }
+    EXPECT_FALSE(window->handleKeyDown({0, "s", 1}));
+    EXPECT_FALSE(window->handleKeyDown({platform::kModifierCommand, "e", 14}));
+    window->requestExport();
+    EXPECT_EQ(window->exportSheet(), nullptr);
+    EXPECT_FALSE(window->videoMenu()->menuAction()->isEnabled());
+    if (const char* shots = std::getenv("KC_SHOTS")) {
+        window->grab().save(QString::fromLocal8Bit(shots) + "/studio-folder-gone.png");
+    }
+
+    auto* close = window->findChild<QPushButton*>("goneCloseButton");
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); })) << "Close asked or stayed";
+    EXPECT_EQ(discards, 0);
+    EXPECT_FALSE(fs::exists(session));
 }
 
 TEST_F(RecordingStudioWindowTest, EditorWindowsFoldTheCardsUntilTheLastCloses) {
