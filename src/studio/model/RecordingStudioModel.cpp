@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "foundation/Log.h"
+#include "foundation/TempFolder.h"
 #include "recorder/RecordingProjectMetadata.h"
 #include "recorder/RecordingProjectStore.h"
 #include "studio/captions/SubtitleCueBuilder.h"
@@ -32,11 +33,17 @@ RecordingStudioModel::RecordingStudioModel(std::filesystem::path url, StudioMode
     m_sessionURL = std::move(url);
     const RememberedStudioLooks remembered(m_services.defaults, m_services.wallpapers);
     m_style = RecordingStudioStyle::make(remembered.lastUsedBackground(), remembered.lastUsedCamera());
-    const std::filesystem::path temporary =
-        m_services.temporaryFolder.empty() ? std::filesystem::temp_directory_path() : m_services.temporaryFolder;
+    // The process's private temporary folder unless the services name one: what a movie opened
+    // directly gets made for it (its sounds, its pictures) is the user's alone. None when that
+    // folder can't be made: nothing is made then.
+    std::filesystem::path temporary = m_services.temporaryFolder;
+    if (temporary.empty()) temporary = foundation::privateTempFolder().value_or(std::filesystem::path());
     std::string id = foundation::Uuid::make().toString();
     std::ranges::transform(id, id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    m_bareEffectsDirectory = temporary / ("kestrelcapture-effects-" + id);
+    if (!temporary.empty()) {
+        m_bareEffectsDirectory = temporary / ("kestrelcapture-effects-" + id);
+        m_bareImagesDirectory = temporary / ("kestrelcapture-images-" + id);
+    }
     m_cameraPlayer->setMuted(true);
     installUndoGrouping();
     std::optional<recorder::RecordingSession> session;
@@ -67,6 +74,12 @@ RecordingStudioModel::~RecordingStudioModel() {
     if (m_services.registry) m_services.registry->unregisterModel(this);
     m_screenPlayer->setTickHandler(0.02, {});
     m_screenPlayer->setEndHandler({});
+    // What was made for a movie opened directly is no one's once its Studio is gone.
+    if (!m_session) {
+        std::error_code ignored;
+        if (!m_bareEffectsDirectory.empty()) std::filesystem::remove_all(m_bareEffectsDirectory, ignored);
+        if (!m_bareImagesDirectory.empty()) std::filesystem::remove_all(m_bareImagesDirectory, ignored);
+    }
 }
 
 // --- Session ---------------------------------------------------------------------------------

@@ -290,8 +290,9 @@ void RecordingStudioModel::refreshSoundEffects() {
     m_soundEffectsDelay.cancel();
     m_soundEffectsTask.cancel();
     const fs::path folder = effectsDirectory();
-    // No sounds and no track to take out of playback: nothing is left to wait for.
-    if (events.isEmpty() && !m_soundEffectsFile) return applySoundEffectsFile(std::nullopt, folder);
+    // No sounds and no track to take out of playback, or nowhere to make one: nothing is left
+    // to wait for.
+    if ((events.isEmpty() && !m_soundEffectsFile) || folder.empty()) return applySoundEffectsFile(std::nullopt, folder);
     m_soundEffectsPending = true;
     std::error_code ignored = foundation::createFolders(folder);
     if (!m_session) fs::permissions(folder, fs::perms::owner_all, ignored);

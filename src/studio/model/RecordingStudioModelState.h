@@ -174,7 +174,10 @@ struct RecordingStudioModelState {
     std::optional<RecordingSoundEffects::Events> m_renderedEffects;     // not observed
     foundation::CancellationSeries m_soundEffectsTask;
     foundation::ScheduledTask m_soundEffectsDelay;
+    // A movie opened directly: the private folders of its sound effects and imported pictures,
+    // removed with the model; empty when no private temporary folder could be made.
     std::filesystem::path m_bareEffectsDirectory;
+    std::filesystem::path m_bareImagesDirectory;
     // The mix installed on the screen item: its levels, what it was built with, which item.
     struct InstalledMix {
         RecordingPlaybackAudioMix mix;

@@ -4,12 +4,13 @@
 // the movie), a share with the uploader's progress, and an export with a cut-out camera that
 // matches the preview frame for frame; a recording opened again once loaded takes its cards away.
 // Around a running export, Escape closes nothing and a close asks first; a recording whose folder
-// went says so and leaves the project list.
+// went says so and leaves the project list; a movie opened directly keeps its pictures private.
 // With KC_SHOTS naming a folder, pictures along the way are kept there.
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -32,6 +33,7 @@
 
 #include "app/StudioWindowOpener.h"
 #include "foundation/Clock.h"
+#include "foundation/TempFolder.h"
 #include "platform/Defaults.h"
 #include "platform/ImageAnalysis.h"
 #include "platform/QtScheduler.h"
@@ -380,6 +382,47 @@ TEST_F(StudioWindowExportDesktopTest, ARecordingWhoseFolderWentSaysSoAndLeavesTh
     close->click();
     ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); })) << "Close left the window open";
     EXPECT_FALSE(fs::exists(session)) << "the window made the folder again";
+}
+
+// Pictures added to a movie opened directly (no session folder) are copied into a folder of the
+// program's private temporary folder, the user's alone, which goes when the Studio closes.
+TEST_F(StudioWindowExportDesktopTest, PicturesOfAMovieOpenedDirectlyStayPrivateAndGoWithTheStudio) {
+    const fs::path movie = root() / "clip.mp4";
+    ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=640x360:rate=30:duration=3 -c:v libx264 "
+                    "-preset ultrafast -pix_fmt yuv420p " + testing_support::quotedPath(movie)));
+    const fs::path picture = root() / "badge.png";
+    QImage pixels(64, 48, QImage::Format_RGB32);
+    pixels.fill(Qt::darkCyan);
+    ASSERT_TRUE(pixels.save(QString::fromStdString(picture.string()), "PNG"));
+
+    Backends backends(root());
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
+    QPointer<studio::RecordingStudioWindow> window = opener.open(movie);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
+    window->presentImagePicker();
+    QPointer<QFileDialog> picker = window->imagePicker();
+    ASSERT_NE(picker, nullptr);
+    picker->selectFile(QString::fromStdString(picture.string()));
+    static_cast<QDialog*>(picker.data())->accept();
+    ASSERT_TRUE(processEventsUntil([&] { return model.annotations().size() == 1; })) << "the picture was not added";
+
+    const fs::path folder = model.assetsFolder();
+    const auto temporary = foundation::privateTempFolder();
+    ASSERT_TRUE(temporary);
+    EXPECT_EQ(folder.parent_path(), *temporary) << folder;
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        ++files;
+        EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+    }
+    EXPECT_EQ(files, 1);
+
+    window->close();
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
+    EXPECT_FALSE(fs::exists(folder)) << "the pictures outlived the Studio";
 }
 
 // A share from the Studio window of the program's opener: the recording renders, then the pill
