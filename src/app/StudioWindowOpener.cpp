@@ -217,7 +217,6 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.transcoder = &m_services.transcoder;
     services.effectsRenderer = m_effectsRenderer.get();
     services.isCloudConfigured = [uploader = m_services.uploader] { return uploader && uploader->isConfigured(); };
-    services.temporaryFolder = fs::temp_directory_path();
     services.reader = m_services.movies;
     services.exports = m_exports.get();
     services.speechQueue = &m_speechQueue;

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -154,6 +155,109 @@ TEST_F(EditorCloseGuardTest, AttachingAnotherWindowReleasesTheFirst) {
     m_unsaved = true;
     EXPECT_TRUE(m_window->close());  // no longer guarded
     EXPECT_FALSE(other.close());
+}
+
+// Work the close would stop is asked about first, in its own alert that follows the work's
+// progress: keeping it keeps the window; stopping it stops the work and the close goes on,
+// through the question about the edits when there are some.
+TEST_F(EditorCloseGuardTest, RunningWorkIsAskedAboutBeforeTheEdits) {
+    for (const bool unsaved : {false, true}) {
+        SCOPED_TRACE(unsaved ? "with edits" : "without edits");
+        SetUp();
+        m_unsaved = unsaved;
+        int progress = 16;
+        bool running = true;
+        int stops = 0;
+        m_guard.runningWork = [&]() -> std::optional<EditorCloseGuard::StopQuestion> {
+            if (!running) return std::nullopt;
+            return EditorCloseGuard::StopQuestion{"Stop the work?", std::to_string(progress) + "% done", "Stop", "Keep"};
+        };
+        m_guard.stopWork = [&] {
+            ++stops;
+            running = false;
+        };
+
+        EXPECT_FALSE(m_window->close());
+        ASSERT_NE(m_guard.alert(), nullptr);
+        EXPECT_EQ(m_guard.alert()->text(), "Stop the work?");
+        EXPECT_EQ(m_guard.alert()->defaultButton()->text(), "Keep");
+        EXPECT_EQ(m_guard.alert()->escapeButton()->text(), "Keep");
+        progress = 42;
+        m_guard.refreshRunningWork();
+        EXPECT_EQ(m_guard.alert()->informativeText(), "42% done");
+        answer("Keep");
+        EXPECT_TRUE(m_window->isVisible());
+        EXPECT_EQ(stops, 0);
+        EXPECT_TRUE(m_decisions.empty());
+
+        EXPECT_FALSE(m_window->close());
+        answer("Stop");
+        EXPECT_EQ(stops, 1);
+        if (unsaved) {
+            EXPECT_TRUE(m_window->isVisible());
+            ASSERT_NE(m_guard.alert(), nullptr);
+            EXPECT_EQ(m_guard.alert()->text(), QString::fromUtf8("Keep your edits to \u201Cshot.png\u201D?"));
+            answer("Don't Save");
+            EXPECT_EQ(m_decisions, std::vector<Decision>{Decision::discard});
+        }
+        EXPECT_FALSE(m_window->isVisible());
+    }
+}
+
+// Work that ends while its question is up takes the question away: the close goes on when
+// nothing is lost any more, or the window stays to show how the work ended.
+TEST_F(EditorCloseGuardTest, WorkEndingWhileAskedEndsTheQuestion) {
+    using Ending = EditorCloseGuard::WorkEnding;
+    for (const Ending ending : {Ending::closes, Ending::keepsWindow}) {
+        SCOPED_TRACE(ending == Ending::closes ? "closes" : "keeps the window");
+        SetUp();
+        bool running = true;
+        m_guard.runningWork = [&]() -> std::optional<EditorCloseGuard::StopQuestion> {
+            if (!running) return std::nullopt;
+            return EditorCloseGuard::StopQuestion{"Stop the work?", "", "Stop", "Keep"};
+        };
+        EXPECT_FALSE(m_window->close());
+        ASSERT_NE(m_guard.alert(), nullptr);
+        QPointer<QMessageBox> alert = m_guard.alert();
+        running = false;
+        m_guard.refreshRunningWork(ending);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(!alert || !alert->isVisible());
+        EXPECT_EQ(m_window->isVisible(), ending == Ending::keepsWindow);
+        if (ending == Ending::keepsWindow) {
+            EXPECT_FALSE(m_guard.isPrompting());
+            EXPECT_TRUE(m_window->close()) << "a later close finds nothing to ask";
+        }
+    }
+}
+
+// A quit waits for the answer about running work as it does for the one about edits: a stop
+// lets it go on, keeping the work calls it off.
+TEST(EditorCloseGuardQuit, AQuitWaitsForTheAnswerAboutRunningWork) {
+    testing_support::ensureApplication();
+    for (const QString& answer : {QStringLiteral("Stop"), QStringLiteral("Keep")}) {
+        SCOPED_TRACE(answer.toStdString());
+        QWidget working;
+        working.show();
+        auto* guard = new EditorCloseGuard(&working);
+        bool running = true;
+        guard->runningWork = [&]() -> std::optional<EditorCloseGuard::StopQuestion> {
+            if (!running) return std::nullopt;
+            return EditorCloseGuard::StopQuestion{"Stop the work?", "", "Stop", "Keep"};
+        };
+        guard->stopWork = [&] { running = false; };
+        guard->attach(&working);
+        int resumed = 0;
+
+        EXPECT_FALSE(EditorCloseGuard::closeGuardedWindows([&] { ++resumed; }));
+        EXPECT_TRUE(working.isVisible());
+        ASSERT_NE(guard->alert(), nullptr);
+        for (QAbstractButton* button : guard->alert()->buttons())
+            if (button->text() == answer) button->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(working.isVisible(), answer == "Keep");
+        EXPECT_EQ(resumed, answer == "Stop" ? 1 : 0);
+    }
 }
 
 // A quit asks each editor window as its close button would: it goes on once the editor that

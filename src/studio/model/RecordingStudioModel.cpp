@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "foundation/Log.h"
+#include "foundation/TempFolder.h"
 #include "recorder/RecordingProjectMetadata.h"
 #include "recorder/RecordingProjectStore.h"
 #include "studio/captions/SubtitleCueBuilder.h"
@@ -32,11 +33,17 @@ RecordingStudioModel::RecordingStudioModel(std::filesystem::path url, StudioMode
     m_sessionURL = std::move(url);
     const RememberedStudioLooks remembered(m_services.defaults, m_services.wallpapers);
     m_style = RecordingStudioStyle::make(remembered.lastUsedBackground(), remembered.lastUsedCamera());
-    const std::filesystem::path temporary =
-        m_services.temporaryFolder.empty() ? std::filesystem::temp_directory_path() : m_services.temporaryFolder;
+    // The process's private temporary folder unless the services name one: what a movie opened
+    // directly gets made for it (its sounds, its pictures) is the user's alone. None when that
+    // folder can't be made: nothing is made then.
+    std::filesystem::path temporary = m_services.temporaryFolder;
+    if (temporary.empty()) temporary = foundation::privateTempFolder().value_or(std::filesystem::path());
     std::string id = foundation::Uuid::make().toString();
     std::ranges::transform(id, id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    m_bareEffectsDirectory = temporary / ("kestrelcapture-effects-" + id);
+    if (!temporary.empty()) {
+        m_bareEffectsDirectory = temporary / ("kestrelcapture-effects-" + id);
+        m_bareImagesDirectory = temporary / ("kestrelcapture-images-" + id);
+    }
     m_cameraPlayer->setMuted(true);
     installUndoGrouping();
     std::optional<recorder::RecordingSession> session;
@@ -67,6 +74,12 @@ RecordingStudioModel::~RecordingStudioModel() {
     if (m_services.registry) m_services.registry->unregisterModel(this);
     m_screenPlayer->setTickHandler(0.02, {});
     m_screenPlayer->setEndHandler({});
+    // What was made for a movie opened directly is no one's once its Studio is gone.
+    if (!m_session) {
+        std::error_code ignored;
+        if (!m_bareEffectsDirectory.empty()) std::filesystem::remove_all(m_bareEffectsDirectory, ignored);
+        if (!m_bareImagesDirectory.empty()) std::filesystem::remove_all(m_bareImagesDirectory, ignored);
+    }
 }
 
 // --- Session ---------------------------------------------------------------------------------
@@ -90,10 +103,34 @@ std::string RecordingStudioModel::title(recorder::RecordingSession::TitleTime ti
 }
 
 void RecordingStudioModel::rename(const std::string& name) {
-    if (!m_session) return;
+    if (!canRename()) return;
     m_session->setProjectDisplayName(trimmed(name, true));
     m_shownTitle = title();
     write(StudioProperty::nameRevision, m_nameRevision, m_nameRevision + 1);
+    if (m_services.projects) m_services.projects->reload();
+}
+
+bool RecordingStudioModel::confirmSessionFolder() {
+    if (!m_session) return true;
+    if (m_isSessionFolderGone) return false;
+    std::error_code error;
+    const auto type = std::filesystem::status(m_session->directoryURL(), error).type();
+    // A folder that can't be looked at just now (no permission on the way) is not taken for gone.
+    if (type == std::filesystem::file_type::directory || (error && type != std::filesystem::file_type::not_found)) {
+        return true;
+    }
+    noteSessionFolderGone();
+    return false;
+}
+
+void RecordingStudioModel::noteSessionFolderGone() {
+    foundation::log::notice("Studio: the recording's folder is gone: " + m_sessionURL.string());
+    // Nothing is written into the folder's place any more (a draft, sound effects): it would make
+    // a folder there again with no recording in it.
+    cancelProjectSave();
+    pause();
+    write(StudioProperty::isSessionFolderGone, m_isSessionFolderGone, true);
+    // The Library lists the recordings the project list holds.
     if (m_services.projects) m_services.projects->reload();
 }
 
@@ -371,7 +408,8 @@ bool shareRunning(const RecordingStudioShareState& state) {
 }  // namespace
 
 bool RecordingStudioModel::canStartVideoExport() const {
-    return m_isLoaded && m_exportState.kind != RecordingStudioExportState::Kind::exporting && !shareRunning(m_shareState);
+    return m_isLoaded && !m_isSessionFolderGone &&
+           m_exportState.kind != RecordingStudioExportState::Kind::exporting && !shareRunning(m_shareState);
 }
 
 std::optional<int> RecordingStudioModel::beginVideoExport(foundation::CancellationToken job) {
@@ -405,7 +443,8 @@ void RecordingStudioModel::cancelExport() {
 }
 
 bool RecordingStudioModel::canStartAudioExport() const {
-    return m_isLoaded && m_audioExportState.kind != RecordingStudioExportState::Kind::exporting &&
+    return m_isLoaded && !m_isSessionFolderGone &&
+           m_audioExportState.kind != RecordingStudioExportState::Kind::exporting &&
            (m_hasRecordedAudio || m_replacementAudio);
 }
 
@@ -419,7 +458,7 @@ void RecordingStudioModel::cancelAudioExport() {
 }
 
 bool RecordingStudioModel::canStartShare() const {
-    return m_isLoaded && !shareRunning(m_shareState) &&
+    return m_isLoaded && !m_isSessionFolderGone && !shareRunning(m_shareState) &&
            m_exportState.kind != RecordingStudioExportState::Kind::exporting && m_services.isCloudConfigured &&
            m_services.isCloudConfigured();
 }

@@ -83,7 +83,7 @@ public:
     // The window's title: the title, whose default form gives the start to the second, so that
     // the windows of two recordings of one minute differ.
     std::string windowTitle() const;
-    bool canRename() const { return m_session.has_value(); }
+    bool canRename() const { return m_session.has_value() && !m_isSessionFolderGone; }
     void rename(const std::string& name);
     const std::optional<recorder::CaptureManifest>& manifest() const { return m_manifest; }
     const recorder::PointerCaptureFile& pointerCapture() const { return m_pointerCapture; }
@@ -100,6 +100,17 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool isTornDown() const { return m_isTornDown; }
     const std::optional<std::string>& loadError() const { return m_loadError; }
+    // The session folder was moved or deleted while open: nothing is written into it any more,
+    // nothing is saved or exported, and the project list is reloaded without it. Found by
+    // confirmSessionFolder(), which the model asks before the work that needs the folder and the
+    // Studio window whenever the folder changes on disk.
+    bool isSessionFolderGone() const { return m_isSessionFolderGone; }
+    // Looks for the session folder now: false once it is gone (true for a movie opened directly).
+    bool confirmSessionFolder();
+    // What a save and an export that failed for a folder that went say.
+    static constexpr const char* kSessionFolderGoneSaveDetail =
+        "The recording's folder was moved or deleted, so there is nowhere left to save them.";
+    static constexpr const char* kSessionFolderGoneExportMessage = "The recording's folder was moved or deleted.";
     const std::optional<platform::MovieAssetFacts>& screenAsset() const { return m_screenAsset; }
     // Finds the person in camera pictures; none without the service.
     platform::ImageAnalysis* imageAnalysis() const { return m_services.imageAnalysis; }
@@ -734,6 +745,7 @@ private:
 
     // Document.
     void writeDraftIfLoaded();
+    void noteSessionFolderGone();
     void discardStaleExport(const std::optional<RecordingEditDocument>& stored);
     std::filesystem::path effectsDirectory() const;
     void configureTimelineCaches();
@@ -760,6 +772,7 @@ private:
 
     // Exports.
     void saveIfDueAfterExport();
+    RecordingStudioExportState explainedFailure(RecordingStudioExportState state);
     int m_audioExportGeneration = 0;
 
     // Cuts by text and crop.

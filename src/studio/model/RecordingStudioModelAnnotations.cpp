@@ -159,7 +159,7 @@ void RecordingStudioModel::addAnnotation(StudioAnnotationKind kind) {
 
 std::filesystem::path RecordingStudioModel::assetsFolder() const {
     if (m_session) return m_sessionURL;
-    return m_bareEffectsDirectory.parent_path() / ("kestrelcapture-images-" + m_bareEffectsDirectory.filename().string().substr(23));
+    return m_bareImagesDirectory;
 }
 
 void RecordingStudioModel::showImageImportFailure(const std::filesystem::path& file) {
@@ -172,9 +172,19 @@ void RecordingStudioModel::showImageImportFailure(const std::filesystem::path& f
 
 void RecordingStudioModel::addImage(const std::filesystem::path& file) {
     if (!m_isLoaded || !(m_duration >= kShortestAnnotation) || !(m_sourceDuration > 0)) return;
+    if (!confirmSessionFolder()) return;
     const std::filesystem::path folder = assetsFolder();
+    if (folder.empty()) return showImageImportFailure(file);
     std::error_code ignored;
-    (void)foundation::createFolders(folder);
+    // The session folder is private already; a movie opened directly gets a private folder of
+    // its own, and the copies in it are the user's alone.
+    std::optional<std::filesystem::perms> mode;
+    if (m_session) {
+        (void)foundation::createFolders(folder);
+    } else {
+        (void)foundation::createPrivateFolders(folder);
+        mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    }
 
     std::string extension = lowercase(file.extension().string());
     if (!extension.empty()) extension.erase(0, 1);
@@ -184,10 +194,12 @@ void RecordingStudioModel::addImage(const std::filesystem::path& file) {
     const std::filesystem::path target = folder / name;
     if (drawn) {
         const auto data = rasterizedPNGData(file);
-        if (!data || !foundation::writeFileAtomically(target, std::string_view(data->constData(), static_cast<std::size_t>(data->size())))) {
-            return showImageImportFailure(file);
-        }
-    } else if (!foundation::copyFile(file, target)) {
+        if (!data) return showImageImportFailure(file);
+        const std::string_view bytes(data->constData(), static_cast<std::size_t>(data->size()));
+        const auto written = mode ? foundation::writeFileAtomically(target, bytes, *mode)
+                                  : foundation::writeFileAtomically(target, bytes);
+        if (!written) return showImageImportFailure(file);
+    } else if (!foundation::copyFile(file, target, mode)) {
         return showImageImportFailure(file);
     }
     render::StudioAnnotationImages& images = render::StudioAnnotationImages::shared();

@@ -206,7 +206,7 @@ void RecordingStudioModel::cancelProjectSave() {
 }
 
 void RecordingStudioModel::writeDraft() {
-    if (!m_isLoaded || !m_session) return;
+    if (!m_isLoaded || !m_session || m_isSessionFolderGone) return;
     const RecordingEditDocument document = makeEditDocument();
     const auto& baseline = m_lastSavedDocument ? m_lastSavedDocument : m_pristineDocument;
     const std::filesystem::path draft = m_session->fileURL(kDraftFile);

@@ -374,7 +374,7 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
                                        bool copiesToClipboard) {
     if (!(settings == m_exportSettings)) setExportSettings(std::move(settings));
     const std::optional<TimeRange> part = range ? normalizedExportRange(range->lower, range->upper) : std::nullopt;
-    if (!canStartVideoExport() || !m_services.exports) return;
+    if (!confirmSessionFolder() || !canStartVideoExport() || !m_services.exports) return;
     pauseForRender();
     write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
     const std::optional<fs::path> reusable = part ? std::nullopt : reusableExportURL();
@@ -444,7 +444,7 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
 
 void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::optional<TimeRange> range,
                                                bool copiesToClipboard) {
-    if (!canStartVideoExport() || !m_services.exports) return;
+    if (!confirmSessionFolder() || !canStartVideoExport() || !m_services.exports) return;
     const std::optional<TimeRange> part = range ? normalizedExportRange(range->lower, range->upper) : std::nullopt;
     pauseForRender();
     write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
@@ -494,15 +494,24 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
     });
 }
 
+// A failed export of a recording whose folder went says so, whatever the reader ran into.
+RecordingStudioExportState RecordingStudioModel::explainedFailure(RecordingStudioExportState state) {
+    if (state.kind == RecordingStudioExportState::Kind::failed && !confirmSessionFolder()) {
+        state.message = kSessionFolderGoneExportMessage;
+    }
+    return state;
+}
+
 void RecordingStudioModel::applyExportState(RecordingStudioExportState state, int generation) {
     if (generation != m_exportGeneration) return;
+    state = explainedFailure(std::move(state));
     const bool finished = state.kind == RecordingStudioExportState::Kind::finished;
     setExportState(std::move(state));
     if (finished) saveIfDueAfterExport();
 }
 
 void RecordingStudioModel::saveIfDueAfterExport() {
-    if (!m_session || !m_services.exports || !m_services.exports->save) return;
+    if (!m_session || m_isSessionFolderGone || !m_services.exports || !m_services.exports->save) return;
     std::error_code ignored;
     const bool hasSavedEdit = fs::exists(m_session->fileURL(recorder::RecordingSession::kEdit), ignored);
     if (m_hasUnsavedChanges || hasSavedEdit) m_services.exports->save(*this);
@@ -512,6 +521,7 @@ void RecordingStudioModel::saveIfDueAfterExport() {
 
 void RecordingStudioModel::exportAudio() {
     if (m_audioExportState.kind == RecordingStudioExportState::Kind::exporting || !m_isLoaded) return;
+    if (!confirmSessionFolder()) return;
     if (!m_hasRecordedAudio && !m_replacementAudio) return;
     if (!m_services.exports) return;
     pause();
@@ -571,6 +581,7 @@ void RecordingStudioModel::exportAudio() {
 
 void RecordingStudioModel::applyAudioExportState(RecordingStudioExportState state, int generation) {
     if (generation != m_audioExportGeneration) return;
+    state = explainedFailure(std::move(state));
     setAudioExportState(std::move(state));
 }
 

@@ -75,7 +75,9 @@ bool RecordingStudioModel::save() {
     cancelProjectSave();
     const RecordingEditDocument document = makeEditDocument();
     std::string failure;
-    if (const auto bytes = encodeEditDocument(document); !bytes) {
+    if (!confirmSessionFolder()) {
+        failure = "The folder \u201C" + m_session->directoryURL().filename().string() + "\u201D is not there.";
+    } else if (const auto bytes = encodeEditDocument(document); !bytes) {
         failure = bytes.error().description;
     } else if (const auto written =
                    foundation::writeFileAtomically(m_session->fileURL(recorder::RecordingSession::kEdit), *bytes);
@@ -84,9 +86,12 @@ bool RecordingStudioModel::save() {
     }
     if (!failure.empty()) {
         foundation::log::notice("Studio: the edit could not be saved: " + failure);
+        // A save into a folder that went can never work: trying again is not offered then.
+        const bool gone = !confirmSessionFolder();
         if (m_services.showFailureAlert) {
             m_services.showFailureAlert("Couldn't save your changes",
-                                        "Studio stays open, so nothing is lost. Try saving again.",
+                                        gone ? kSessionFolderGoneSaveDetail
+                                             : "Studio stays open, so nothing is lost. Try saving again.",
                                         failure);
         }
         return false;
@@ -295,7 +300,7 @@ std::optional<foundation::Uuid> RecordingStudioModel::historyItemID(
 }
 
 void RecordingStudioModel::share(const std::string& title, bool socialEnabled) {
-    if (!canStartShare()) return;
+    if (!confirmSessionFolder() || !canStartShare()) return;
     pauseForRender();
     cancelProjectSave();
     writeDraft();

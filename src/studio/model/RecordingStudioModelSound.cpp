@@ -281,7 +281,7 @@ void RecordingStudioModel::setMusicSetting(bool RecordingMusicSettings::* field,
 
 // Renders after 0.25 s of quiet, so a burst of edits renders once, for its last events.
 void RecordingStudioModel::refreshSoundEffects() {
-    if (!(m_sourceDuration > 0)) return;
+    if (!(m_sourceDuration > 0) || m_isSessionFolderGone) return;
     const std::vector<zoom::ZoomCue> noCues;
     RecordingSoundEffects::Events events =
         RecordingSoundEffects::Events::make(m_pointerCapture, m_zoomEnabled ? m_zoomCues : noCues, m_soundEffects);
@@ -290,8 +290,9 @@ void RecordingStudioModel::refreshSoundEffects() {
     m_soundEffectsDelay.cancel();
     m_soundEffectsTask.cancel();
     const fs::path folder = effectsDirectory();
-    // No sounds and no track to take out of playback: nothing is left to wait for.
-    if (events.isEmpty() && !m_soundEffectsFile) return applySoundEffectsFile(std::nullopt, folder);
+    // No sounds and no track to take out of playback, or nowhere to make one: nothing is left
+    // to wait for.
+    if ((events.isEmpty() && !m_soundEffectsFile) || folder.empty()) return applySoundEffectsFile(std::nullopt, folder);
     m_soundEffectsPending = true;
     std::error_code ignored = foundation::createFolders(folder);
     if (!m_session) fs::permissions(folder, fs::perms::owner_all, ignored);
@@ -316,7 +317,9 @@ std::optional<fs::path> RecordingStudioModel::renderSoundEffectsFile(SoundEffect
 // shows no message.
 void RecordingStudioModel::renderSoundEffectsTrack(RecordingSoundEffects::Events events, fs::path folder) {
     if (m_isTornDown) return;
-    if (events.isEmpty() || !m_services.effectsRenderer) return applySoundEffectsFile(std::nullopt, folder);
+    if (events.isEmpty() || !m_services.effectsRenderer || m_isSessionFolderGone) {
+        return applySoundEffectsFile(std::nullopt, folder);
+    }
     SoundEffectsRenderer& renderer = *m_services.effectsRenderer;
     const platform::MovieAssetProbe& probe = m_services.probe;
     const double duration = m_sourceDuration;

@@ -89,6 +89,8 @@ struct RecordingStudioModelState {
     bool m_isLoading = false;
     bool m_isTornDown = false;
     std::optional<std::string> m_loadError;
+    // The session folder was moved or deleted while the model had it open.
+    bool m_isSessionFolderGone = false;
     std::optional<platform::MovieAssetFacts> m_screenAsset;
     std::unique_ptr<annotation::BoundedImageCache::Lease> m_wallpaperCacheLease;
     // The Studio's decoded wallpapers, kept while the Studio is open.
@@ -172,7 +174,10 @@ struct RecordingStudioModelState {
     std::optional<RecordingSoundEffects::Events> m_renderedEffects;     // not observed
     foundation::CancellationSeries m_soundEffectsTask;
     foundation::ScheduledTask m_soundEffectsDelay;
+    // A movie opened directly: the private folders of its sound effects and imported pictures,
+    // removed with the model; empty when no private temporary folder could be made.
     std::filesystem::path m_bareEffectsDirectory;
+    std::filesystem::path m_bareImagesDirectory;
     // The mix installed on the screen item: its levels, what it was built with, which item.
     struct InstalledMix {
         RecordingPlaybackAudioMix mix;

@@ -107,7 +107,8 @@ struct StudioModelServices {
     // Shows a notice, title and detail: a picture that could not be added, saved edits that
     // could not be read.
     std::function<void(const std::string&, const std::string&)> showNotice;
-    // The folder temporary effects go in when the model has no session folder.
+    // The folder the sound effects and pictures of a movie opened directly go in; empty: the
+    // process's private temporary folder (foundation/TempFolder.h).
     std::filesystem::path temporaryFolder;
     // Movie, animated-image and sound exports; none: the export commands do nothing.
     StudioExportServices* exports = nullptr;

@@ -26,7 +26,7 @@ enum class StudioProperty {
     wallpaperCacheLease,
     undoRevision, zoomEditSnapshot, annotationEditSnapshot, nameRevision, audioExportResetTask,
     lastSavedDocument, isApplyingDocument, hasUnsavedChanges, saveFlash, zoomLookRevision,
-    transitionStills,
+    transitionStills, isSessionFolderGone,
 };
 
 // Values without equality (timelines, tokens, leases, loaded media): every write notifies.

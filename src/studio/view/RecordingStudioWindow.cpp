@@ -1,7 +1,9 @@
 #include "studio/view/RecordingStudioWindow.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
 #include <QImageReader>
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -66,25 +69,60 @@ using window_chrome::setTextColor;
 constexpr QSize kWantedContent(1360, 860);
 constexpr QSize kMinimumContent(1000, 720);
 
-// The failure page: a symbol, "This recording didn't open" and the model's error.
-QWidget* failurePage(QLabel*& detail, QWidget* parent) {
+// A page that says why there is no recording to edit: a symbol, a title and a detail, named
+// `name` + "Symbol", "Title" and "Detail"; more can go in `column` under them.
+QWidget* messagePage(const QString& name, const QString& titleText, QLabel*& detail, QVBoxLayout*& column,
+                     QWidget* parent, int detailWidth = 0) {
     auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
+    column = new QVBoxLayout(page);
     column->addStretch(1);
     auto* icon = new QLabel(page);
-    icon->setObjectName("failureSymbol");
+    icon->setObjectName(name + "Symbol");
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* title = label("This recording didn't open", 20, QFont::DemiBold, ui::tokens::textPrimary.resolve(parent), page);
-    title->setObjectName("failureTitle");
+    auto* title = label(titleText, 20, QFont::DemiBold, ui::tokens::textPrimary.resolve(parent), page);
+    title->setObjectName(name + "Title");
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     detail = label({}, 13, QFont::Normal, ui::tokens::textSecondary.resolve(parent), page);
-    detail->setObjectName("failureDetail");
+    detail->setObjectName(name + "Detail");
     detail->setAlignment(Qt::AlignCenter);
     detail->setWordWrap(true);
     detail->setTextFormat(Qt::PlainText);
-    column->addWidget(detail);
+    if (detailWidth > 0) {
+        // A measure that reads well, in the middle; its lines wrap to its width.
+        detail->setFixedWidth(detailWidth);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(detail);
+        row->addStretch(1);
+        column->addLayout(row);
+    } else {
+        column->addWidget(detail);
+    }
+    return page;
+}
+
+// The failure page: "This recording didn't open" and the model's error.
+QWidget* failurePage(QLabel*& detail, QWidget* parent) {
+    QVBoxLayout* column = nullptr;
+    QWidget* page = messagePage("failure", "This recording didn't open", detail, column, parent);
+    column->addStretch(1);
+    return page;
+}
+
+// The page of a recording whose folder went while it was open: the one thing left to do is to
+// close the window, which its button does.
+QWidget* gonePage(QLabel*& detail, QWidget& window, QWidget* parent) {
+    QVBoxLayout* column = nullptr;
+    QWidget* page = messagePage("gone", "This recording's folder is gone", detail, column, parent, 520);
+    column->addSpacing(14);
+    auto* close = new QPushButton("Close", page);
+    close->setObjectName("goneCloseButton");
+    close->setDefault(true);
+    close->setMinimumWidth(96);
+    QObject::connect(close, &QPushButton::clicked, &window, [&window] { window.close(); });
+    column->addWidget(close, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
 }
@@ -121,7 +159,19 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
         built = true;
     });
     refreshTitle();
+    watchSessionFolder();
     m_model->load();
+}
+
+// The folder's own entry going (a delete, a move, the Trash) ends the watch; the changes of its
+// files in between are looked at too, so a folder replaced by something else counts as gone.
+void RecordingStudioWindow::watchSessionFolder() {
+    if (!m_model->session()) return;
+    auto* watch = new QFileSystemWatcher(this);
+    // Not watched (no inotify room left): the model still looks before a save or an export.
+    const QByteArray folder = QByteArray::fromStdString(m_model->session()->directoryURL().native());
+    if (!watch->addPath(QFile::decodeName(folder))) return;
+    connect(watch, &QFileSystemWatcher::directoryChanged, this, [this] { m_model->confirmSessionFolder(); });
 }
 
 RecordingStudioWindow::~RecordingStudioWindow() {
@@ -226,6 +276,7 @@ void RecordingStudioWindow::buildContent() {
     layout->addLayout(timelineHolder);
     m_pages->addWidget(layoutPage);
     m_pages->addWidget(failurePage(m_failureDetail, m_pages));
+    m_pages->addWidget(gonePage(m_goneDetail, *this, m_pages));
     setCentralWidget(root);
 
     if (m_isSidebarPresented) makeSidebar();
@@ -388,6 +439,9 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
         refreshTimeline();
         refreshTitle();
         return;
+    case StudioProperty::isSessionFolderGone:
+        showFolderGone();
+        return;
     case StudioProperty::hasUnsavedChanges:
         m_closeGuard->refreshDocumentEdited();
         refreshTitle();
@@ -402,6 +456,10 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
         if (!moveExportPill()) rebuildHeader();
         refreshCropButton();
         refreshTimeline();
+        refreshCloseQuestion(m_model->exportState());
+        return;
+    case StudioProperty::audioExportState:
+        refreshCloseQuestion(m_model->audioExportState());
         return;
     case StudioProperty::shareState:
     case StudioProperty::shareItemID:
@@ -439,6 +497,20 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
     }
 }
 
+void RecordingStudioWindow::showFolderGone() {
+    if (!m_model->isSessionFolderGone()) return;
+    m_goneDetail->setText(QString::fromStdString(studioFolderGoneDetail(m_model->title())));
+    m_pages->setCurrentIndex(2);
+    // What was open to edit or export the recording goes with it.
+    if (m_exportSheet) m_exportSheet->reject();
+    if (m_imagePicker) m_imagePicker->reject();
+    if (auto* rename = findChild<QDialog*>("renamePopover")) rename->reject();
+    if (m_videoMenu) m_videoMenu->menuAction()->setEnabled(false);
+    if (auto* close = findChild<QPushButton*>("goneCloseButton")) close->setFocus(Qt::OtherFocusReason);
+    m_closeGuard->refreshDocumentEdited();
+    rebuildHeader();
+}
+
 void RecordingStudioWindow::refreshTitle() {
     setWindowTitle(QString::fromStdString(studioWindowTitle(m_model->windowTitle(), m_model->hasUnsavedChanges())));
 }
@@ -457,11 +529,14 @@ StudioAddMenu* RecordingStudioWindow::addMenu() const { return m_timelineEditor-
 
 bool RecordingStudioWindow::exportRuleHolds() const {
     const auto share = m_model->shareState().kind;
-    return m_model->isLoaded() && m_model->exportState().kind != RecordingStudioExportState::Kind::exporting &&
+    return m_model->isLoaded() && !m_model->isSessionFolderGone() &&
+           m_model->exportState().kind != RecordingStudioExportState::Kind::exporting &&
            share != RecordingStudioShareState::Kind::rendering && share != RecordingStudioShareState::Kind::uploading;
 }
 
 bool RecordingStudioWindow::handleKeyDown(const ui::EditorKeyPress& press) {
+    // With the recording's folder gone no key edits it: the keys go on to the page's button.
+    if (m_model->isSessionFolderGone()) return false;
     StudioKeyContext context;
     context.isLoaded = m_model->isLoaded();
     context.isSplitMode = m_model->isSplitMode();
@@ -535,7 +610,7 @@ bool RecordingStudioWindow::handleExitCommand() {
 }
 
 void RecordingStudioWindow::requestExport() {
-    if (!exportRuleHolds() || m_exportSheet) return;
+    if (!m_model->confirmSessionFolder() || !exportRuleHolds() || m_exportSheet) return;
     StudioExportSheet::Inputs inputs;
     inputs.duration = m_model->duration();
     inputs.canvasSize = studioExportCanvasSize(*m_model);
@@ -612,7 +687,10 @@ void RecordingStudioWindow::presentImagePicker() {
 
 void RecordingStudioWindow::wireCloseGuard() {
     QPointer<RecordingStudioWindow> self(this);
-    m_closeGuard->hasUnsavedChanges = [self] { return self && self->m_model->hasUnsavedChanges(); };
+    // Edits of a recording whose folder went can't be kept: the close has nothing to ask then.
+    m_closeGuard->hasUnsavedChanges = [self] {
+        return self && !self->m_model->isSessionFolderGone() && self->m_model->hasUnsavedChanges();
+    };
     m_closeGuard->offersDelete = [self] { return self && !self->m_model->lastSavedDocument().has_value(); };
     m_closeGuard->projectName = [self] { return self ? self->m_model->title() : std::string("this recording"); };
     m_closeGuard->onDecision = [self](ui::EditorCloseGuard::Decision decision, std::function<void()> proceed) {
@@ -640,8 +718,38 @@ void RecordingStudioWindow::wireCloseGuard() {
         case ui::EditorCloseGuard::Decision::cancel: return;
         }
     };
+    // An export under way is never lost without a word: the close asks first.
+    m_closeGuard->runningWork = [self]() -> std::optional<ui::EditorCloseGuard::StopQuestion> {
+        const auto running = self ? self->runningExport() : std::nullopt;
+        if (!running) return std::nullopt;
+        return ui::EditorCloseGuard::StopQuestion{.title = "Stop the export?",
+                                                  .detail = studioStopExportDetail(running->progress),
+                                                  .stop = "Stop Export",
+                                                  .keep = "Keep Exporting"};
+    };
+    m_closeGuard->stopWork = [self] {
+        if (!self) return;
+        RecordingStudioModel& model = *self->m_model;
+        if (model.exportState().kind == RecordingStudioExportState::Kind::exporting) model.cancelExport();
+        if (model.audioExportState().kind == RecordingStudioExportState::Kind::exporting) model.cancelAudioExport();
+    };
     m_closeGuard->attach(this);
     m_closeGuard->refreshDocumentEdited();
+}
+
+std::optional<RecordingStudioExportState> RecordingStudioWindow::runningExport() const {
+    for (const RecordingStudioExportState* state : {&m_model->exportState(), &m_model->audioExportState()}) {
+        if (state->kind == RecordingStudioExportState::Kind::exporting) return *state;
+    }
+    return std::nullopt;
+}
+
+void RecordingStudioWindow::refreshCloseQuestion(const RecordingStudioExportState& changed) {
+    // An export that failed keeps the window open to say so; one that ended otherwise lets the
+    // close asked for meanwhile go on.
+    const bool failed = changed.kind == RecordingStudioExportState::Kind::failed;
+    m_closeGuard->refreshRunningWork(failed ? ui::EditorCloseGuard::WorkEnding::keepsWindow
+                                            : ui::EditorCloseGuard::WorkEnding::closes);
 }
 
 void RecordingStudioWindow::appear() {
@@ -687,7 +795,9 @@ void RecordingStudioWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RecordingStudioWindow::keyPressEvent(QKeyEvent* event) {
-    if (ui::closeOnEscape(*this, *event)) return;
+    // Escape that nothing took ends typing and closes nothing: a running export, an unsaved
+    // edit or the window itself is never one key away from going.
+    if (ui::endTypingOnEscape(*this, *event)) return;
     QMainWindow::keyPressEvent(event);
 }
 
@@ -715,12 +825,18 @@ void RecordingStudioWindow::applyPalette() {
     palette.setColor(QPalette::ButtonText, ui::tokens::textPrimary.resolve(this));
     setPalette(palette);
     setAutoFillBackground(true);
-    if (auto* icon = findChild<QLabel*>("failureSymbol")) {
-        icon->setPixmap(ui::symbolPixmap("exclamationmark.triangle", QSize(40, 40), ui::tokens::textSecondary.resolve(this),
-                                         devicePixelRatioF()));
+    for (const QString& name : {QStringLiteral("failure"), QStringLiteral("gone")}) {
+        if (auto* icon = findChild<QLabel*>(name + "Symbol")) {
+            icon->setPixmap(ui::symbolPixmap(name == "gone" ? "folder" : "exclamationmark.triangle", QSize(40, 40),
+                                             ui::tokens::textSecondary.resolve(this), devicePixelRatioF()));
+        }
+        if (auto* title = findChild<QLabel*>(name + "Title")) {
+            setTextColor(title, ui::tokens::textPrimary.resolve(this));
+        }
+        if (auto* detail = findChild<QLabel*>(name + "Detail")) {
+            setTextColor(detail, ui::tokens::textSecondary.resolve(this));
+        }
     }
-    if (auto* title = findChild<QLabel*>("failureTitle")) setTextColor(title, ui::tokens::textPrimary.resolve(this));
-    if (m_failureDetail) setTextColor(m_failureDetail, ui::tokens::textSecondary.resolve(this));
 }
 
 }  // namespace studio

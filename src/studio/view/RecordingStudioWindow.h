@@ -12,6 +12,7 @@
 
 #include "foundation/Uuid.h"
 #include "library/CaptureLibraryEditorRegistration.h"
+#include "studio/model/RecordingStudioStates.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/view/StudioCanvas.h"
 #include "studio/view/StudioExportEstimate.h"
@@ -132,7 +133,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape that the key handler and the focused control left alone closes the window.
+    // Escape that the key handler and the focused control left alone ends typing, no more.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -144,6 +145,10 @@ private:
     void modelChanged(StudioProperty property);
     void buildContent();
     void rebuildHeader();
+    // The header's undo, redo, More, save and share; then its export, with no way to start one
+    // when the recording's folder is gone.
+    void addEditingControls();
+    void addExportControls(bool folderGone);
     // A running export's or share's new progress, shown in the pill already there; false when
     // the header must be built anew.
     bool moveExportPill();
@@ -152,10 +157,19 @@ private:
     void refreshCropButton();
     void refreshTimeline();
     void refreshTitle();
+    // The recording's folder went: the page that says so takes the window, with Close.
+    void showFolderGone();
     void applyPalette();
     // The palette and every part built from the tokens, anew in the appearance drawn in now.
     void restyle();
     void wireCloseGuard();
+    // Tells the model when its session folder changes on disk, so a folder that went is found.
+    void watchSessionFolder();
+    // The movie's or else the sound's export while one runs.
+    std::optional<RecordingStudioExportState> runningExport() const;
+    // The close question about a running export follows its progress and its end (`changed`:
+    // the export state that moved).
+    void refreshCloseQuestion(const RecordingStudioExportState& changed);
     void makeSidebar();
     void presentRename();
     bool exportRuleHolds() const;
@@ -186,6 +200,7 @@ private:
     StudioCanvas* m_canvas = nullptr;
     StudioTimelineEditor* m_timelineEditor = nullptr;
     QLabel* m_failureDetail = nullptr;
+    QLabel* m_goneDetail = nullptr;
     QPointer<StudioExportSheet> m_exportSheet;
     QPointer<ui::EditorShortcutsSheet> m_shortcutsSheet;
     bool m_isSidebarPresented = true;

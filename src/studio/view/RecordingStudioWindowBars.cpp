@@ -127,12 +127,14 @@ namespace {
 
 // A failure in the header: the orange title whose help is the message, then "Try Again" on a
 // capsule of the primary colour at 0.08 (deeper under the pointer), its words at 12.5 medium.
+// Without `retry` (nothing can be tried again) the title stands alone.
 void addFailureControls(QHBoxLayout* row, const QString& title, const std::string& message,
                         std::function<void()> retry, QWidget* parent) {
     auto* failed = headerButton(title, "exclamationmark.triangle.fill", QColor(255, 149, 0), parent);
     failed->setObjectName("failureLabel");
     failed->setToolTip(QString::fromStdString(message));
     row->addWidget(failed);
+    if (!retry) return;
     row->addSpacing(6);
     auto* again = new QPushButton("Try Again", parent);
     again->setObjectName("tryAgainButton");
@@ -166,7 +168,6 @@ void RecordingStudioWindow::rebuildHeader() {
     RecordingStudioModel& model = *m_model;
     const QColor secondary = ui::tokens::textSecondary.resolve(this);
     const QColor primary = ui::tokens::textPrimary.resolve(this);
-    const QColor accent = ui::tokens::accent.resolve(this);
 
     auto* library = new ui::EditorIconButton("square.grid.2x2", "Library", m_header);
     library->setObjectName("libraryButton");
@@ -222,6 +223,18 @@ void RecordingStudioWindow::rebuildHeader() {
         m_headerRow->addWidget(detailLabel);
     }
     m_headerRow->addStretch(1);
+
+    // With the recording's folder gone only a running export's pill, or how the last export
+    // ended, is left beside the way to the Library; the page under the header offers Close.
+    const bool gone = model.isSessionFolderGone();
+    if (!gone) addEditingControls();
+    addExportControls(gone);
+}
+
+void RecordingStudioWindow::addEditingControls() {
+    RecordingStudioModel& model = *m_model;
+    const QColor secondary = ui::tokens::textSecondary.resolve(this);
+    const QColor accent = ui::tokens::accent.resolve(this);
 
     // Undo, Redo and the More menu.
     auto* undo = new ui::EditorIconButton("arrow.uturn.backward", "Undo  Ctrl+Z", m_header);
@@ -329,6 +342,17 @@ void RecordingStudioWindow::rebuildHeader() {
         m_sharePill = nullptr;
     }
     m_headerRow->addSpacing(4);
+}
+
+void RecordingStudioWindow::addExportControls(bool folderGone) {
+    RecordingStudioModel& model = *m_model;
+    const QColor secondary = ui::tokens::textSecondary.resolve(this);
+    const QColor accent = ui::tokens::accent.resolve(this);
+    if (folderGone && m_sharePill) {
+        m_sharePill->hide();
+        m_sharePill->deleteLater();
+        m_sharePill = nullptr;
+    }
 
     // Export.
     const auto& exportState = model.exportState();
@@ -371,10 +395,12 @@ void RecordingStudioWindow::rebuildHeader() {
             if (m_environment.revealFile) m_environment.revealFile(file);
         });
         m_headerRow->addWidget(exported);
-        m_headerRow->addWidget(exportButton());
+        if (!folderGone) m_headerRow->addWidget(exportButton());
     } else if (exportState.kind == ExportKind::failed) {
-        addFailureControls(m_headerRow, "Couldn't Export", exportState.message, [this] { requestExport(); }, m_header);
-    } else if (exportState.kind == ExportKind::idle) {
+        std::function<void()> retry;
+        if (!folderGone) retry = [this] { requestExport(); };
+        addFailureControls(m_headerRow, "Couldn't Export", exportState.message, std::move(retry), m_header);
+    } else if (exportState.kind == ExportKind::idle && !folderGone) {
         m_headerRow->addWidget(exportButton());
     }
 }

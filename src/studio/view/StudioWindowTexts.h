@@ -26,6 +26,13 @@ std::string studioWindowTitle(const std::string& title, bool hasUnsavedChanges);
 // A progress fraction as a percentage: ×100 rounded half away from zero, then "%" ("42%").
 std::string studioPercentText(double progress);
 
+// The close question's detail while an export runs, with how far it has come ("The export is
+// 16% done. …").
+std::string studioStopExportDetail(double progress);
+
+// The page's detail when the folder of the recording `title` went while it was open.
+std::string studioFolderGoneDetail(const std::string& title);
+
 // The share link opens only as a web address: a link from the server with any other scheme
 // (a file, a program's own scheme) is copied but never handed to the desktop to open.
 bool isOpenableShareLink(const std::string& link);

@@ -24,6 +24,8 @@ void EditorCloseGuard::resetHooks() {
     projectName = [] { return std::string(); };
     onDecision = [](Decision, std::function<void()> proceed) { proceed(); };
     subject = Subject::recording;
+    runningWork = {};
+    stopWork = {};
 }
 
 void EditorCloseGuard::release() {
@@ -41,6 +43,8 @@ void EditorCloseGuard::attach(QWidget* window) {
     if (window == m_window) return;
     release();
     m_isPrompting = false;
+    m_isAskingAboutWork = false;
+    m_isWorkStopApproved = false;
     m_isCloseApproved = false;
     m_window = window;
     window->installEventFilter(this);
@@ -51,6 +55,8 @@ void EditorCloseGuard::detach() {
     resetHooks();
     m_resumeQuit = {};
     m_isPrompting = false;
+    m_isAskingAboutWork = false;
+    m_isWorkStopApproved = false;
     m_isCloseApproved = false;
 }
 
@@ -79,9 +85,24 @@ std::string EditorCloseGuard::alertDetail(bool offersDelete, Subject subject) {
                         : "Your edits since the last save would go. " + kept + ".";
 }
 
+bool EditorCloseGuard::hasSomethingToKeep() const {
+    return (hasUnsavedChanges && hasUnsavedChanges()) || (runningWork && runningWork());
+}
+
 bool EditorCloseGuard::shouldClose() {
     if (canClose && !canClose()) return false;
     if (m_isCloseApproved) return true;
+    // The work first: stopping it is asked about before the edits are.
+    if (!m_isWorkStopApproved && runningWork) {
+        if (const auto question = runningWork()) {
+            if (!m_isPrompting) {
+                m_isPrompting = true;
+                m_isAskingAboutWork = true;
+                presentStopAlert(*question);
+            }
+            return false;
+        }
+    }
     if (!hasUnsavedChanges || !hasUnsavedChanges()) return true;
     if (!m_isPrompting) {
         m_isPrompting = true;
@@ -113,6 +134,7 @@ void EditorCloseGuard::presentAlert() {
         if (!decision) {
             // The quit that asked, if one did, is called off with the close.
             m_resumeQuit = {};
+            m_isWorkStopApproved = false;
             emit closeCancelled();
         }
         if (!decision || !onDecision) return;
@@ -124,6 +146,67 @@ void EditorCloseGuard::presentAlert() {
         });
     });
     alert->open();
+}
+
+void EditorCloseGuard::presentStopAlert(const StopQuestion& question) {
+    auto* alert = new QMessageBox(m_window);
+    alert->setObjectName(QStringLiteral("stopWorkQuestion"));
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setText(QString::fromStdString(question.title));
+    alert->setInformativeText(QString::fromStdString(question.detail));
+    QPushButton* stop = alert->addButton(QString::fromStdString(question.stop), QMessageBox::DestructiveRole);
+    QPushButton* keep = alert->addButton(QString::fromStdString(question.keep), QMessageBox::RejectRole);
+    // Nothing is lost by a Return or an Escape.
+    alert->setDefaultButton(keep);
+    alert->setEscapeButton(keep);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert = alert;
+    connect(alert, &QMessageBox::finished, this, [this, alert, stop] {
+        // Withdrawn when the work ended by itself: refreshRunningWork went on from there.
+        if (m_alert != alert || !m_isAskingAboutWork) return;
+        m_isPrompting = false;
+        m_isAskingAboutWork = false;
+        if (alert->clickedButton() != stop) {
+            m_resumeQuit = {};
+            emit closeCancelled();
+            return;
+        }
+        m_isWorkStopApproved = true;
+        if (stopWork) stopWork();
+        closeAgain();
+    });
+    alert->open();
+}
+
+void EditorCloseGuard::refreshRunningWork(WorkEnding ending) {
+    if (!m_isAskingAboutWork || !m_alert) return;
+    if (const auto question = runningWork ? runningWork() : std::nullopt) {
+        m_alert->setText(QString::fromStdString(question->title));
+        m_alert->setInformativeText(QString::fromStdString(question->detail));
+        return;
+    }
+    QMessageBox* alert = m_alert;
+    m_alert = nullptr;
+    m_isPrompting = false;
+    m_isAskingAboutWork = false;
+    alert->done(QMessageBox::Cancel);
+    if (ending == WorkEnding::closes) {
+        // After the owner's report has run its course: the close may take the owner down.
+        QTimer::singleShot(0, this, [this] { closeAgain(); });
+        return;
+    }
+    m_resumeQuit = {};
+    emit closeCancelled();
+}
+
+void EditorCloseGuard::closeAgain() {
+    const QPointer<QWidget> window = m_window;
+    if (!window) return;
+    const QPointer<EditorCloseGuard> self = this;
+    m_isClosingAgain = true;
+    window->close();
+    if (self) m_isClosingAgain = false;
 }
 
 bool EditorCloseGuard::closeGuardedWindows(std::function<void()> resume) {
@@ -139,7 +222,7 @@ bool EditorCloseGuard::closeGuardedWindows(std::function<void()> resume) {
     };
     // The windows with nothing to keep go first, so one that asks is left on its own.
     for (const auto& [window, guard] : guarded()) {
-        if (!guard->hasUnsavedChanges || !guard->hasUnsavedChanges()) window->close();
+        if (!guard->hasSomethingToKeep()) window->close();
     }
     for (const auto& [window, asking] : guarded()) {
         asking->m_isClosingForQuit = true;
@@ -155,9 +238,12 @@ bool EditorCloseGuard::closeGuardedWindows(std::function<void()> resume) {
 
 bool EditorCloseGuard::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Close) {
+        // A close asked for afresh (not the one an answer let go on) asks about the work again.
+        const bool fresh = !m_isCloseApproved && !m_isPrompting && !m_isClosingAgain;
+        if (fresh) m_isWorkStopApproved = false;
         // A close the user asks for by themselves once the question is over (not the quit,
         // nor the close its answer approved): no quit waits for it any more.
-        if (!m_isClosingForQuit && !m_isCloseApproved && !m_isPrompting) m_resumeQuit = {};
+        if (fresh && !m_isClosingForQuit) m_resumeQuit = {};
         if (!shouldClose()) {
             event->ignore();
             return true;

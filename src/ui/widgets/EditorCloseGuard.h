@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QMessageBox>
@@ -14,7 +15,8 @@ namespace ui {
 // window's close requests: it refuses while the owner says the window can't close, lets a
 // close through once the owner has finished after a decision, and otherwise, with unsaved
 // edits, puts a window-modal "Keep your edits to “…”?" alert on the window (one at a time)
-// and hands "Save" or "Don't Save" to the owner. It also keeps the window's edited mark
+// and hands "Save" or "Don't Save" to the owner. Work under way that the close would stop (an
+// export) is asked about first, in an alert of its own. It also keeps the window's edited mark
 // (`setWindowModified`) in step. Knows nothing about documents: the owner's hooks answer.
 // Main thread only.
 class EditorCloseGuard : public QObject {
@@ -24,6 +26,19 @@ public:
     enum class Decision { save, discard, deleteProject, cancel };
     // What the window edits, as the alert names what the Library keeps whatever the answer.
     enum class Subject { recording, screenshot };
+    // The question before a close stops work under way: its title, its detail (how far the
+    // work has come) and the titles of the answer that stops the work and the one that keeps it.
+    struct StopQuestion {
+        std::string title;
+        std::string detail;
+        std::string stop;
+        std::string keep;
+    };
+    // What becomes of a close asked for while work ran, once that work has ended by itself.
+    enum class WorkEnding {
+        closes,       // nothing is lost any more: the close goes on
+        keepsWindow,  // the window stays to show how the work ended
+    };
 
     explicit EditorCloseGuard(QObject* parent = nullptr);
     ~EditorCloseGuard() override;
@@ -37,17 +52,24 @@ public:
     // that never calls it leaves the window open.
     std::function<void(Decision, std::function<void()> proceed)> onDecision;
     Subject subject = Subject::recording;
+    // The question while work runs that the close would stop; none: no such work.
+    std::function<std::optional<StopQuestion>()> runningWork;
+    // Stops that work, when the user answers that the close may stop it.
+    std::function<void()> stopWork;
 
     // Guards `window` (null: detaches). The same window again changes nothing.
     void attach(QWidget* window);
     // Stops guarding and resets the hooks and flags.
     void detach();
     void refreshDocumentEdited();
+    // The owner's work moved on or ended: the question about it, while one is up, shows the new
+    // detail, or goes once `runningWork` answers none, the close then going as `ending` says.
+    void refreshRunningWork(WorkEnding ending = WorkEnding::closes);
 
     QWidget* attachedWindow() const { return m_window; }
     bool isPrompting() const { return m_isPrompting; }
     bool isCloseApproved() const { return m_isCloseApproved; }
-    // The alert while one is up.
+    // The alert while one is up: the question about the edits or the one about the work.
     QMessageBox* alert() const { return m_alert; }
 
     // The alert's texts.
@@ -75,12 +97,22 @@ private:
     void resetHooks();
     void release();
     bool shouldClose();
+    bool hasSomethingToKeep() const;
     void presentAlert();
+    void presentStopAlert(const StopQuestion& question);
+    // The window's close again, after an answer or the end of the work let it go on.
+    void closeAgain();
 
     QPointer<QWidget> m_window;
     QPointer<QMessageBox> m_alert;
     bool m_isPrompting = false;
     bool m_isCloseApproved = false;
+    // The question about the work is up.
+    bool m_isAskingAboutWork = false;
+    // The user let the close stop the work; kept until the window closes or stays.
+    bool m_isWorkStopApproved = false;
+    // Set while the guard closes the window again itself, so a waiting quit stays waiting.
+    bool m_isClosingAgain = false;
     // Set while closeGuardedWindows asks the window to close.
     bool m_isClosingForQuit = false;
     // A quit waiting for this window to close after the user's answer.

@@ -20,14 +20,31 @@ QAction* addCloseWindowShortcut(QWidget* window) {
     return action;
 }
 
-bool closeOnEscape(QWidget& window, const QKeyEvent& event) {
-    if (event.key() != Qt::Key_Escape || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+namespace {
+
+bool isPlainEscape(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Escape && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A text field of `window` with the focus gives it up: true when there was one.
+bool leaveTextInput(QWidget& window) {
     QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->window() == &window && isTextInput(focused)) {
-        focused->clearFocus();
-        return true;
-    }
-    window.close();
+    if (!focused || focused->window() != &window || !isTextInput(focused)) return false;
+    focused->clearFocus();
+    return true;
+}
+
+}  // namespace
+
+bool closeOnEscape(QWidget& window, const QKeyEvent& event) {
+    if (!isPlainEscape(event)) return false;
+    if (!leaveTextInput(window)) window.close();
+    return true;
+}
+
+bool endTypingOnEscape(QWidget& window, const QKeyEvent& event) {
+    if (!isPlainEscape(event)) return false;
+    leaveTextInput(window);
     return true;
 }
 

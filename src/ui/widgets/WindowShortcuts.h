@@ -16,4 +16,8 @@ QAction* addCloseWindowShortcut(QWidget* window);
 // closes the window as its close button does. Answers whether the key was that Escape.
 bool closeOnEscape(QWidget& window, const QKeyEvent& event);
 
+// The same Escape for a window it never closes: it ends typing in a focused text field and
+// otherwise does nothing. Answers whether the key was that Escape.
+bool endTypingOnEscape(QWidget& window, const QKeyEvent& event);
+
 }  // namespace ui

@@ -3,18 +3,27 @@
 // in for, hears "Video exported", the taskbar progress shows and then clears, the clipboard holds
 // the movie), a share with the uploader's progress, and an export with a cut-out camera that
 // matches the preview frame for frame; a recording opened again once loaded takes its cards away.
+// Around a running export, Escape closes nothing and a close asks first; a recording whose folder
+// went says so and leaves the project list; a movie opened directly keeps its pictures private.
 // With KC_SHOTS naming a folder, pictures along the way are kept there.
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QObject>
 #include <QPixmap>
 #include <QScreen>
+#include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
 #include <QVariantMap>
+#include <QtTest/QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +33,7 @@
 
 #include "app/StudioWindowOpener.h"
 #include "foundation/Clock.h"
+#include "foundation/TempFolder.h"
 #include "platform/Defaults.h"
 #include "platform/ImageAnalysis.h"
 #include "platform/QtScheduler.h"
@@ -38,10 +48,14 @@
 #include "platform/linux/QtPasteboard.h"
 #include "preview/CloudUploadLink.h"
 #include "recorder/RecordingProjectStore.h"
+#include "recorder/RecordingSession.h"
 #include "recorder/StudioProjectRegistry.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioProgressPills.h"
+#include "studio/view/StudioWindowTexts.h"
+#include "ui/widgets/EditorCloseGuard.h"
+#include "support/CloseQuestion.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtTestApplication.h"
 #include "support/ScreenMovieChecker.h"
@@ -90,6 +104,22 @@ public slots:
         posted.emplace_back(summary, body);
         return uint(posted.size());
     }
+};
+
+// The desktop's notification service, stood in for on the private bus while the object lives.
+struct StoodInNotifications {
+    explicit StoodInNotifications(const std::string& busAddress)
+        : connection(QDBusConnection::connectToBus(QString::fromStdString(busAddress), QStringLiteral("desktop"))) {
+        registered = connection.isConnected() &&
+                     connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                               QDBusConnection::ExportAllSlots) &&
+                     connection.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    ~StoodInNotifications() { connection.unregisterService(QStringLiteral("org.freedesktop.Notifications")); }
+
+    QDBusConnection connection;
+    NotificationService service;
+    bool registered = false;
 };
 
 class LauncherListener final : public QObject {
@@ -145,9 +175,9 @@ protected:
     }
     static void TearDownTestSuite() { s_bus.reset(); }
 
-    // "Demo", a 12 s recording made by the ffmpeg command, with sound.
-    fs::path makeDemo() {
-        const fs::path session = root() / "Demo.zephyrsnaprec";
+    // "Demo", a 12 s recording made by the ffmpeg command, with sound (in `session` when given).
+    fs::path makeDemo(std::optional<fs::path> folder = std::nullopt) {
+        const fs::path session = folder.value_or(root() / "Demo.zephyrsnaprec");
         fs::create_directories(session);
         const std::string command =
             "ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=1280x720:rate=30:duration=12 "
@@ -207,18 +237,23 @@ protected:
         window.grab().save(QString::fromStdString((fs::path(shots) / name).string()));
     }
 
+    // The whole screen, with the windows over the Studio (its questions).
+    void shootScreen(const char* name) {
+        const char* shots = std::getenv("KC_SHOTS");
+        if (!shots) return;
+        fs::create_directories(shots);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString((fs::path(shots) / name).string()));
+    }
+
     static inline std::unique_ptr<testing_support::PrivateSessionBus> s_bus;
 };
 
 TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAndTheTaskbarProgress) {
-    QDBusConnection desktop = QDBusConnection::connectToBus(QString::fromStdString(s_bus->address()), QStringLiteral("desktop"));
-    ASSERT_TRUE(desktop.isConnected());
-    NotificationService service;
-    ASSERT_TRUE(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
-                                       QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(desktop.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    StoodInNotifications desktop(s_bus->address());
+    ASSERT_TRUE(desktop.registered) << "the stand-in notification service is not on the bus";
+    NotificationService& service = desktop.service;
     LauncherListener launcher;
-    ASSERT_TRUE(desktop.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+    ASSERT_TRUE(desktop.connection.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                 QStringLiteral("Update"), &launcher, SLOT(onUpdate(QString, QVariantMap))));
 
     const fs::path session = makeDemo();
@@ -262,7 +297,132 @@ TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAn
     QCoreApplication::processEvents();
     shoot(*window, "studio-export-2-finished.png");
     window->close();
-    desktop.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+}
+
+// An export started from the keys (Ctrl+E, then the sheet's Export) goes on through an Escape,
+// which closes nothing, and through a close whose question ("Stop the export?", with how far it
+// has come) is answered "Keep Exporting": it runs to its file and its notice.
+TEST_F(StudioWindowExportDesktopTest, EscapeAndAKeptCloseLeaveARunningExportToItsFile) {
+    StoodInNotifications desktop(s_bus->address());
+    ASSERT_TRUE(desktop.registered) << "the stand-in notification service is not on the bus";
+    const NotificationService& service = desktop.service;
+
+    const fs::path session = makeDemo();
+    Backends backends(root());
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
+    QPointer<studio::RecordingStudioWindow> window = opener.open(session);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
+    window->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); }));
+
+    QTest::keyClick(window.data(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_NE(window->exportSheet(), nullptr) << "Ctrl+E opened no sheet";
+    auto* start = window->exportSheet()->findChild<QPushButton*>("export");
+    ASSERT_NE(start, nullptr);
+    start->click();
+    ASSERT_EQ(model.exportState().kind, State::Kind::exporting);
+    // The export's end comes back through the event loop: it is still under way here.
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == window ? focused : window.data(), Qt::Key_Escape);
+    ASSERT_TRUE(window && window->isVisible()) << "Escape closed the Studio";
+    EXPECT_EQ(window->closeGuard()->alert(), nullptr) << "Escape asked to close the Studio";
+    ASSERT_EQ(model.exportState().kind, State::Kind::exporting);
+
+    window->close();
+    ui::EditorCloseGuard& guard = *window->closeGuard();
+    ASSERT_NE(guard.alert(), nullptr) << "the close asked nothing";
+    EXPECT_EQ(guard.alert()->text(), "Stop the export?");
+    EXPECT_EQ(guard.alert()->informativeText().toStdString(),
+              studio::studioStopExportDetail(model.exportState().progress));
+    QCoreApplication::processEvents();
+    shootScreen("studio-export-stop-question.png");
+    testing_support::answerCloseQuestion(guard, "Keep Exporting");
+    ASSERT_TRUE(window && window->isVisible());
+
+    ASSERT_TRUE(processEventsUntil([&] { return model.exportState().kind != State::Kind::exporting; },
+                                   std::chrono::seconds(120)));
+    const fs::path movie = root() / "Exports" / "Demo.mov";
+    ASSERT_EQ(model.exportState(), State::finished(movie)) << model.exportState().message;
+    EXPECT_TRUE(fs::exists(movie));
+    ASSERT_TRUE(processEventsUntil([&] { return !service.posted.empty(); })) << "the service got no notification";
+    EXPECT_EQ(service.posted[0].first, "Video exported");
+    window->close();
+}
+
+// The folder of a recording open in the Studio is deleted: the window says that it is gone and
+// offers Close alone, and the project list the Library shows no longer holds the recording.
+TEST_F(StudioWindowExportDesktopTest, ARecordingWhoseFolderWentSaysSoAndLeavesTheLibrary) {
+    const fs::path session = makeDemo(recorder::RecordingSession::recordingsRootURL() / "Demo.zephyrsnaprec");
+    Backends backends(root());
+    const auto listed = [&] {
+        return std::ranges::any_of(backends.projects.projects(), [&](const recorder::RecordingProjectSummary& project) {
+            return project.session.directoryURL() == session;
+        });
+    };
+    backends.projects.reload();
+    ASSERT_TRUE(processEventsUntil(listed)) << "the recording was never listed";
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
+    QPointer<studio::RecordingStudioWindow> window = opener.open(session);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
+
+    fs::remove_all(session);
+    auto* title = window->findChild<QLabel*>("goneTitle");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return title->isVisible(); })) << "the window never told the folder went";
+    EXPECT_TRUE(processEventsUntil([&] { return !listed(); })) << "the project list still holds the recording";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->findChild<QPushButton*>("exportButton"), nullptr);
+    shoot(*window, "studio-folder-gone.png");
+    auto* close = window->findChild<QPushButton*>("goneCloseButton");
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); })) << "Close left the window open";
+    EXPECT_FALSE(fs::exists(session)) << "the window made the folder again";
+}
+
+// Pictures added to a movie opened directly (no session folder) are copied into a folder of the
+// program's private temporary folder, the user's alone, which goes when the Studio closes.
+TEST_F(StudioWindowExportDesktopTest, PicturesOfAMovieOpenedDirectlyStayPrivateAndGoWithTheStudio) {
+    const fs::path movie = root() / "clip.mp4";
+    ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=640x360:rate=30:duration=3 -c:v libx264 "
+                    "-preset ultrafast -pix_fmt yuv420p " + testing_support::quotedPath(movie)));
+    const fs::path picture = root() / "badge.png";
+    QImage pixels(64, 48, QImage::Format_RGB32);
+    pixels.fill(Qt::darkCyan);
+    ASSERT_TRUE(pixels.save(QString::fromStdString(picture.string()), "PNG"));
+
+    Backends backends(root());
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
+    QPointer<studio::RecordingStudioWindow> window = opener.open(movie);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
+    window->presentImagePicker();
+    QPointer<QFileDialog> picker = window->imagePicker();
+    ASSERT_NE(picker, nullptr);
+    picker->selectFile(QString::fromStdString(picture.string()));
+    static_cast<QDialog*>(picker.data())->accept();
+    ASSERT_TRUE(processEventsUntil([&] { return model.annotations().size() == 1; })) << "the picture was not added";
+
+    const fs::path folder = model.assetsFolder();
+    const auto temporary = foundation::privateTempFolder();
+    ASSERT_TRUE(temporary);
+    EXPECT_EQ(folder.parent_path(), *temporary) << folder;
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        ++files;
+        EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+    }
+    EXPECT_EQ(files, 1);
+
+    window->close();
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
+    EXPECT_FALSE(fs::exists(folder)) << "the pictures outlived the Studio";
 }
 
 // A share from the Studio window of the program's opener: the recording renders, then the pill

@@ -359,6 +359,32 @@ TEST_F(StudioExportRunTest, ARenderFailureShowsItsSentenceAndNothingElse) {
     EXPECT_TRUE(dock.progressByTask().empty());
 }
 
+// The recording's folder goes while its movie renders: the render's own failure gives way to
+// the reason, and no export, sound export or share starts after it.
+TEST_F(StudioExportRunTest, AnExportOfARecordingWhoseFolderWentSaysSoAndNoneStartsAfter) {
+    RecordingStudioModel& studio = openDemo();
+    renderGate.close();
+    studio.exportVideo(studio.exportSettings(), std::nullopt, true);
+    settle();
+    ASSERT_TRUE(rendersStarted(1));
+    fs::remove_all(studio.sessionURL());
+    renderError = RecordingStudioExportError{RecordingStudioExportError::Kind::writerFailed};
+    renderGate.open();
+    finishWork();
+    EXPECT_EQ(studio.exportState(), State::failed(RecordingStudioModel::kSessionFolderGoneExportMessage));
+    EXPECT_TRUE(studio.isSessionFolderGone());
+
+    studio.exportVideo(studio.exportSettings(), std::nullopt, false);
+    studio.exportAudio();
+    studio.share("Demo", false);
+    finishWork();
+    EXPECT_EQ(studio.exportState().kind, State::Kind::failed);
+    EXPECT_EQ(studio.audioExportState().kind, State::Kind::idle);
+    EXPECT_EQ(studio.shareState().kind, RecordingStudioShareState::Kind::idle);
+    EXPECT_EQ(configurations.size(), 1u);
+    EXPECT_FALSE(fs::exists(studio.sessionURL())) << "nothing made the folder again";
+}
+
 TEST_F(StudioExportRunTest, AnAnimationRendersSilentlyThenEncodesAndCancelStopsTheEncoder) {
     RecordingStudioModel& studio = openDemo();
     const GIFExportOptions options{VideoCompressionResolution::p480, GIFExportOptions::FrameRate::fps24,

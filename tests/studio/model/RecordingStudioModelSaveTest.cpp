@@ -130,6 +130,27 @@ TEST_F(StudioSaveTest, AFailedWriteKeepsTheDraftAndSaysSo) {
     EXPECT_TRUE(studio.save());  // the next try writes
 }
 
+// A save into a folder that went (moved or deleted outside the program) can never work: it says
+// why instead of asking for another try, and neither it, the draft nor the tear-down makes a
+// folder there again.
+TEST_F(StudioSaveTest, ASaveIntoAFolderThatWentSaysItIsGone) {
+    const fs::path session = makeSession();
+    RecordingStudioModel& studio = openLoaded(session);
+    studio.setShowsKeystrokes(true);
+    fs::remove_all(session);
+    EXPECT_FALSE(studio.save());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].starts_with("Couldn't save your changes|" +
+                                      std::string(RecordingStudioModel::kSessionFolderGoneSaveDetail) + "|"))
+        << alerts[0];
+    EXPECT_TRUE(studio.isSessionFolderGone());
+    EXPECT_FALSE(studio.canRename());
+    studio.setShowsKeystrokes(false);
+    advance(0.5);
+    studio.tearDown();
+    EXPECT_FALSE(fs::exists(session));
+}
+
 TEST_F(StudioSaveTest, SaveRemovesSoundCopiesNoEditNames) {
     const fs::path session = makeSession();
     RecordingEditDocument draft;

@@ -47,7 +47,9 @@
 #include "studio/view/StudioSidebar.h"
 #include "studio/view/StudioTimelineEditor.h"
 #include "studio/view/StudioVideoMenu.h"
+#include "studio/view/StudioWindowTexts.h"
 #include "support/AppearanceSwitch.h"
+#include "support/CloseQuestion.h"
 #include "support/GoldenImage.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/ChangeFade.h"
@@ -268,14 +270,7 @@ protected:
     }
 
     static void answer(ui::EditorCloseGuard& guard, const QString& title) {
-        ASSERT_TRUE(processEventsUntil([&] { return guard.alert() != nullptr; })) << "no close question";
-        for (QAbstractButton* button : guard.alert()->buttons()) {
-            if (button->text() == title) {
-                button->click();
-                return;
-            }
-        }
-        FAIL() << "no button " << title.toStdString();
+        testing_support::answerCloseQuestion(guard, title);
     }
 
     std::unique_ptr<RecordingStudioEnvironment> m_environment;
@@ -388,6 +383,117 @@ TEST_F(RecordingStudioWindowTest, DontSaveDropsTheDraft) {
     ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
 }
 
+// A close while an export runs asks first, with how far the export has come, and follows it:
+// "Keep Exporting" keeps the window and the export; "Stop Export" ends the export, then the
+// edits are asked about as ever.
+TEST_F(RecordingStudioWindowTest, ACloseDuringAnExportAsksFirst) {
+    using Kind = RecordingStudioExportState::Kind;
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    RecordingStudioModel& model = window->model();
+    ui::EditorCloseGuard& guard = *window->closeGuard();
+    foundation::CancellationToken job;
+    const auto generation = model.beginVideoExport(job);
+    ASSERT_TRUE(generation);
+    model.updateExportProgress(*generation, 0.16);
+
+    window->close();
+    ASSERT_NE(guard.alert(), nullptr) << "the close asked nothing";
+    EXPECT_EQ(guard.alert()->text(), "Stop the export?");
+    EXPECT_EQ(guard.alert()->informativeText(),
+              "The export is 16% done. Closing the window stops it, and no file is saved.");
+    model.updateExportProgress(*generation, 0.42);
+    EXPECT_TRUE(guard.alert()->informativeText().startsWith("The export is 42% done."))
+        << "the question follows the export";
+    answer(guard, "Keep Exporting");
+    EXPECT_TRUE(window && window->isVisible());
+    EXPECT_EQ(model.exportState().kind, Kind::exporting);
+    EXPECT_FALSE(job.isCancelled());
+
+    model.setZoomEnabled(false);
+    window->close();
+    answer(guard, "Stop Export");
+    EXPECT_TRUE(job.isCancelled());
+    EXPECT_EQ(model.exportState().kind, Kind::idle);
+    ASSERT_TRUE(window && window->isVisible()) << "the unsaved edit was not asked about";
+    answer(guard, "Don't Save");
+    EXPECT_EQ(discards, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
+}
+
+// An export that ends while the close asks about it takes the question away: with its file the
+// close goes on; a failure keeps the window to say so.
+TEST_F(RecordingStudioWindowTest, AnExportEndingWhileTheCloseAsksDecidesTheClose) {
+    struct Case {
+        const char* name;
+        RecordingStudioExportState end;
+        bool closes;
+    } const kCases[] = {
+        {"finished", RecordingStudioExportState::finished(root() / "Demo.mov"), true},
+        {"failed", RecordingStudioExportState::failed("Writing the exported video failed."), false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QPointer<RecordingStudioWindow> window = openWindow(makeSession({}, std::string("2025-03-05-14-07-09-") + c.name));
+        RecordingStudioModel& model = window->model();
+        const auto generation = model.beginVideoExport(foundation::CancellationToken());
+        ASSERT_TRUE(generation);
+        window->close();
+        QPointer<QMessageBox> question = window->closeGuard()->alert();
+        ASSERT_NE(question, nullptr);
+        model.finishExport(*generation, c.end);
+        EXPECT_TRUE(!question || !question->isVisible()) << "the question stayed";
+        if (c.closes) {
+            ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
+        } else {
+            settle();
+            EXPECT_TRUE(window && window->isVisible());
+            EXPECT_NE(window->findChild<QToolButton*>("failureLabel"), nullptr);
+            delete window;
+        }
+    }
+}
+
+// The recording's folder goes while the Studio has it open: the window says so and offers
+// Close alone; no key, menu or header control edits, saves or exports the recording any more,
+// and the close asks nothing about edits that can't be kept.
+TEST_F(RecordingStudioWindowTest, AFolderThatWentIsShownWithCloseAlone) {
+    const fs::path session = makeSession();
+    QPointer<RecordingStudioWindow> window = openWindow(session);
+    RecordingStudioModel& model = window->model();
+    model.setZoomEnabled(false);
+    ASSERT_TRUE(model.hasUnsavedChanges());
+    window->showShortcuts();
+    fs::remove_all(session);
+    ASSERT_TRUE(processEventsUntil([&] { return model.isSessionFolderGone(); })) << "the folder's going went unnoticed";
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (window->shortcutsSheet()) window->shortcutsSheet()->reject();
+
+    auto* title = window->findChild<QLabel*>("goneTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), "This recording's folder is gone");
+    EXPECT_EQ(window->findChild<QLabel*>("goneDetail")->text().toStdString(), studioFolderGoneDetail(model.title()));
+    for (const char* name : {"saveButton", "exportButton", "undoButton", "redoButton", "moreMenu"}) {
+        EXPECT_EQ(window->findChild<QWidget*>(name), nullptr) << name;
+    }
+    EXPECT_FALSE(window->handleKeyDown({0, "s", 1}));
+    EXPECT_FALSE(window->handleKeyDown({platform::kModifierCommand, "e", 14}));
+    window->requestExport();
+    EXPECT_EQ(window->exportSheet(), nullptr);
+    EXPECT_FALSE(window->videoMenu()->menuAction()->isEnabled());
+    if (const char* shots = std::getenv("KC_SHOTS")) {
+        window->grab().save(QString::fromLocal8Bit(shots) + "/studio-folder-gone.png");
+    }
+
+    auto* close = window->findChild<QPushButton*>("goneCloseButton");
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); })) << "Close asked or stayed";
+    EXPECT_EQ(discards, 0);
+    EXPECT_FALSE(fs::exists(session));
+}
+
 TEST_F(RecordingStudioWindowTest, EditorWindowsFoldTheCardsUntilTheLastCloses) {
     const int before = ui::openEditorWindowCount().count();
     QPointer<RecordingStudioWindow> first = openWindow(makeSession({}, "2025-03-05-14-07-09"));
@@ -437,8 +543,8 @@ TEST_F(RecordingStudioWindowTest, KeysMoveThePlayheadAndOpenTheSheets) {
 }
 
 // Escape as a key press reaches it: it leaves the Split tool, then drops the selected mark,
-// and with nothing left to end it closes the window as its close button does.
-TEST_F(RecordingStudioWindowTest, EscapeEndsTheToolThenTheSelectionThenCloses) {
+// and with nothing left to end it does nothing (the window stays, with no question).
+TEST_F(RecordingStudioWindowTest, EscapeEndsTheToolThenTheSelectionThenNothing) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
     window->activateWindow();
@@ -462,8 +568,9 @@ TEST_F(RecordingStudioWindowTest, EscapeEndsTheToolThenTheSelectionThenCloses) {
     EXPECT_EQ(window->closeGuard()->alert(), nullptr);
 
     escape();
-    answer(*window->closeGuard(), "Don't Save");
-    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
+    EXPECT_TRUE(window && window->isVisible());
+    EXPECT_EQ(window->closeGuard()->alert(), nullptr);
+    delete window;
 }
 
 // Captions in cut mode with the music selected and a clip selected: a clicked word has the

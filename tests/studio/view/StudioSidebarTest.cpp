@@ -566,7 +566,11 @@ TEST_F(StudioClipSectionTest, AMovedSelectionSpringsFromRowToRow) {
     refresh();
     EXPECT_EQ(clips()->rows()[0]->selectionAmount(), 1) << "at once under reduce motion";
     EXPECT_EQ(clips()->rows()[1]->selectionAmount(), 0);
+    ui::setEditorReduceMotion(false);
     sidebar.reset();
+    // The rows of the lists built on the way, on their way out, tick on this test's clock: they go
+    // before it does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui::useMotionClock(nullptr);
 }
 
