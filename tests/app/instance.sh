@@ -7,7 +7,9 @@
 #     first, which opens the Library exactly once, and the second process ends at once;
 #     "kestrelcapture://snap" does nothing; a start with nothing to open opens the Library;
 #  3. a first launch posts the first-run notice and opens no Library; the next launch opens it;
-#  4. a JPEG opened with the program is imported and handed to the editor; other files are not.
+#  4. a JPEG opened with the program is imported and handed to the editor; other files are not;
+#  5. two starts at the same moment, 20 times over: each time one stays the instance and the
+#     other hands over to it and ends.
 # Set KC_SHOTS to a folder to keep pictures of the screen along the way.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -209,6 +211,45 @@ else
     stop || problem="exit status $? after SIGTERM"
 fi
 report "a picture opened with the program is imported; other files are ignored or refused" "$problem" "$home/stderr"
+
+# 5: two starts at the same moment --------------------------------------------------------------
+new_home
+echo '{"surfacePlacement":"notch"}' >"$home/config/kestrelcapture/settings.json"
+# True once one of the processes $1 and $2 has ended.
+one_gone() { gone "$1" || gone "$2"; }
+problem=""
+for ((round = 1; round <= 20; round++)); do
+    $(program) --background >/dev/null 2>>"$home/stderr" &
+    first=$!
+    $(program) --background >/dev/null 2>>"$home/stderr" &
+    second=$!
+    if ! poll 100 one_gone "$first" "$second"; then
+        problem="round $round: both starts stayed running"
+    else
+        ended=$first survivor=$second
+        gone "$first" || { ended=$second survivor=$first; }
+        wait "$ended"
+        status=$?
+        pid=$survivor
+        if [[ $status -ne 0 ]]; then
+            problem="round $round: the start that ended had status $status"
+        elif ! poll 100 settled; then
+            problem="round $round: no instance answered"
+        elif gone "$survivor"; then
+            problem="round $round: neither start stayed running"
+        fi
+    fi
+    kill -s TERM "$first" "$second" 2>/dev/null
+    poll 100 gone "$first"
+    poll 100 gone "$second"
+    for each in "$first" "$second"; do
+        gone "$each" || kill -s KILL "$each" 2>/dev/null
+        wait "$each" 2>/dev/null
+    done
+    pid=""
+    [[ -n "$problem" ]] && break
+done
+report "two starts at the same moment leave one instance, 20 times over" "$problem" "$home/stderr"
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
