@@ -155,8 +155,10 @@ if ! start; then
     problem="didn't come up"
 else
     [[ $(library_opens) -eq 0 ]] || problem="the first launch opened the Library"
-    grep -q '"showsDockIcon":false' "$home/config/kestrelcapture/settings.json" ||
-        problem="the first launch didn't store showsDockIcon false"
+    # The socket answers from its own thread as soon as it listens, which may be before the
+    # launch has stored anything: the setting is waited for.
+    stores_no_dock_icon() { grep -q '"showsDockIcon":false' "$home/config/kestrelcapture/settings.json" 2>/dev/null; }
+    poll 100 stores_no_dock_icon || problem="the first launch didn't store showsDockIcon false"
     poll 50 our_windows >/dev/null || problem="no first-run notice on screen"
     shoot 3-first-run-notice
     stop || problem="exit status $? after SIGTERM"
