@@ -8,7 +8,10 @@
 #     "kestrelcapture://snap" does nothing; a start with nothing to open opens the Library;
 #  3. a first launch posts the first-run notice and opens no Library; the next launch opens it;
 #  4. a JPEG opened with the program is imported and handed to the editor; other files are not;
-#  5. two starts at the same moment, 20 times over: each time one stays the instance and the
+#  5. a picture as tall as a long scrolling capture (1920 x 18000) opened with the program opens
+#     in its editor and the Library; one past the largest size a picture may have is refused as
+#     too large;
+#  6. two starts at the same moment, 20 times over: each time one stays the instance and the
 #     other hands over to it and ends.
 # Set KC_SHOTS to a folder to keep pictures of the screen along the way.
 set -uo pipefail
@@ -214,7 +217,58 @@ else
 fi
 report "a picture opened with the program is imported; other files are ignored or refused" "$problem" "$home/stderr"
 
-# 5: two starts at the same moment --------------------------------------------------------------
+# 5: large pictures opened with the program ----------------------------------------------------
+# A PNG of $2 x $3 pixels at $1, bands of colour down it; with "header" as $4 its pixel data is
+# left out (only its size is read before it is refused).
+write_png() {
+    python3 - "$@" <<'PYTHON'
+import struct, sys, zlib
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+header_only = len(sys.argv) > 4
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+with open(path, "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+    pixels = zlib.compressobj(1)
+    data = b""
+    if not header_only:
+        bands = [b"\0" + bytes((band, 255 - band, 128)) * width for band in range(0, 256, 16)]
+        parts = [pixels.compress(bands[y * len(bands) // height]) for y in range(height)]
+        data = b"".join(parts) + pixels.flush()
+    out.write(chunk(b"IDAT", data) + chunk(b"IEND", b""))
+PYTHON
+}
+png_imported() { compgen -G "$home/data/Zephyrsnap/History/*.png" >/dev/null; }
+new_home
+problem=""
+mkdir -p "$home/pictures"
+write_png "$home/pictures/tall.png" 1920 18000 && write_png "$home/pictures/huge.png" 20000 20000 header ||
+    problem="the pictures could not be made"
+if [[ -z "$problem" ]] && ! start "$home/pictures/tall.png" "$home/pictures/huge.png"; then
+    problem="didn't come up"
+elif [[ -z "$problem" ]]; then
+    poll 100 png_imported
+    copies=("$home/data/Zephyrsnap/History"/*.png)
+    if [[ ! -f "${copies[0]}" ]]; then
+        problem="the tall picture wasn't imported into the history within 10 s"
+    elif ! poll 100 editor_shows "$(basename "${copies[0]}" .png)"; then
+        problem="the tall picture wasn't opened in an editor window within 10 s"
+    elif [[ $(ls "$home/data/Zephyrsnap/History" | wc -l) -ne 1 ]]; then
+        problem="the picture past the largest size was imported"
+    elif ! grep -qF "“huge.png” is too large to open: 20000 × 20000 pixels is more than the 120 megapixels a picture may have." "$home/stderr"; then
+        problem="the picture past the largest size wasn't refused as too large"
+    fi
+    shoot 5-tall-picture-editor
+    if [[ -z "$problem" ]]; then
+        later_start kestrelcapture://library
+        poll 50 library_opened 1 || problem="the Library didn't open"
+        shoot 5-tall-picture-library
+    fi
+    stop || problem="exit status $? after SIGTERM"
+fi
+report "a tall picture opens in its editor and the Library; one past the largest size is refused as too large" "$problem" "$home/stderr"
+
+# 6: two starts at the same moment --------------------------------------------------------------
 new_home
 echo '{"surfacePlacement":"notch"}' >"$home/config/kestrelcapture/settings.json"
 # True once one of the processes $1 and $2 has ended.
