@@ -37,8 +37,6 @@ our_windows() { xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/d
 library_opens() { grep -c '^Library opened$' "$home/stderr"; }
 # True once the Library has opened at least $1 times.
 library_opened() { (($(library_opens) >= $1)); }
-# True once the history holds an imported JPEG.
-jpeg_imported() { compgen -G "$home/data/Zephyrsnap/History/*.jpg" >/dev/null; }
 
 
 
@@ -181,6 +179,20 @@ report "the next launch opens the Library" "$problem" "$home/stderr"
 # 4: pictures opened with the program ----------------------------------------------------------
 # The screenshot editor's window, titled by the file's stem.
 editor_shows() { xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; }
+# True once the history holds a picture with the extension $1.
+imported() { compgen -G "$home/data/Zephyrsnap/History/*.$1" >/dev/null; }
+# Waits for the picture with the extension $1 to be copied into the history and its copy to
+# open in an editor window; nonzero with $problem set otherwise ($2 names the picture).
+opened_in_editor() {
+    poll 100 imported "$1"
+    local copies=("$home/data/Zephyrsnap/History"/*."$1")
+    if [[ ! -f "${copies[0]}" ]]; then
+        problem="$2 wasn't imported into the history within 10 s"
+        return 1
+    fi
+    poll 100 editor_shows "$(basename "${copies[0]}" ".$1")" ||
+        { problem="the history copy of $2 wasn't opened in an editor window within 10 s"; return 1; }
+}
 new_home
 problem=""
 mkdir -p "$home/pictures"
@@ -198,12 +210,8 @@ cd - >/dev/null || exit 1
 if [[ $started -ne 0 ]]; then
     problem="didn't come up"
 else
-    poll 100 jpeg_imported
-    copies=("$home/data/Zephyrsnap/History"/*.jpg)
-    if [[ ! -f "${copies[0]}" ]]; then
-        problem="the JPEG wasn't imported into the history within 10 s"
-    elif ! poll 100 editor_shows "$(basename "${copies[0]}" .jpg)"; then
-        problem="the history copy wasn't opened in an editor window within 10 s"
+    if ! opened_in_editor jpg "the JPEG"; then
+        :
     elif ! poll 100 settled; then
         problem="stopped answering after the import"
     elif [[ $(ls "$home/data/Zephyrsnap/History" | wc -l) -ne 1 ]]; then
@@ -238,7 +246,6 @@ with open(path, "wb") as out:
     out.write(chunk(b"IDAT", data) + chunk(b"IEND", b""))
 PYTHON
 }
-png_imported() { compgen -G "$home/data/Zephyrsnap/History/*.png" >/dev/null; }
 new_home
 problem=""
 mkdir -p "$home/pictures"
@@ -247,12 +254,8 @@ write_png "$home/pictures/tall.png" 1920 18000 && write_png "$home/pictures/huge
 if [[ -z "$problem" ]] && ! start "$home/pictures/tall.png" "$home/pictures/huge.png"; then
     problem="didn't come up"
 elif [[ -z "$problem" ]]; then
-    poll 100 png_imported
-    copies=("$home/data/Zephyrsnap/History"/*.png)
-    if [[ ! -f "${copies[0]}" ]]; then
-        problem="the tall picture wasn't imported into the history within 10 s"
-    elif ! poll 100 editor_shows "$(basename "${copies[0]}" .png)"; then
-        problem="the tall picture wasn't opened in an editor window within 10 s"
+    if ! opened_in_editor png "the tall picture"; then
+        :
     elif [[ $(ls "$home/data/Zephyrsnap/History" | wc -l) -ne 1 ]]; then
         problem="the picture past the largest size was imported"
     elif ! grep -qF "“huge.png” is too large to open: 20000 × 20000 pixels is more than the 120 megapixels a picture may have." "$home/stderr"; then

@@ -7,12 +7,9 @@
 # its window, opens there), while the file keeps what it held.
 # Set KC_SHOTS to a folder to keep pictures of the notice and the window.
 set -uo pipefail
-if [[ -z "${KC_OWN_MOUNTS:-}" ]]; then
-    own=(-m --propagation private)
-    ((EUID == 0)) || own=(-r "${own[@]}")
-    exec env KC_OWN_MOUNTS=1 unshare "${own[@]}" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# The read-only folder is seen by this script and what it starts alone.
+own_mount_namespace "$0" "$@"
 
 binary=$1
 finish() {
