@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
     // One instance per user: a later start hands over what it was given and ends.
     const auto socket = app::SingleInstanceLink::defaultSocketPath();
     app::SingleInstanceLink instanceLink;
-    switch (app::SingleInstanceLink::forward(socket, launch.forwarded())) {
+    switch (instanceLink.forwardOrListen(socket, launch.forwarded())) {
         case app::SingleInstanceLink::ForwardResult::delivered:
             return 0;
         case app::SingleInstanceLink::ForwardResult::refused:
@@ -52,10 +52,6 @@ int main(int argc, char* argv[]) {
             foundation::log::notice("Kestrel Capture is running but didn't answer");
             return 1;
         case app::SingleInstanceLink::ForwardResult::noInstance:
-            if (auto listening = instanceLink.listen(socket); !listening) {
-                foundation::log::notice("Running without the single-instance link: " +
-                                        listening.error());
-            }
             break;
     }
 

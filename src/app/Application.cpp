@@ -120,6 +120,16 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                        .desktop = m_desktop}) {
     // Hover tips show after 350 ms everywhere.
     ui::installEditorTipStyle();
+    // A settings file that can't be written is told once, with the file and the cause; the
+    // changes stay in use meanwhile.
+    const auto tellSettingsNotSaved = [this](const QString& problem) {
+        m_context.notices.post({.symbol = "exclamationmark.triangle",
+                                .title = "Settings not saved",
+                                .detail = problem.toStdString(),
+                                .isPrompt = true});
+    };
+    QObject::connect(&m_defaults, &platform::Defaults::saveFailed, &m_defaults, tellSettingsNotSaved);
+    if (const auto& problem = m_defaults.saveProblem()) tellSettingsNotSaved(QString::fromStdString(*problem));
     // The links that point up the construction order, set now that both ends exist.
     m_capture.setPresentation(&m_preview);
     m_preview.setOpenSettings([this] { m_notch.presenter().showSettings(false); });

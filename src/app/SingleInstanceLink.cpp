@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,7 +101,7 @@ class SingleInstanceLink::Listener : public QObject {
 
 public:
     std::expected<void, std::string> listen(const QString& name) {
-        // Only reached when nobody answered there, so a socket file left is a crashed run's.
+        // Only reached under the lock: whoever made a socket file left there has ended.
         QLocalServer::removeServer(name);
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -172,21 +175,84 @@ private:
 SingleInstanceLink::SingleInstanceLink(QObject* parent) : QObject(parent) {}
 
 SingleInstanceLink::~SingleInstanceLink() {
-    if (!m_thread) return;
+    if (!m_thread) {
+        releaseLock();
+        return;
+    }
     stopListening();
     m_thread->quit();
     m_thread->wait();
 }
 
 void SingleInstanceLink::stopListening() {
-    if (!m_thread) return;
-    QMetaObject::invokeMethod(m_listener, [listener = m_listener] { listener->close(); },
-                              Qt::BlockingQueuedConnection);
+    if (m_thread) {
+        QMetaObject::invokeMethod(m_listener, [listener = m_listener] { listener->close(); },
+                                  Qt::BlockingQueuedConnection);
+    }
+    // The socket is gone: the next start may become the instance.
+    releaseLock();
+}
+
+void SingleInstanceLink::releaseLock() {
+    if (m_lock < 0) return;
+    ::close(m_lock);
+    m_lock = -1;
+}
+
+SingleInstanceLink::ForwardResult SingleInstanceLink::forwardOrListen(const fs::path& socket,
+                                                                      const QStringList& arguments,
+                                                                      int waitMs) {
+    const QDeadlineTimer deadline(waitMs);
+    while (true) {
+        const ForwardResult forwarded = forward(socket, arguments);
+        if (forwarded != ForwardResult::noInstance) return forwarded;
+        std::string error;
+        switch (claim(socket, error)) {
+            case Claim::listening:
+                return ForwardResult::noInstance;
+            case Claim::failed:
+                foundation::log::notice("Running without the single-instance link: " + error);
+                return ForwardResult::noInstance;
+            case Claim::heldByAnother:
+                break;
+        }
+        // Another start holds the lock and is about to listen.
+        if (deadline.hasExpired()) return ForwardResult::failed;
+        QThread::msleep(20);
+    }
 }
 
 std::expected<void, std::string> SingleInstanceLink::listen(const fs::path& socketPath) {
-    if (m_thread) return std::unexpected(std::string("already listening"));
-    if (auto folder = ensurePrivateFolder(socketPath.parent_path()); !folder) return folder;
+    std::string error;
+    if (claim(socketPath, error) == Claim::listening) return {};
+    return std::unexpected(std::move(error));
+}
+
+SingleInstanceLink::Claim SingleInstanceLink::claim(const fs::path& socketPath, std::string& error) {
+    if (m_thread) {
+        error = "already listening";
+        return Claim::failed;
+    }
+    if (auto folder = ensurePrivateFolder(socketPath.parent_path()); !folder) {
+        error = folder.error();
+        return Claim::failed;
+    }
+    if (m_lock < 0) {
+        const fs::path lockPath = socketPath.string() + ".lock";
+        const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lock < 0) {
+            error = "can't open " + lockPath.string() + ": " + errnoText();
+            return Claim::failed;
+        }
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            error = held ? "another start holds " + lockPath.string()
+                         : "can't lock " + lockPath.string() + ": " + errnoText();
+            ::close(lock);
+            return held ? Claim::heldByAnother : Claim::failed;
+        }
+        m_lock = lock;
+    }
 
     auto* thread = new QThread(this);
     thread->setObjectName(QStringLiteral("SingleInstanceLink"));
@@ -207,11 +273,13 @@ std::expected<void, std::string> SingleInstanceLink::listen(const fs::path& sock
         thread->quit();
         thread->wait();
         delete thread;
-        return listening;
+        // Kept: an instance running without the link is still the one instance.
+        error = listening.error();
+        return Claim::failed;
     }
     m_thread = thread;
     m_listener = listener;
-    return {};
+    return Claim::listening;
 }
 
 }  // namespace app

@@ -15,6 +15,9 @@ namespace app {
 // a private folder of the runtime directory; a later start hands its arguments (command URLs
 // and files, made absolute) to it and ends. The folder is the user's own with mode 0700, and
 // both ends check that the peer runs as the same user, so no other account can send commands.
+// The instance holds a lock on a file beside the socket from before it touches the socket
+// until it stops listening: of starts at the same moment only the one with the lock listens,
+// and the others hand their arguments to it once it answers.
 //
 // The message is a 4-byte big-endian length and a JSON array of strings; the receiver answers
 // one byte once it has taken them, or another when it refuses the message (over the size cap
@@ -45,7 +48,16 @@ public:
     explicit SingleInstanceLink(QObject* parent = nullptr);
     ~SingleInstanceLink() override;
 
-    // Makes the private folder if needed, checks it, removes a stale socket and listens.
+    // A start's way in: hands `arguments` to the instance listening at `socket`, or becomes
+    // the instance and listens there. While another start holds the lock (it is becoming the
+    // instance) this one waits for it to answer, up to `waitMs`, and hands over then.
+    // `noInstance`: this start is the instance now; when it couldn't listen it says why in the
+    // log and runs on without the link.
+    ForwardResult forwardOrListen(const std::filesystem::path& socket, const QStringList& arguments,
+                                  int waitMs = 5000);
+
+    // Makes the private folder if needed, checks it, takes the lock, removes a stale socket and
+    // listens. Fails, touching no socket, while another start or instance holds the lock.
     [[nodiscard]] std::expected<void, std::string> listen(const std::filesystem::path& socket);
     // Takes the socket away once the program ends: what is handed over from then on could no
     // longer be acted on, so a later start finds no instance and becomes the first.
@@ -59,10 +71,16 @@ signals:
 private:
     class Listener;
 
+    enum class Claim { listening, heldByAnother, failed };
+    Claim claim(const std::filesystem::path& socket, std::string& error);
+    void releaseLock();
+
     // Serves the socket; its objects live there. Runs from listen() until destruction.
     QThread* m_thread = nullptr;
     // Lives on m_thread; deleted there when the thread ends.
     Listener* m_listener = nullptr;
+    // The lock file's descriptor while this start holds the lock; -1 otherwise.
+    int m_lock = -1;
 };
 
 // Makes `folder` (mode 0700) when missing; fails unless it is a real folder (not a link) that

@@ -12,6 +12,7 @@
 #include "capture/ScrollShiftSearch.h"
 #include "capture/ScrollStitchSignatures.h"
 #include "capture/ScrollStitchStep.h"
+#include "platform/ImageCodec.h"
 
 namespace capture {
 
@@ -39,7 +40,7 @@ class ScrollStitcher {
 public:
     static constexpr int kSignatureBins = stitch::kBins;
     static constexpr int kMaxRows = 65000;
-    static constexpr std::int64_t kDefaultMaxPixels = 120'000'000;
+    static constexpr std::int64_t kDefaultMaxPixels = platform::kLargestPicturePixels;
     static constexpr int kMinimumWidth = 2;
     static constexpr int kMinimumHeight = 81;
 

@@ -69,6 +69,8 @@ CaptureLibraryActions::CaptureLibraryActions(CaptureLibraryModel& model, Service
 
 CaptureLibraryActions::~CaptureLibraryActions() {
     m_lifetime.end();
+    // A copy into the history still running stops and leaves nothing.
+    m_importCancel.cancel();
     m_fileQueue.reset();
 }
 
@@ -384,37 +386,51 @@ void CaptureLibraryActions::importDroppedFiles(const std::vector<fs::path>& file
     runOperation("Adding…", [this, taken](Finish finish) { importFiles(taken, std::move(finish)); });
 }
 
-void CaptureLibraryActions::importFiles(std::vector<fs::path> files, Finish finish) {
+struct CaptureLibraryActions::ImportRun {
+    std::vector<fs::path> files;
+    std::size_t next = 0;
     int added = 0;
     std::optional<std::string> failure;
-    for (const auto& file : files) {
-        std::expected<fs::path, HistoryError> entered;
-        switch (droppedFileKind(file)) {
-            case DroppedFileKind::video:
-                entered = m_services.history.addVideo(file, false);
-                break;
-            case DroppedFileKind::picture:
-                entered = m_services.history.addScreenshot(file);
-                break;
-            case DroppedFileKind::other:
-                continue;
-        }
-        // Only what the store took counts: a copy that failed isn't in the Library.
-        if (entered) {
-            ++added;
-        } else if (!failure) {
-            failure = file.filename().string() + ": " + entered.error().description;
-        }
+    Finish finish;
+};
+
+void CaptureLibraryActions::importFiles(std::vector<fs::path> files, Finish finish) {
+    importNext(std::make_shared<ImportRun>(ImportRun{.files = std::move(files), .finish = std::move(finish)}));
+}
+
+void CaptureLibraryActions::importNext(std::shared_ptr<ImportRun> run) {
+    while (run->next < run->files.size()) {
+        const fs::path file = run->files[run->next++];
+        const DroppedFileKind kind = droppedFileKind(file);
+        if (kind == DroppedFileKind::other) continue;
+        // The copy (a movie may be gigabytes) runs on the file queue, one file at a time; the
+        // row is entered back here.
+        foundation::runOffMain(
+            {*m_fileQueue, m_services.poster, m_lifetime.handle(), m_importCancel},
+            [&history = m_services.history, file, kind](const foundation::CancellationToken& cancel) {
+                return kind == DroppedFileKind::video ? history.copyVideoIn(file, false, cancel)
+                                                      : ScreenshotHistoryStore::copyScreenshotIn(file, cancel);
+            },
+            [this, run, file](std::expected<ScreenshotHistoryStore::ImportedFile, HistoryError> copied) {
+                // Only what the store took counts: a copy that failed isn't in the Library.
+                if (auto entered = m_services.history.enterImportedFile(std::move(copied))) {
+                    ++run->added;
+                } else if (!run->failure) {
+                    run->failure = file.filename().string() + ": " + entered.error().description;
+                }
+                importNext(run);
+            });
+        return;
     }
     m_model.refresh();
-    if (added == 0) {
-        m_model.setErrorMessage(failure.value_or("Only pictures and videos can be added."));
-    } else if (added == 1) {
+    if (run->added == 0) {
+        m_model.setErrorMessage(run->failure.value_or("Only pictures and videos can be added."));
+    } else if (run->added == 1) {
         m_model.showStatus("Added to the Library");
     } else {
-        m_model.showStatus("Added " + std::to_string(added) + " captures");
+        m_model.showStatus("Added " + std::to_string(run->added) + " captures");
     }
-    finish(std::nullopt);
+    run->finish(std::nullopt);
 }
 
 struct CaptureLibraryActions::TrashRun {

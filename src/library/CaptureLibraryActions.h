@@ -79,7 +79,8 @@ public:
     void exportItems(std::vector<CaptureLibraryItem> items, fs::path folder, Finish finish);
 
     // Adds dropped files that aren't in the Library yet: pictures and videos into the history.
-    // Files dropped while another operation runs are added once it has finished.
+    // Files dropped while another operation runs are added once it has finished. Returns at
+    // once: the files are copied on the file queue, one after another, under "Adding…".
     void importDroppedFiles(const std::vector<fs::path>& files);
     void importFiles(std::vector<fs::path> files, Finish finish);
 
@@ -91,6 +92,7 @@ private:
     struct TrashRun;
     struct ExportRun;
     struct CopyRun;
+    struct ImportRun;
 
     void preview(const CaptureLibraryItem& item, Finish finish);
     void openEditor(const CaptureLibraryItem& item);
@@ -99,6 +101,7 @@ private:
     void copyLink(const CaptureLibraryItem& item);
     void uploadAndCopyLink(const CaptureLibraryItem& item, bool socialEnabled, Finish finish);
     void exportNext(std::shared_ptr<ExportRun> run);
+    void importNext(std::shared_ptr<ImportRun> run);
     void hideTrashedItems(const std::set<std::string>& ids);
     void trashNext(std::shared_ptr<TrashRun> run);
     void finishTrash(const std::shared_ptr<TrashRun>& run);
@@ -109,6 +112,8 @@ private:
     // Dropped while an operation ran; added when it finishes.
     std::vector<fs::path> m_waitingDrops;
     foundation::Lifetime m_lifetime;
+    // Cancelled at the end: a copy into the history stops rather than holding up the exit.
+    foundation::CancellationToken m_importCancel;
     // Last: its end finishes a copy or move that is still running.
     std::unique_ptr<foundation::SerialQueue> m_fileQueue;
 };

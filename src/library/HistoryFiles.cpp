@@ -166,6 +166,15 @@ std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url)
     if (!fs::is_regular_file(status)) return std::unexpected(name + " isn't a file.");
     const auto size = pictureCodec().pixelSize(url);
     if (!size) return std::unexpected(name + " isn't a picture that can be opened.");
+    // Told before any pixel is decoded, whatever memory the decode would have taken.
+    const std::int64_t width = size->stored.width();
+    const std::int64_t height = size->stored.height();
+    if (width * height > platform::kLargestPicturePixels) {
+        return std::unexpected(name + " is too large to open: " + std::to_string(width) + " × " +
+                               std::to_string(height) + " pixels is more than the " +
+                               std::to_string(platform::kLargestPicturePixels / 1'000'000) +
+                               " megapixels a picture may have.");
+    }
     // The header alone would let in a picture cut short, which would show half grey.
     if (!pictureCodec().checkWhole(url)) {
         return std::unexpected(name + " is cut short or damaged, so it can't be opened as a picture.");

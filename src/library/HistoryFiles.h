@@ -78,8 +78,8 @@ std::optional<PixelSize> uprightImagePixelSize(const fs::path& url);
 
 // The pixel size of a picture about to enter the history, read from its header, or a sentence
 // for the user on why it can't enter: the file is missing or unreadable, it isn't a picture
-// the history can decode (a text file named "notes.jpg"), it has no pixels, or its picture
-// doesn't decode whole (a file cut short).
+// the history can decode (a text file named "notes.jpg"), it has no pixels, it has more than
+// platform::kLargestPicturePixels, or its picture doesn't decode whole (a file cut short).
 std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url);
 
 // The image decoded straight to a size whose longest side is at most `maxPixelSize` (rounded

@@ -238,29 +238,33 @@ void ScreenshotHistoryStore::saveInBackground() {
 
 void ScreenshotHistoryStore::waitForIndexWrites() { m_indexWrites.drain(); }
 
-std::expected<fs::path, HistoryError> ScreenshotHistoryStore::importFile(const fs::path& source,
-                                                                         const char* failurePrefix) {
-    const auto fail = [this, failurePrefix](const std::string& description, int code) {
+namespace {
+
+// Copies `source` into "History" under a name of its own; the copy is there whole or not at
+// all. Any thread.
+std::expected<fs::path, HistoryError> copyIntoHistory(const fs::path& source, const char* failurePrefix,
+                                                      const foundation::CancellationToken& cancel) {
+    const auto fail = [failurePrefix](const std::string& description, int code) {
         foundation::log::diagnostic(failurePrefix + description);
-        m_lastAddFailure = HistoryError{HistoryError::Kind::ImportFailed, description, code};
-        return std::unexpected(*m_lastAddFailure);
+        return std::unexpected(HistoryError{HistoryError::Kind::ImportFailed, description, code});
     };
     if (const auto error = foundation::createPrivateFolders(historyFolderURL())) {
         return fail(errnoDescription(error, historyFolderURL()), error.value());
     }
-
-    const fs::path destination = uniqueHistoryFileURL(source);
-    if (destination == source) return destination;
-    if (historyFileExists(destination)) {
-        std::error_code error;
-        fs::remove_all(destination, error);
-        if (error) return fail(errnoDescription(error, destination), error.value());
+    // A copy never replaces a file: a capture entered meanwhile under the same name (the same
+    // second) keeps it, and this copy takes the next free name.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        const fs::path destination = uniqueHistoryFileURL(source);
+        auto copied = foundation::copyFile(source, destination, kPrivateFile, cancel);
+        if (copied) return destination;
+        if (copied.error().code != EEXIST || attempt == kAttempts) {
+            return fail(copied.error().description, copied.error().code);
+        }
     }
-    if (auto copied = foundation::copyFile(source, destination, kPrivateFile); !copied) {
-        return fail(copied.error().description, copied.error().code);
-    }
-    return destination;
 }
+
+}  // namespace
 
 void ScreenshotHistoryStore::insertFront(ScreenshotHistoryItem item) {
     std::vector<ScreenshotHistoryItem> items = m_items;
@@ -269,16 +273,26 @@ void ScreenshotHistoryStore::insertFront(ScreenshotHistoryItem item) {
 }
 
 std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addScreenshot(const fs::path& source) {
+    return enterImportedFile(copyScreenshotIn(source));
+}
+
+std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addVideo(const fs::path& source, bool isMotion) {
+    return enterImportedFile(copyVideoIn(source, isMotion));
+}
+
+std::expected<ScreenshotHistoryStore::ImportedFile, HistoryError> ScreenshotHistoryStore::copyScreenshotIn(
+    const fs::path& source, const foundation::CancellationToken& cancel) {
     // What can't be shown as a picture never enters, and a missing file is named as such.
     const auto size = importablePictureSize(source);
     if (!size) {
         foundation::log::diagnostic("Failed to import screenshot into history: " + size.error());
         return std::unexpected(HistoryError{HistoryError::Kind::ImportFailed, size.error()});
     }
-    auto destination = importFile(source, "Failed to import screenshot into history: ");
-    if (!destination) return destination;
+    auto destination = copyIntoHistory(source, "Failed to import screenshot into history: ", cancel);
+    if (!destination) return std::unexpected(destination.error());
 
-    ScreenshotHistoryItem item;
+    ImportedFile imported{.copy = *destination};
+    ScreenshotHistoryItem& item = imported.item;
     item.id = Uuid::make();
     item.createdAt = Date::now();
     item.updatedAt = Date::now();
@@ -286,32 +300,17 @@ std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addScreenshot(cons
     item.pixelWidth = static_cast<std::int64_t>(size->width);
     item.pixelHeight = static_cast<std::int64_t>(size->height);
     item.kind = PreviewMediaKind::image;
-    return enterImported(std::move(item), *destination);
+    return imported;
 }
 
-std::expected<fs::path, HistoryError> ScreenshotHistoryStore::enterImported(ScreenshotHistoryItem item,
-                                                                            const fs::path& copy) {
-    const Uuid id = item.id;
-    insertFront(std::move(item));
-    if (auto saved = save(); !saved) {
-        std::vector<ScreenshotHistoryItem> items = m_items;
-        std::erase_if(items, [&](const ScreenshotHistoryItem& row) { return row.id == id; });
-        setItems(std::move(items));
-        std::error_code ignored;
-        fs::remove(copy, ignored);
-        m_lastAddFailure = saved.error();
-        return std::unexpected(saved.error());
-    }
-    m_lastAddFailure.reset();
-    return copy;
-}
-
-std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addVideo(const fs::path& source, bool isMotion) {
-    auto destination = importFile(source, "Failed to import video into history: ");
-    if (!destination) return destination;
+std::expected<ScreenshotHistoryStore::ImportedFile, HistoryError> ScreenshotHistoryStore::copyVideoIn(
+    const fs::path& source, bool isMotion, const foundation::CancellationToken& cancel) const {
+    auto destination = copyIntoHistory(source, "Failed to import video into history: ", cancel);
+    if (!destination) return std::unexpected(destination.error());
     const VideoInfo info = videoInfo(m_movies, *destination);
 
-    ScreenshotHistoryItem item;
+    ImportedFile imported{.copy = *destination};
+    ScreenshotHistoryItem& item = imported.item;
     item.id = Uuid::make();
     item.createdAt = Date::now();
     item.updatedAt = Date::now();
@@ -321,7 +320,30 @@ std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addVideo(const fs:
     item.kind = PreviewMediaKind::video;
     item.duration = info.duration;
     item.isMotion = isMotion;
-    return enterImported(std::move(item), *destination);
+    return imported;
+}
+
+std::expected<fs::path, HistoryError> ScreenshotHistoryStore::enterImportedFile(
+    std::expected<ImportedFile, HistoryError> imported) {
+    if (!imported) {
+        m_lastAddFailure = imported.error();
+        return std::unexpected(imported.error());
+    }
+    const Uuid id = imported->item.id;
+    insertFront(std::move(imported->item));
+    // A row that isn't on disk would be gone after a restart: without the index, no row and
+    // no copy.
+    if (auto saved = save(); !saved) {
+        std::vector<ScreenshotHistoryItem> items = m_items;
+        std::erase_if(items, [&](const ScreenshotHistoryItem& row) { return row.id == id; });
+        setItems(std::move(items));
+        std::error_code ignored;
+        fs::remove(imported->copy, ignored);
+        m_lastAddFailure = saved.error();
+        return std::unexpected(saved.error());
+    }
+    m_lastAddFailure.reset();
+    return imported->copy;
 }
 
 std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addRecording(const fs::path& sessionURL) {

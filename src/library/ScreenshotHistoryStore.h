@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include "foundation/BackgroundTask.h"
 #include "foundation/SerialQueue.h"
 #include "library/HistoryIndexDamage.h"
 #include "library/ScreenshotHistoryItem.h"
@@ -87,6 +88,23 @@ public:
     [[nodiscard]] std::expected<fs::path, HistoryError> addScreenshot(const fs::path& source);
     // The same for a Motion video or an imported movie, probed for its size and duration.
     [[nodiscard]] std::expected<fs::path, HistoryError> addVideo(const fs::path& source, bool isMotion);
+
+    // addScreenshot and addVideo in two halves, so a caller can copy a large file without
+    // holding up the main thread. The first half checks the file, copies it into "History"
+    // and reads its size; it may run on any thread (it touches nothing of the list), and a
+    // cancelled token stops the copy and leaves nothing. enterImportedFile (main thread)
+    // enters the copy at the front and saves, as addScreenshot does; a failure of either half
+    // is what lastAddFailure tells afterwards.
+    struct ImportedFile {
+        ScreenshotHistoryItem item;
+        fs::path copy;
+    };
+    [[nodiscard]] static std::expected<ImportedFile, HistoryError> copyScreenshotIn(
+        const fs::path& source, const foundation::CancellationToken& cancel = {});
+    [[nodiscard]] std::expected<ImportedFile, HistoryError> copyVideoIn(
+        const fs::path& source, bool isMotion, const foundation::CancellationToken& cancel = {}) const;
+    [[nodiscard]] std::expected<fs::path, HistoryError> enterImportedFile(
+        std::expected<ImportedFile, HistoryError> imported);
     // Enters a finished recording that stays in its session folder; once per folder. Returns
     // the recording's movie. Only a save can fail, and the row stays in the list then.
     [[nodiscard]] std::expected<fs::path, HistoryError> addRecording(const fs::path& sessionURL);
@@ -189,10 +207,6 @@ private:
     std::optional<fs::path> preserveUnreadableHistory(const std::string& bytes) const;
     // Makes sure the index on disk may be replaced: true once nothing of it would be lost.
     bool keepOldIndexBeforeReplacing();
-    std::expected<fs::path, HistoryError> importFile(const fs::path& source, const char* failurePrefix);
-    // Enters an imported file's row and saves; when the save fails, takes the row and the
-    // copy back out.
-    std::expected<fs::path, HistoryError> enterImported(ScreenshotHistoryItem item, const fs::path& copy);
     void insertFront(ScreenshotHistoryItem item);
     std::optional<size_t> indexOf(const foundation::Uuid& id) const;
     std::optional<size_t> indexOf(const fs::path& fileURL) const;

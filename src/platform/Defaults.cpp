@@ -332,34 +332,43 @@ void Defaults::persist() {
     for (const auto& [key, value] : m_stored) tree[key] = value;
     auto text = json::serialize(tree, json::Coding::Session);
     if (!text) {
-        foundation::log::notice("Settings not saved: " + text.error().description);
+        notSaved(0, text.error().description);
         return;
     }
     std::error_code error;
     fs::create_directories(m_file->parent_path(), error);
     if (error) {
-        foundation::log::notice("Settings not saved: " +
-                                foundation::fileError(error, m_file->parent_path()).description);
+        notSaved(error.value(), foundation::fileError(error, m_file->parent_path()).description);
         return;
     }
     if (m_unreadableOnDisk) {
         // What was edited in is kept, even if it can't be read.
         const fs::path aside = m_file->parent_path() / ("settings-unreadable-" + secondsNow() + ".json");
         if (auto copied = foundation::copyAside(*m_file, aside); !copied) {
-            foundation::log::notice("Settings not saved: the unreadable file couldn't be kept aside: " +
-                                    copied.error().description);
+            notSaved(copied.error().code, "the unreadable file couldn't be kept aside: " + copied.error().description);
             return;
         }
         foundation::log::notice("The unreadable settings file is kept as “" + aside.filename().string() + "”.");
         m_unreadableOnDisk = false;
     }
     if (auto written = foundation::writeFileAtomically(*m_file, *text); !written) {
-        foundation::log::notice("Settings not saved: " + written.error().description);
+        notSaved(written.error().code, written.error().description);
         return;
     }
+    m_saveProblem.reset();
     m_lastContents = std::move(*text);
     // The folder or the file may have been made just now.
     if (m_watcher) watchFile();
+}
+
+void Defaults::notSaved(int code, const std::string& description) {
+    foundation::log::notice("Settings not saved: " + description);
+    const bool untold = !m_saveProblem;
+    const std::string cause = code != 0 ? std::generic_category().message(code) : description;
+    m_saveProblem = "Couldn't write “" + m_file->filename().string() + "” in " +
+                    foundation::homeAbbreviated(m_file->parent_path()) + ": " + cause +
+                    ". Changes apply until Kestrel Capture quits.";
+    if (untold) emit saveFailed(QString::fromStdString(*m_saveProblem));
 }
 
 }  // namespace platform

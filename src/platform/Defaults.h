@@ -64,6 +64,10 @@ public:
     // Why the settings file was left unread at load, as a sentence for the user naming the
     // cause and where the old file is kept; nothing when it read (or there was none).
     const std::optional<std::string>& loadProblem() const { return m_loadProblem; }
+    // Why the latest change couldn't be written to the file, as a sentence for the user naming
+    // the file and the cause; nothing once a write succeeds. The changes stay in use for the
+    // run either way.
+    const std::optional<std::string>& saveProblem() const { return m_saveProblem; }
 
     // Reads the file again when it was changed by someone else since it was last read or
     // written here: the values it holds replace the stored ones, and changed() is emitted for
@@ -96,6 +100,9 @@ signals:
     // has had its changed() already). What the program applies once (the look, the shortcut)
     // is applied again on it.
     void changedOnDisk(const QStringList& keys);
+    // A change couldn't be written to the file, with saveProblem()'s sentence. Emitted for the
+    // first failure only, and again after a write has succeeded since.
+    void saveFailed(const QString& problem);
 
 private:
     using Stored = std::map<std::string, Value, std::less<>>;
@@ -104,6 +111,9 @@ private:
     void persist();
     // Logs a read of `key` from a thread other than the one the store lives on.
     void checkThread(std::string_view key) const;
+    // Logs a write that failed (`code`: its errno, 0 when none) and keeps the sentence for
+    // the user; the first failure since the last good write is told through saveFailed.
+    void notSaved(int code, const std::string& description);
     // The settings the text holds, or nothing when it is no settings object.
     static std::optional<Stored> parseStored(const std::string& text);
 
@@ -117,6 +127,7 @@ private:
     Stored m_stored;
     std::map<std::string, Value, std::less<>> m_registered;
     std::optional<std::string> m_loadProblem;
+    std::optional<std::string> m_saveProblem;
 };
 
 }  // namespace platform

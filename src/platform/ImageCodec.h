@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -38,6 +39,10 @@ struct EncodeOptions {
     // 0 (smallest) to 1 (best); ignored by lossless formats. Absent: the encoder's own default.
     std::optional<double> lossyQuality;
 };
+
+// The most pixels a picture the program makes may have (a scrolling capture stops growing
+// there), and so the most a picture it opens may have: one past it is refused as too large.
+inline constexpr std::int64_t kLargestPicturePixels = 120'000'000;
 
 // Reads and writes picture files. Works on the calling thread and keeps no state between
 // calls, so it may be used from any thread.

@@ -33,6 +33,42 @@ protected:
         EXPECT_TRUE(image.save(QString::fromStdString(file.string()), "PNG"));
         return file;
     }
+    // A PNG file of `width` × `height` pixels that is all one colour.
+    fs::path plainPicture(const char* name, int width, int height) {
+        const fs::path file = root() / "pictures" / name;
+        fs::create_directories(file.parent_path());
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        EXPECT_TRUE(image.save(QString::fromStdString(file.string()), "PNG"));
+        return file;
+    }
+    // A PNG file whose header says `width` × `height` and that holds no pixels.
+    fs::path pngHeader(const char* name, quint32 width, quint32 height) {
+        const auto crc32 = [](const QByteArray& bytes) {
+            quint32 crc = 0xFFFFFFFFu;
+            for (const char byte : bytes) {
+                crc ^= quint8(byte);
+                for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            }
+            return ~crc;
+        };
+        const auto bigEndian = [](quint32 value) {
+            const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+            return QByteArray(bytes, 4);
+        };
+        const auto chunk = [&](const QByteArray& typeAndData) {
+            return bigEndian(quint32(typeAndData.size() - 4)) + typeAndData + bigEndian(crc32(typeAndData));
+        };
+        // Width, height, 8 bits a channel, RGB, then the standard compression, filter and no
+        // interlace; the pixel data starts, empty, where a decoder would read on.
+        const QByteArray bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) +
+                                 chunk("IHDR" + bigEndian(width) + bigEndian(height) + QByteArray::fromHex("0802000000")) +
+                                 chunk("IDAT") + chunk("IEND");
+        const fs::path file = root() / "pictures" / name;
+        fs::create_directories(file.parent_path());
+        writeFile(file, bytes.toStdString());
+        return file;
+    }
     static QUrl url(const fs::path& file) { return QUrl::fromLocalFile(QString::fromStdString(file.string())); }
     static void waitUntil(const std::function<bool()>& done) {
         // A guard against a hang, not a timing check.
@@ -55,6 +91,9 @@ TEST_F(LibraryModuleTest, OpenedFilesThatArentImportedAreNamedInANotice) {
     writeFile(notes, "notes");
     const fs::path text = root() / "pictures" / "notes.txt";
     writeFile(text, "notes");
+    // Taller than Qt's own cap on a decoded picture lets through (128 MB of pixels).
+    const fs::path tall = plainPicture("tall.png", 1920, 18000);
+    const fs::path huge = pngHeader("huge.png", 20000, 20000);
 
     struct Case {
         const char* name;
@@ -69,6 +108,10 @@ TEST_F(LibraryModuleTest, OpenedFilesThatArentImportedAreNamedInANotice) {
         {"a picture cut short", {cut}, "Couldn't open the picture",
          "“cut.png” is cut short or damaged, so it can't be opened as a picture.", 0},
         {"no picture by its name", {text}, "Couldn't open the picture", "“notes.txt” isn't a picture.", 0},
+        {"a tall picture", {tall}, nullptr, nullptr, 1},
+        {"past the largest picture", {huge}, "Couldn't open the picture",
+         "“huge.png” is too large to open: 20000 × 20000 pixels is more than the 120 megapixels a picture may have.",
+         0},
         {"missing", {root() / "gone.png"}, "Couldn't open the picture",
          "Couldn't read “gone.png”: No such file or directory", 0},
         {"several", {notes, whole, text}, "Couldn't open 2 files",

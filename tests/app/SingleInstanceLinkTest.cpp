@@ -84,6 +84,30 @@ TEST_F(SingleInstanceLinkTest, AfterStopListeningALaterStartIsTheFirst) {
     EXPECT_EQ(forwardWhileServing(socket, {}), Result::delivered);
 }
 
+// Two starts at the same moment both find nobody listening; the one that comes second to the
+// lock must leave the first one's socket alone and hand over to it.
+TEST_F(SingleInstanceLinkTest, AStartThatFindsTheLockTakenLeavesTheSocketAloneAndHandsOver) {
+    const fs::path socket = root() / "run" / "kc" / "instance";
+    SingleInstanceLink first;
+    std::vector<QStringList> received;
+    QObject::connect(&first, &SingleInstanceLink::argumentsReceived,
+                     [&](const QStringList& arguments) { received.push_back(arguments); });
+    ASSERT_TRUE(first.listen(socket));
+
+    SingleInstanceLink second;
+    EXPECT_FALSE(second.listen(socket));
+    EXPECT_EQ(forwardWhileServing(socket, {"kestrelcapture://library"}), Result::delivered);
+    EXPECT_EQ(second.forwardOrListen(socket, {"kestrelcapture://capture"}), Result::delivered);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return received.size() >= 2; }));
+    EXPECT_EQ(received[0], QStringList{"kestrelcapture://library"});
+    EXPECT_EQ(received[1], QStringList{"kestrelcapture://capture"});
+
+    // Once the first has stopped, the next start becomes the instance.
+    first.stopListening();
+    EXPECT_EQ(second.forwardOrListen(socket, {}), Result::noInstance);
+    EXPECT_EQ(forwardWhileServing(socket, {}), Result::delivered);
+}
+
 TEST_F(SingleInstanceLinkTest, ManyStartsAtOnceAreAnsweredWhileTheMainThreadIsBusy) {
     const fs::path socket = root() / "run" / "kc" / "instance";
     SingleInstanceLink link;

@@ -16,14 +16,9 @@
 #     kept copy, with a notice that it is not in History.
 # Set KC_SHOTS to a folder to keep pictures of the alert, the Studio, the notices and the card.
 set -uo pipefail
-if [[ -z "${KC_OWN_MOUNTS:-}" ]]; then
-    # A mount namespace of its own (a user namespace too without root), so the small disk is
-    # seen by this script and what it starts alone.
-    own=(-m --propagation private)
-    ((EUID == 0)) || own=(-r "${own[@]}")
-    exec env KC_OWN_MOUNTS=1 unshare "${own[@]}" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# The small disk is seen by this script and what it starts alone.
+own_mount_namespace "$0" "$@"
 
 binary=$1
 passed=0

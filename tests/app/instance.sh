@@ -7,7 +7,12 @@
 #     first, which opens the Library exactly once, and the second process ends at once;
 #     "kestrelcapture://snap" does nothing; a start with nothing to open opens the Library;
 #  3. a first launch posts the first-run notice and opens no Library; the next launch opens it;
-#  4. a JPEG opened with the program is imported and handed to the editor; other files are not.
+#  4. a JPEG opened with the program is imported and handed to the editor; other files are not;
+#  5. a picture as tall as a long scrolling capture (1920 x 18000) opened with the program opens
+#     in its editor and the Library; one past the largest size a picture may have is refused as
+#     too large;
+#  6. two starts at the same moment, 20 times over: each time one stays the instance and the
+#     other hands over to it and ends.
 # Set KC_SHOTS to a folder to keep pictures of the screen along the way.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -32,8 +37,6 @@ our_windows() { xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/d
 library_opens() { grep -c '^Library opened$' "$home/stderr"; }
 # True once the Library has opened at least $1 times.
 library_opened() { (($(library_opens) >= $1)); }
-# True once the history holds an imported JPEG.
-jpeg_imported() { compgen -G "$home/data/Zephyrsnap/History/*.jpg" >/dev/null; }
 
 
 
@@ -153,8 +156,10 @@ if ! start; then
     problem="didn't come up"
 else
     [[ $(library_opens) -eq 0 ]] || problem="the first launch opened the Library"
-    grep -q '"showsDockIcon":false' "$home/config/kestrelcapture/settings.json" ||
-        problem="the first launch didn't store showsDockIcon false"
+    # The socket answers from its own thread as soon as it listens, which may be before the
+    # launch has stored anything: the setting is waited for.
+    stores_no_dock_icon() { grep -q '"showsDockIcon":false' "$home/config/kestrelcapture/settings.json" 2>/dev/null; }
+    poll 100 stores_no_dock_icon || problem="the first launch didn't store showsDockIcon false"
     poll 50 our_windows >/dev/null || problem="no first-run notice on screen"
     shoot 3-first-run-notice
     stop || problem="exit status $? after SIGTERM"
@@ -174,6 +179,20 @@ report "the next launch opens the Library" "$problem" "$home/stderr"
 # 4: pictures opened with the program ----------------------------------------------------------
 # The screenshot editor's window, titled by the file's stem.
 editor_shows() { xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; }
+# True once the history holds a picture with the extension $1.
+imported() { compgen -G "$home/data/Zephyrsnap/History/*.$1" >/dev/null; }
+# Waits for the picture with the extension $1 to be copied into the history and its copy to
+# open in an editor window; nonzero with $problem set otherwise ($2 names the picture).
+opened_in_editor() {
+    poll 100 imported "$1"
+    local copies=("$home/data/Zephyrsnap/History"/*."$1")
+    if [[ ! -f "${copies[0]}" ]]; then
+        problem="$2 wasn't imported into the history within 10 s"
+        return 1
+    fi
+    poll 100 editor_shows "$(basename "${copies[0]}" ".$1")" ||
+        { problem="the history copy of $2 wasn't opened in an editor window within 10 s"; return 1; }
+}
 new_home
 problem=""
 mkdir -p "$home/pictures"
@@ -191,12 +210,8 @@ cd - >/dev/null || exit 1
 if [[ $started -ne 0 ]]; then
     problem="didn't come up"
 else
-    poll 100 jpeg_imported
-    copies=("$home/data/Zephyrsnap/History"/*.jpg)
-    if [[ ! -f "${copies[0]}" ]]; then
-        problem="the JPEG wasn't imported into the history within 10 s"
-    elif ! poll 100 editor_shows "$(basename "${copies[0]}" .jpg)"; then
-        problem="the history copy wasn't opened in an editor window within 10 s"
+    if ! opened_in_editor jpg "the JPEG"; then
+        :
     elif ! poll 100 settled; then
         problem="stopped answering after the import"
     elif [[ $(ls "$home/data/Zephyrsnap/History" | wc -l) -ne 1 ]]; then
@@ -209,6 +224,91 @@ else
     stop || problem="exit status $? after SIGTERM"
 fi
 report "a picture opened with the program is imported; other files are ignored or refused" "$problem" "$home/stderr"
+
+# 5: large pictures opened with the program ----------------------------------------------------
+# A PNG of $2 x $3 pixels at $1, bands of colour down it; with "header" as $4 its pixel data is
+# left out (only its size is read before it is refused).
+write_png() {
+    python3 - "$@" <<'PYTHON'
+import struct, sys, zlib
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+header_only = len(sys.argv) > 4
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+with open(path, "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+    pixels = zlib.compressobj(1)
+    data = b""
+    if not header_only:
+        bands = [b"\0" + bytes((band, 255 - band, 128)) * width for band in range(0, 256, 16)]
+        parts = [pixels.compress(bands[y * len(bands) // height]) for y in range(height)]
+        data = b"".join(parts) + pixels.flush()
+    out.write(chunk(b"IDAT", data) + chunk(b"IEND", b""))
+PYTHON
+}
+new_home
+problem=""
+mkdir -p "$home/pictures"
+write_png "$home/pictures/tall.png" 1920 18000 && write_png "$home/pictures/huge.png" 20000 20000 header ||
+    problem="the pictures could not be made"
+if [[ -z "$problem" ]] && ! start "$home/pictures/tall.png" "$home/pictures/huge.png"; then
+    problem="didn't come up"
+elif [[ -z "$problem" ]]; then
+    if ! opened_in_editor png "the tall picture"; then
+        :
+    elif [[ $(ls "$home/data/Zephyrsnap/History" | wc -l) -ne 1 ]]; then
+        problem="the picture past the largest size was imported"
+    elif ! grep -qF "“huge.png” is too large to open: 20000 × 20000 pixels is more than the 120 megapixels a picture may have." "$home/stderr"; then
+        problem="the picture past the largest size wasn't refused as too large"
+    fi
+    shoot 5-tall-picture-editor
+    if [[ -z "$problem" ]]; then
+        later_start kestrelcapture://library
+        poll 50 library_opened 1 || problem="the Library didn't open"
+        shoot 5-tall-picture-library
+    fi
+    stop || problem="exit status $? after SIGTERM"
+fi
+report "a tall picture opens in its editor and the Library; one past the largest size is refused as too large" "$problem" "$home/stderr"
+
+# 6: two starts at the same moment --------------------------------------------------------------
+new_home
+echo '{"surfacePlacement":"notch"}' >"$home/config/kestrelcapture/settings.json"
+# True once one of the processes $1 and $2 has ended.
+one_gone() { gone "$1" || gone "$2"; }
+problem=""
+for ((round = 1; round <= 20; round++)); do
+    $(program) --background >/dev/null 2>>"$home/stderr" &
+    first=$!
+    $(program) --background >/dev/null 2>>"$home/stderr" &
+    second=$!
+    if ! poll 100 one_gone "$first" "$second"; then
+        problem="round $round: both starts stayed running"
+    else
+        ended=$first survivor=$second
+        gone "$first" || { ended=$second survivor=$first; }
+        wait "$ended"
+        status=$?
+        pid=$survivor
+        if [[ $status -ne 0 ]]; then
+            problem="round $round: the start that ended had status $status"
+        elif ! poll 100 settled; then
+            problem="round $round: no instance answered"
+        elif gone "$survivor"; then
+            problem="round $round: neither start stayed running"
+        fi
+    fi
+    kill -s TERM "$first" "$second" 2>/dev/null
+    poll 100 gone "$first"
+    poll 100 gone "$second"
+    for each in "$first" "$second"; do
+        gone "$each" || kill -s KILL "$each" 2>/dev/null
+        wait "$each" 2>/dev/null
+    done
+    pid=""
+    [[ -n "$problem" ]] && break
+done
+report "two starts at the same moment leave one instance, 20 times over" "$problem" "$home/stderr"
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -306,6 +306,16 @@ movie_longer_than() {
     awk -v seconds="${seconds:-0}" -v least="$2" 'BEGIN { exit !(seconds + 0 > least) }'
 }
 
+# Runs the script again in a mount namespace of its own (a user namespace too without root),
+# so what it mounts is seen by it and what it starts alone: `own_mount_namespace "$0" "$@"`
+# before anything else. Returns in the new namespace.
+own_mount_namespace() {
+    [[ -n "${KC_OWN_MOUNTS:-}" ]] && return 0
+    local own=(-m --propagation private)
+    ((EUID == 0)) || own=(-r "${own[@]}")
+    exec env KC_OWN_MOUNTS=1 unshare "${own[@]}" bash "$@"
+}
+
 # --- the frame of a desktop test script -------------------------------------------------------
 # `desktop_script_start TOOL...` makes $root, a fresh folder removed at exit, and ends the script
 # through its own finish() (define it first) unless it runs on an X display with every tool named.

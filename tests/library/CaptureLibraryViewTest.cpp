@@ -1043,6 +1043,10 @@ TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {
     QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_view.get(), &drop);
     EXPECT_FALSE(m_view->isDropTargeted());
+    // The drop returns before the file is entered: the copy runs off the main thread, and the
+    // notice says so meanwhile.
+    EXPECT_EQ(m_view->noticeText(), "Adding\u2026");
+    EXPECT_TRUE(m_history->items().empty());
     waitUntil([this] { return !m_model->operationTitle(); });
     EXPECT_EQ(m_history->items().size(), 1u);
     EXPECT_EQ(m_model->statusMessage(), "Added to the Library");

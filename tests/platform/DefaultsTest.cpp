@@ -1,5 +1,6 @@
 #include "platform/Defaults.h"
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Json.h"
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 #include "support/WaitUntil.h"
@@ -254,6 +257,42 @@ TEST_F(DefaultsTest, AFileEditedWhileRunningIsReadAgainAndNeverOverwritten) {
     }
     EXPECT_EQ(aside, std::vector<std::string>{"{ \"exportFormat\": "});
     EXPECT_EQ(Defaults(settingsFile()).string("exportFormat"), "png");
+}
+
+TEST_F(DefaultsTest, AFileThatCantBeWrittenIsToldOnceAndTheChangesStayForTheRun) {
+    Defaults(settingsFile()).setString("exportFormat", "png");
+    Defaults defaults(settingsFile());
+    std::vector<QString> told;
+    QObject::connect(&defaults, &Defaults::saveFailed, [&](const QString& problem) { told.push_back(problem); });
+    const auto failWrites = [](bool fail) {
+        foundation::failWritesForTesting(fail ? std::optional(std::pair{foundation::WriteStep::rename, EPERM})
+                                              : std::nullopt);
+    };
+
+    failWrites(true);
+    defaults.setString("exportFormat", "jpeg");
+    defaults.setBool("playSounds", false);
+    failWrites(false);
+    ASSERT_EQ(told.size(), 1u) << "told once, not for every change";
+    const std::string expected = "Couldn't write “settings.json” in " +
+                                 foundation::homeAbbreviated(settingsFile().parent_path()) +
+                                 ": Operation not permitted. Changes apply until Kestrel Capture quits.";
+    EXPECT_EQ(told[0].toStdString(), expected);
+    EXPECT_EQ(defaults.saveProblem(), expected);
+    EXPECT_EQ(defaults.string("exportFormat"), "jpeg") << "in use for the run";
+    EXPECT_FALSE(defaults.boolValue("playSounds"));
+    EXPECT_EQ(Defaults(settingsFile()).string("exportFormat"), "png") << "the file is as it was";
+
+    // The next change that can be written saves them all; a later failure is told again.
+    defaults.setInteger("captureDelay", 1);
+    EXPECT_EQ(defaults.saveProblem(), std::nullopt);
+    Defaults reread(settingsFile());
+    EXPECT_EQ(reread.string("exportFormat"), "jpeg");
+    EXPECT_TRUE(reread.hasStoredValue("playSounds"));
+    failWrites(true);
+    defaults.setInteger("captureDelay", 2);
+    failWrites(false);
+    EXPECT_EQ(told.size(), 2u);
 }
 
 TEST_F(DefaultsTest, InMemoryStoreWritesNoFile) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <initializer_list>
 #include <system_error>
 #include <vector>
@@ -257,7 +258,18 @@ std::expected<QImage, ImageCodecError> downsampledWithQt(QIODevice& device, cons
                   limit);
 }
 
+// The widest pixels a reader decodes to: RGBA with 16 bits a channel.
+constexpr std::int64_t kWidestPixelBytes = 8;
+constexpr int kReadAllocationLimitMB =
+    int((kLargestPicturePixels * kWidestPixelBytes + (std::int64_t(1) << 20) - 1) >> 20);
+
 }  // namespace
+
+QtImageCodec::QtImageCodec() {
+    // Process-wide, written once: readers on other threads only ever see one value change.
+    static std::once_flag allowed;
+    std::call_once(allowed, [] { QImageReader::setAllocationLimit(kReadAllocationLimitMB); });
+}
 
 std::optional<PicturePixelSize> QtImageCodec::pixelSize(const fs::path& file) const {
     QFile device(qtPath(file));

@@ -8,6 +8,10 @@ namespace platform {
 // reading) through libheif with its HEVC encoder.
 class QtImageCodec final : public ImageCodec {
 public:
+    // Lets every image reader of the process decode pictures of up to kLargestPicturePixels,
+    // 16 bits a channel included, past Qt's own cap (128 MB of pixels, a 1920 × 18000 picture).
+    QtImageCodec();
+
     [[nodiscard]] std::optional<ImageFormat> formatOfFile(
         const std::filesystem::path& file) const override;
     [[nodiscard]] std::expected<void, ImageCodecError> reencode(
