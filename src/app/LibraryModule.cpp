@@ -80,7 +80,8 @@ void LibraryModule::openImageFiles(const std::vector<QUrl>& files,
             continue;
         }
         // A failed import is printed by the store too.
-        if (auto imported = m_history.addScreenshot(file)) {
+        if (auto imported = m_history.enterImportedFile(
+                library::ScreenshotHistoryStore::namedAfterSource(library::ScreenshotHistoryStore::copyScreenshotIn(file), file))) {
             open(*imported);
         } else {
             refused.push_back(imported.error().description);

@@ -113,7 +113,7 @@ void CaptureLibraryActions::perform(CaptureLibraryAction action) {
         case CaptureLibraryAction::rename:
             if (!single) return;
             // The text first: the field opens as the item is set, with the text there is then.
-            m_model.setRenameText(QString::fromStdString(item.name));
+            m_model.setRenameText(QString::fromStdString(renameStartText(item)));
             m_model.setRenamingItem(item);
             return;
         case CaptureLibraryAction::copy:
@@ -280,12 +280,18 @@ void CaptureLibraryActions::uploadAndCopyLink(const CaptureLibraryItem& item, bo
     }
 }
 
+std::string CaptureLibraryActions::renameStartText(const CaptureLibraryItem& item) {
+    // A capture never named has its file's name: the field offers it without the extension,
+    // which would otherwise stay in the name and in every copy named after it.
+    return item.name == item.fileURL.filename().string() ? item.fileURL.stem().string() : item.name;
+}
+
 void CaptureLibraryActions::commitRename() {
     const auto item = m_model.renamingItem();
     if (!item) return;
     m_model.setRenamingItem(std::nullopt);
     const std::string name = trimmed(m_model.renameText());
-    if (name.empty() || name == item->name) return;
+    if (name.empty() || name == item->name || name == renameStartText(*item)) return;
     if (item->session) {
         item->session->renameProject(name);
         m_services.host.reloadRecordingProjects();
@@ -408,8 +414,10 @@ void CaptureLibraryActions::importNext(std::shared_ptr<ImportRun> run) {
         foundation::runOffMain(
             {*m_fileQueue, m_services.poster, m_lifetime.handle(), m_importCancel},
             [&history = m_services.history, file, kind](const foundation::CancellationToken& cancel) {
-                return kind == DroppedFileKind::video ? history.copyVideoIn(file, false, cancel)
-                                                      : ScreenshotHistoryStore::copyScreenshotIn(file, cancel);
+                return ScreenshotHistoryStore::namedAfterSource(
+                    kind == DroppedFileKind::video ? history.copyVideoIn(file, false, cancel)
+                                                   : ScreenshotHistoryStore::copyScreenshotIn(file, cancel),
+                    file);
             },
             [this, run, file](std::expected<ScreenshotHistoryStore::ImportedFile, HistoryError> copied) {
                 // Only what the store took counts: a copy that failed isn't in the Library.

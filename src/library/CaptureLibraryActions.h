@@ -65,6 +65,9 @@ public:
     // Runs the action on the selected items; ignored while a long action runs.
     void perform(CaptureLibraryAction action);
     // Stores the name typed in the rename field, trimmed; an empty or unchanged one is dropped.
+    // What the name field starts with when `item` is renamed; committed unchanged it renames
+    // nothing.
+    static std::string renameStartText(const CaptureLibraryItem& item);
     void commitRename();
 
     // Calls `finish` once, with none or an error sentence for the user.

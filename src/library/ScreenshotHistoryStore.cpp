@@ -323,6 +323,12 @@ std::expected<ScreenshotHistoryStore::ImportedFile, HistoryError> ScreenshotHist
     return imported;
 }
 
+std::expected<ScreenshotHistoryStore::ImportedFile, HistoryError> ScreenshotHistoryStore::namedAfterSource(
+    std::expected<ImportedFile, HistoryError> imported, const fs::path& source) {
+    if (imported && !source.stem().empty()) imported->item.displayName = source.stem().string();
+    return imported;
+}
+
 std::expected<fs::path, HistoryError> ScreenshotHistoryStore::enterImportedFile(
     std::expected<ImportedFile, HistoryError> imported) {
     if (!imported) {

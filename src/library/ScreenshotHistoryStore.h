@@ -105,6 +105,10 @@ public:
         const fs::path& source, bool isMotion, const foundation::CancellationToken& cancel = {}) const;
     [[nodiscard]] std::expected<fs::path, HistoryError> enterImportedFile(
         std::expected<ImportedFile, HistoryError> imported);
+    // A file the user brings in (dropped on the Library, opened with the program) keeps its own
+    // name as the capture's name, where its copy in History takes a name of the history's.
+    static std::expected<ImportedFile, HistoryError> namedAfterSource(
+        std::expected<ImportedFile, HistoryError> imported, const fs::path& source);
     // Enters a finished recording that stays in its session folder; once per folder. Returns
     // the recording's movie. Only a save can fail, and the row stays in the list then.
     [[nodiscard]] std::expected<fs::path, HistoryError> addRecording(const fs::path& sessionURL);

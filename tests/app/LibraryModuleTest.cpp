@@ -135,6 +135,10 @@ TEST_F(LibraryModuleTest, OpenedFilesThatArentImportedAreNamedInANotice) {
         EXPECT_EQ(notice->detail, c.detail);
         EXPECT_EQ(notice->detailLines, 2);
     }
+    // An opened picture keeps its own name in the Library.
+    const auto& items = modules().library.history().items();
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& item) { return item.displayName == "whole"; }));
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& item) { return item.displayName == "tall"; }));
 }
 
 // The Library model as the module builds it follows the recording projects as it follows the

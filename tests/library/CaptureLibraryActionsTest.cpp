@@ -474,6 +474,16 @@ TEST_F(CaptureLibraryActionsTest, RenameTrimsAndDropsAnUnchangedName) {
     refreshAndWait();
     const std::string shotName = itemNamed(shot.filename().string()).name;
 
+    // A capture never named offers its file's name without the extension, and taken as it is
+    // that renames nothing.
+    m_model->setSelection({itemNamed(shotName).id});
+    m_actions->perform(CaptureLibraryAction::rename);
+    EXPECT_EQ(m_model->renameText().toStdString(), itemNamed(shotName).fileURL.stem().string());
+    EXPECT_EQ(shotName, itemNamed(shotName).fileURL.filename().string());
+    m_actions->commitRename();
+    EXPECT_EQ(m_history->items().front().displayName, std::nullopt);
+    EXPECT_EQ(m_model->statusMessage(), std::nullopt);
+
     rename(shotName, "  Holiday \n");
     EXPECT_EQ(m_model->renamingItem(), std::nullopt);
     EXPECT_EQ(m_history->items().front().displayName, "Holiday");

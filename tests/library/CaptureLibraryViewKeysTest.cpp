@@ -77,11 +77,12 @@ void pressKey(QWidget& widget, int key) {
     QCoreApplication::sendEvent(&widget, &press);
 }
 
-// Rename opens on the capture's own name every time: after another capture was renamed, and on
-// the first Rename of a run alike. Return stores what was typed.
+// Rename opens on the capture's own name every time (a file's name without its extension):
+// after another capture was renamed, and on the first Rename of a run alike. Return stores what
+// was typed.
 TEST_F(CaptureLibraryViewKeysTest, RenameStartsFromTheCapturesOwnName) {
     show(fourKinds());
-    for (const auto& [id, name] : {std::pair{"A", "shot.png"}, {"B", "X.GIF"}, {"M", "motion.mp4"}, {"A", "shot.png"}}) {
+    for (const auto& [id, name] : {std::pair{"A", "shot"}, {"B", "X"}, {"M", "motion"}, {"A", "shot"}}) {
         SCOPED_TRACE(id);
         m_model->setSelection({id});
         ASSERT_TRUE(m_view->handleKey(Qt::Key_Return, Qt::NoModifier));

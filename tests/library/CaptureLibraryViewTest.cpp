@@ -1048,8 +1048,10 @@ TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {
     EXPECT_EQ(m_view->noticeText(), "Adding\u2026");
     EXPECT_TRUE(m_history->items().empty());
     waitUntil([this] { return !m_model->operationTitle(); });
-    EXPECT_EQ(m_history->items().size(), 1u);
+    ASSERT_EQ(m_history->items().size(), 1u);
     EXPECT_EQ(m_model->statusMessage(), "Added to the Library");
+    // The dropped file keeps its name in the Library.
+    EXPECT_EQ(m_history->items().front().displayName, "drop");
 
     // A local file of another kind is taken as a drop and refused with the error pill.
     const fs::path notes = root() / "notes.txt";
