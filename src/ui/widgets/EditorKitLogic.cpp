@@ -137,6 +137,19 @@ std::string sliderDisplayText(double value, SliderRange range, const SliderForma
     return std::to_string(static_cast<int>(percent)) + "%";
 }
 
+std::string sliderAccessibleValue(double value, SliderRange range, const SliderFormatter& format) {
+    if (format) return format(value);
+    const double percent = std::round(clampedFraction(value, range) * 100);
+    return std::to_string(static_cast<int>(percent)) + " percent";
+}
+
+double sliderStepped(double value, SliderRange range, int direction) {
+    const double step = (range.hi - range.lo) / 20;
+    if (direction > 0) return std::min(value + step, range.hi);
+    if (direction < 0) return std::max(value - step, range.lo);
+    return value;
+}
+
 bool sliderIsAtDefault(double value, double defaultValue) {
     return std::fabs(value - defaultValue) < kSliderDefaultTolerance;
 }

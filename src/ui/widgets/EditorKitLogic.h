@@ -61,6 +61,11 @@ inline constexpr double kSliderDefaultTolerance = 0.0005;
 // text when one is given.
 std::string sliderDisplayText(double value, SliderRange range, const SliderFormatter& format);
 bool sliderIsAtDefault(double value, double defaultValue);
+// What a screen reader says for the value: the formatter's text, or the whole percent followed
+// by " percent" ("35 percent").
+std::string sliderAccessibleValue(double value, SliderRange range, const SliderFormatter& format);
+// The value one step up (`direction` +1) or down (−1): a twentieth of the range, held to it.
+double sliderStepped(double value, SliderRange range, int direction);
 // A typed number read on the display scale of the bounds (a typed 50 with the percent
 // display is the middle), clamped to the range; nothing when the text holds no number.
 std::optional<double> sliderTypedValue(std::string_view typed, SliderRange range,
