@@ -541,6 +541,9 @@ void NotchSettingsView::buildAppPage(QWidget* form) {
         loginLayout->setSpacing(4);
         m_loginRow = new SettingsSwitchRow({"Open at login"}, loginColumn);
         m_loginRow->onChange = [this](bool on) { setLaunchAtLogin(on); };
+        // The page may be built long after the view was shown (its rail row clicked): the switch
+        // starts from the autostart entry, not from off.
+        refreshLaunchAtLogin();
         loginLayout->addWidget(m_loginRow);
         m_launchErrorLabel = new QLabel(loginColumn);
         m_launchErrorLabel->setFont(textFont(11, QFont::Normal));

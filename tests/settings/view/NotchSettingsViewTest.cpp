@@ -413,6 +413,21 @@ TEST_F(NotchSettingsViewTest, OpenAtLoginShowsTheRealStatusAndTheFailure) {
     EXPECT_TRUE(view->launchAtLogin());
 }
 
+// The notch's settings open on Capture and build App only when its row is chosen: the switch
+// on that page shows the autostart entry as it is then, as the window's App page does.
+TEST_F(NotchSettingsViewTest, OpenAtLoginReadsTheEntryOnAPageBuiltLater) {
+    m_loginStatus = LoginItemStatus::enabled;
+    auto view = notchView();
+    view->show();
+    ASSERT_EQ(view->page(SettingsSection::app), nullptr);
+    view->railRow(SettingsSection::app)->click();
+    ASSERT_NE(view->page(SettingsSection::app), nullptr);
+    SettingsSwitchRow* login = view->page(SettingsSection::app)->findChildren<SettingsSwitchRow*>().front();
+    EXPECT_EQ(login->labels().front()->text(), "Open at login");
+    EXPECT_TRUE(login->isOn());
+    EXPECT_TRUE(view->launchAtLogin());
+}
+
 TEST_F(NotchSettingsViewTest, DefaultLooksResetRunsOnceThenReadsDoneForAWhile) {
     EXPECT_EQ(embeddedView(SettingsSection::app)->resetLooksButton(), nullptr);  // no reset offered
     int resets = 0;
