@@ -422,6 +422,7 @@ void NotchSettingsView::buildSavingPage(QWidget* form) {
 
     m_format = new NotchChoice({QStringLiteral("PNG"), QStringLiteral("JPG")});
     m_format->setReduceMotion(m_services.reduceMotion);
+    m_format->setAccessibleName(QStringLiteral("Format"));
     m_format->onSelect = [this](int index) {
         write(m_services.defaults, exportFormat,
               index == 1 ? ScreenshotExportFormat::jpeg : ScreenshotExportFormat::png);
@@ -566,6 +567,7 @@ void NotchSettingsView::buildAppPage(QWidget* form) {
 
     m_placement = new NotchChoice({QStringLiteral("Window"), QStringLiteral("Notch")});
     m_placement->setReduceMotion(m_services.reduceMotion);
+    m_placement->setAccessibleName(QStringLiteral("Library and Settings open in"));
     m_placement->onSelect = [this](int index) {
         write(m_services.defaults, surfacePlacement, index == 1 ? SurfacePlacement::notch : SurfacePlacement::window);
     };
