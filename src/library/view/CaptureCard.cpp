@@ -625,9 +625,14 @@ void CaptureCard::mouseDoubleClickEvent(QMouseEvent* event) {
 std::unique_ptr<QMenu> CaptureCard::makeActionMenu() {
     auto menu = std::make_unique<QMenu>(this);
     const auto add = [&](CaptureLibraryAction action, const QString& text) {
-        connect(menu->addAction(text), &QAction::triggered, this, [this, action] { emit actionRequested(action); });
+        QAction* item = menu->addAction(text);
+        connect(item, &QAction::triggered, this, [this, action] { emit actionRequested(action); });
+        return item;
     };
-    add(CaptureLibraryAction::edit, m_item.isPlayable() ? QStringLiteral("Play") : QStringLiteral("Edit"));
+    // The key that opens the selected capture from the grid.
+    QAction* open = add(CaptureLibraryAction::edit, m_item.isPlayable() ? QStringLiteral("Play") : QStringLiteral("Edit"));
+    open->setShortcut(kOpenCaptureKey);
+    open->setShortcutVisibleInContextMenu(true);
     add(CaptureLibraryAction::preview, QStringLiteral("Quick Look"));
     menu->addSeparator();
     add(CaptureLibraryAction::copy, QStringLiteral("Copy"));

@@ -10,12 +10,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "foundation/Log.h"
@@ -517,6 +520,10 @@ void CaptureLibraryView::actOnCard(const std::string& id, CaptureLibraryAction a
 bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & (Qt::MetaModifier | Qt::AltModifier)) return false;
     if (modifiers & Qt::ControlModifier) {
+        if (QKeySequence(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key))) == kOpenCaptureKey) {
+            m_actions.perform(CaptureLibraryAction::edit);
+            return true;
+        }
         switch (key) {
             case Qt::Key_A:
                 m_model.selectAll();
@@ -566,9 +573,44 @@ bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_Right:
             m_model.moveSelection(key == Qt::Key_Left ? -1 : 1, modifiers.testFlag(Qt::ShiftModifier));
             return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            // A row up or down: as many captures as the grid has columns.
+            const int row = std::max(1, m_grid->columns().count);
+            m_model.moveSelection(key == Qt::Key_Up ? -row : row, modifiers.testFlag(Qt::ShiftModifier));
+            return true;
+        }
+        case Qt::Key_Menu:
+            return openCardMenu();
+        case Qt::Key_F10:
+            return modifiers.testFlag(Qt::ShiftModifier) && openCardMenu();
         default:
             return false;
     }
+}
+
+bool CaptureLibraryView::openCardMenu() {
+    // The card's own menu, as a right click opens it: its items act on that capture alone, the
+    // first selected in grid order when there are several.
+    const std::vector<CaptureLibraryItem> selected = m_model.selectedItems();
+    if (selected.empty()) return false;
+    const std::string id = selected.front().id;
+    m_grid->scrollToItem(id);
+    QPointer<CaptureCard> card = m_grid->cardFor(id);
+    if (!card) return false;
+    // Opened once the key has been dealt with, not inside its delivery.
+    QTimer::singleShot(0, card, [card] {
+        const std::unique_ptr<QMenu> menu = card->makeActionMenu();
+        menu->exec(card->mapToGlobal(card->rect().center()));
+    });
+    return true;
+}
+
+bool CaptureLibraryView::keysGoToGrid() const {
+    // The window's own focus widget: the application's is another window's while this one is
+    // shown again but not yet active.
+    const QWidget* focus = window()->focusWidget();
+    return !focus || focus == window() || focus == this || focus == m_grid || m_grid->isAncestorOf(focus);
 }
 
 void CaptureLibraryView::updateSearchKeycap() {
@@ -618,6 +660,10 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
     if (target->window() != window() || isTextInput(target) || isTextInput(window()->focusWidget())) {
         return QWidget::eventFilter(watched, event);
     }
+    // A control the keyboard has reached (a filter, a button) takes its own Space, Return and
+    // arrows; the Library's commands with Ctrl, and Escape, work wherever the focus is.
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && key->key() != Qt::Key_Escape && !keysGoToGrid()) return QWidget::eventFilter(watched, event);
     return handleKey(key->key(), key->modifiers()) || QWidget::eventFilter(watched, event);
 }
 
