@@ -442,7 +442,8 @@ LibrarySelectionBar::LibrarySelectionBar(std::function<void(int)> pressed, QWidg
                                   .isSelected = [](int) { return false; },
                                   .press = [this](int button) { m_pressed(button); },
                                   .isEnabled = [this](int button) { return isButtonEnabled(button); },
-                                  .ringRadius = kCapsuleRadius});
+                                  .ringRadius = kCapsuleRadius,
+                                  .isAccentFilled = [](int button) { return button == done; }});
     setAccessibleName(QStringLiteral("Selection"));
 }
 

@@ -31,7 +31,7 @@ NewCaptureButton::NewCaptureButton(std::function<std::string()> shortcutText, QW
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAccessibleName(kTitle);
     // No click takes the keyboard from the grid; Tab reaches it.
-    ui::setAccessibleChoice(*this, {}, kHeight / 2.0);
+    ui::setAccessibleChoice(*this, {}, kHeight / 2.0, [] { return true; });
 }
 
 QString NewCaptureButton::shortcut() const {

@@ -319,7 +319,11 @@ void setAccessibleCells(QWidget* widget, AccessibleCells cells) {
                       if (!cell) return std::nullopt;
                       return shared->ringArea ? shared->ringArea(*cell) : QRectF(shared->rect(*cell));
                   },
-                  .radius = shared->ringRadius});
+                  .radius = shared->ringRadius,
+                  .onAccent = [widget, shared] {
+                      const std::optional<int> cell = keyboardCell(widget);
+                      return cell && shared->isAccentFilled && shared->isAccentFilled(*cell);
+                  }});
     dropEarlierElement(widget);
 }
 
@@ -341,7 +345,8 @@ std::optional<int> keyboardCell(const QWidget* widget) {
     return keys ? keys->current() : std::nullopt;
 }
 
-void setAccessibleChoice(QAbstractButton& button, std::function<bool()> isSelected, double ringRadius) {
+void setAccessibleChoice(QAbstractButton& button, std::function<bool()> isSelected, double ringRadius,
+                         std::function<bool()> isAccentFilled) {
     installFactory();
     if (isSelected) {
         choices().insert(&button, std::move(isSelected));
@@ -356,7 +361,8 @@ void setAccessibleChoice(QAbstractButton& button, std::function<bool()> isSelect
         button.setProperty(kReturnPresses, true);
         new ReturnPresses(button);
     }
-    KeyboardFocusRing::shared().setShape(button, {.area = {}, .radius = ringRadius});
+    KeyboardFocusRing::shared().setShape(button,
+                                         {.area = {}, .radius = ringRadius, .onAccent = std::move(isAccentFilled)});
 }
 
 }  // namespace ui

@@ -32,6 +32,8 @@ struct AccessibleCells {
     // it into a capsule or a circle). Unset: round the cell's rectangle.
     std::function<QRectF(int)> ringArea = {};
     double ringRadius = 6;
+    // A cell filled with the accent: the ring there takes the colour drawn on the accent.
+    std::function<bool(int)> isAccentFilled = {};
 };
 
 // Gives `widget` its cells; call it before anything asks the widget for its accessible
@@ -50,7 +52,9 @@ std::optional<int> keyboardCell(const QWidget* widget);
 // the keyboard and a screen reader meet it: a stop of Tab where Space or Return presses it,
 // handling its own keys inside an editor window, heard as "selected" while `isSelected` says so
 // (unset: a plain button). The focus ring takes the button's outline, with corners of
-// `ringRadius`.
-void setAccessibleChoice(QAbstractButton& button, std::function<bool()> isSelected = {}, double ringRadius = 6);
+// `ringRadius`, in the colour drawn on the accent while `isAccentFilled` says the button is
+// filled with it. Called again (by a subclass), the later call holds.
+void setAccessibleChoice(QAbstractButton& button, std::function<bool()> isSelected = {}, double ringRadius = 6,
+                         std::function<bool()> isAccentFilled = {});
 
 }  // namespace ui

@@ -65,7 +65,8 @@ protected:
         if (frame.isEmpty()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(tokens::accent.resolve(this), KeyboardFocusRing::kLineWidth));
+        const ColorToken& ink = ring.frameOnAccent() ? tokens::onAccent : tokens::accent;
+        painter.setPen(QPen(ink.resolve(this), KeyboardFocusRing::kLineWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(frame, ring.frameRadius(), ring.frameRadius());
     }
@@ -94,6 +95,11 @@ QRectF KeyboardFocusRing::frameRect() const {
     }
     constexpr double inset = kLineWidth / 2;
     return area.intersected(QRectF(m_target->rect())).adjusted(inset, inset, -inset, -inset);
+}
+
+bool KeyboardFocusRing::frameOnAccent() const {
+    const auto shape = m_target ? m_shapes.constFind(m_target.data()) : m_shapes.constEnd();
+    return shape != m_shapes.constEnd() && shape->onAccent && shape->onAccent();
 }
 
 double KeyboardFocusRing::frameRadius() const {

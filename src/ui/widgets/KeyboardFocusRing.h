@@ -33,9 +33,12 @@ public:
     // How the frame goes round a control: inside `area` (in the control's coordinates: the
     // cell the keyboard is on in a control that paints several; none: the whole control), with
     // corners of `radius` (held to half the frame's width and height).
+    // A control (or cell) filled with the accent wears the ring in the colour drawn on the
+    // accent instead, where the accent would not show.
     struct Shape {
         std::function<std::optional<QRectF>()> area;
         double radius = 6;
+        std::function<bool()> onAccent = {};
     };
     // Kept for `control` until it goes.
     void setShape(QWidget& control, Shape shape);
@@ -45,6 +48,8 @@ public:
     // the line); empty without a target.
     QRectF frameRect() const;
     double frameRadius() const;
+    // Whether the frame is drawn in the colour on the accent.
+    bool frameOnAccent() const;
 
     static constexpr double kLineWidth = 2.0;
 
