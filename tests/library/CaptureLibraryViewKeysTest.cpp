@@ -13,6 +13,7 @@
 #include "library/view/CaptureLibraryGrid.h"
 #include "library/view/LibrarySidebar.h"
 #include "support/PopupWatch.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 
 namespace library {
@@ -293,6 +294,32 @@ TEST_F(KeyboardOnlyTest, TheGridMovesByRowsOpensTheEditorAndItsMenu) {
         EXPECT_EQ(items.front(), QStringLiteral("Edit|Ctrl+O"));
         EXPECT_TRUE(items.contains(QStringLiteral("Rename|")));
     }
+}
+
+// A control that goes away with the keyboard on it hands the keyboard back to the grid, not on to
+// the first filter: the name field after a rename, and the selection bar after its Done.
+TEST_F(KeyboardOnlyTest, TheKeysComeBackToTheGridWhenTheirControlGoes) {
+    show(fourKinds());
+    ASSERT_TRUE(tabTo(&m_view->grid()));
+    m_model->setSelection({"A"});
+    key(Qt::Key_Return);
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(qobject_cast<QLineEdit*>(field), nullptr) << "Return opens the name field";
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), &m_view->grid());
+    key(Qt::Key_Space);
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_EQ(m_host.quickLooks.size(), 1u) << "Space previews again";
+
+    m_view->setSelecting(true);
+    const auto* bar = m_view->findChild<LibrarySelectionBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(tabTo(bar));
+    key(Qt::Key_End);
+    EXPECT_EQ(ui::keyboardCell(bar), LibrarySelectionBar::done);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(m_view->isSelecting());
+    EXPECT_EQ(QApplication::focusWidget(), &m_view->grid());
 }
 
 }  // namespace

@@ -351,6 +351,15 @@ void CaptureCard::setRenaming(bool renaming, const QString& text) {
     if (renaming == m_renaming && (!renaming || m_renameField->text() == text)) return;
     const bool started = renaming && !m_renaming;
     m_renaming = renaming;
+    if (!renaming && m_renameField->hasFocus()) {
+        // The keys go back to the grid the card stands in, not on to the next control.
+        for (QWidget* holder = parentWidget(); holder; holder = holder->parentWidget()) {
+            if (holder->focusPolicy() & Qt::ClickFocus) {
+                holder->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     m_renameField->setVisible(renaming);
     if (renaming && m_renameField->text() != text) m_renameField->setText(text);
     if (started) {

@@ -407,10 +407,12 @@ void CaptureLibraryView::updateToolbar() {
     m_notice->setPlaced(!capsule);
     // The counts follow the selection while their bars show, and leave with what they said.
     if (capsule) m_capsule->setCount(static_cast<int>(m_model.selection().size()));
+    if (!capsule) keepKeysInTheLibrary(m_capsule);
     m_capsuleShown->setShown(capsule);
     m_busy->setVisible(m_model.isLoading());
     m_selectButton->setSelecting(m_selecting);
     if (m_selecting) m_selectionBar->setCount(static_cast<int>(m_model.selection().size()));
+    if (!m_selecting) keepKeysInTheLibrary(m_selectionBar);
     m_selectionBar->setShown(m_selecting);
     fitToolbar();
     placeOverlays();
@@ -606,6 +608,11 @@ bool CaptureLibraryView::openCardMenu() {
     return true;
 }
 
+void CaptureLibraryView::keepKeysInTheLibrary(const QWidget* leaving) {
+    const QWidget* focus = window()->focusWidget();
+    if (focus && (focus == leaving || leaving->isAncestorOf(focus))) m_grid->setFocus(Qt::OtherFocusReason);
+}
+
 bool CaptureLibraryView::keysGoToGrid() const {
     // The window's own focus widget: the application's is another window's while this one is
     // shown again but not yet active.
@@ -669,6 +676,8 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
 
 void CaptureLibraryView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A window opened on the Library gives its keys to the grid, not to the first filter.
+    if (!window()->focusWidget()) m_grid->setFocus(Qt::OtherFocusReason);
     // The window and the notch share the model; the Library shown last says how it selects.
     m_model.setPicking(m_selecting);
     m_model.refresh();
