@@ -88,10 +88,25 @@ struct EditorShortcutGroup {
     std::string title;
     std::vector<EditorShortcut> shortcuts;
 };
-// The groups in one or two columns: each group (weighing its rows plus its title) goes to the
-// second column only while that one is strictly shorter.
+// The groups in up to `count` columns (two unless a screen is short of room): each group
+// (weighing its rows plus its title) goes to the shortest column, the first of the shortest
+// when they tie; columns left empty are dropped.
 std::vector<std::vector<EditorShortcutGroup>> shortcutColumns(
-    const std::vector<EditorShortcutGroup>& groups);
+    const std::vector<EditorShortcutGroup>& groups, std::size_t count = 2);
+// How a shortcuts sheet's columns fit the room a screen leaves them (width and height):
+// `columnsSize(n)` is their size in n columns. Two columns where they fit; on a screen too
+// short for two, the fewest of up to `most` that fit, as long as they are no wider than the
+// room; when none fits, as many as the width takes, and they scroll.
+struct ShortcutColumnsSize {
+    int width = 0;
+    int height = 0;
+};
+struct ShortcutColumnsFit {
+    std::size_t columns = 2;
+    bool scrolls = false;
+};
+ShortcutColumnsFit fitShortcutColumns(const std::function<ShortcutColumnsSize(std::size_t columns)>& columnsSize,
+                                      ShortcutColumnsSize room, std::size_t most = 4);
 // The caps of a keys string; repeated spaces make no empty cap.
 std::vector<std::string> keyCaps(std::string_view keys);
 
