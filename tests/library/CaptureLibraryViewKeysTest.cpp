@@ -226,13 +226,16 @@ protected:
     ulong m_time = 1000;
 };
 
-// From nothing focused, Tab reaches every filter, Settings, Select, the search field and the
-// grid, and the stop it reaches wears the ring. A filter takes its own Return, Space and
+// The window opens with the keys on the grid; from there Tab reaches every filter (the first
+// first), Settings, Select, the search field and the grid, and the stop it reaches wears the
+// ring. A filter takes its own Return, Space and
 // arrows: they choose it or move on, and never rename or preview a capture.
 TEST_F(KeyboardOnlyTest, TabReachesTheSidebarAndItsRowsTakeTheirOwnKeys) {
     show(fourKinds());
     m_model->setSelection({"A"});
     LibrarySidebar& sidebar = m_view->sidebar();
+    key(Qt::Key_Right);
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"B"}) << "before any Tab the keys are the grid's";
     std::vector<QWidget*> stops;
     for (int i = 0; i < 14; ++i) {
         key(Qt::Key_Tab);
@@ -240,6 +243,7 @@ TEST_F(KeyboardOnlyTest, TabReachesTheSidebarAndItsRowsTakeTheirOwnKeys) {
         EXPECT_EQ(ui::KeyboardFocusRing::shared().target(), QApplication::focusWidget());
         stops.push_back(QApplication::focusWidget());
     }
+    EXPECT_EQ(stops.front(), sidebar.row(0)) << "the first Tab goes to the first filter";
     const auto reached = [&](QWidget* stop) { return std::ranges::find(stops, stop) != stops.end(); };
     for (int row = 0; row <= LibrarySidebar::kSettingsRow; ++row) EXPECT_TRUE(reached(sidebar.row(row))) << row;
     EXPECT_TRUE(reached(&m_view->searchField()));

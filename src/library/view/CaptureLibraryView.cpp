@@ -166,6 +166,8 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
       m_topInset(topInset),
       m_options(std::move(options)) {
     setAcceptDrops(true);
+    // It holds the keys for the grid while no control has them; Tab never stops on it.
+    setFocusPolicy(Qt::ClickFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -676,8 +678,9 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
 
 void CaptureLibraryView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // A window opened on the Library gives its keys to the grid, not to the first filter.
-    if (!window()->focusWidget()) m_grid->setFocus(Qt::OtherFocusReason);
+    // A window opened on the Library gives its keys to the grid (through the view, which holds
+    // them while the grid may still be hidden behind the loading state), not to the first filter.
+    if (!window()->focusWidget()) setFocus(Qt::OtherFocusReason);
     // The window and the notch share the model; the Library shown last says how it selects.
     m_model.setPicking(m_selecting);
     m_model.refresh();
