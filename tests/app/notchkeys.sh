@@ -24,13 +24,7 @@ finish() {
     exit 1
 }
 desktop_script_start xdotool dbus-launch python3 convert tesseract icewm icewmbg
-eval "$(dbus-launch --sh-syntax)"
-helpers+=("$DBUS_SESSION_BUS_PID")
-editor_desktop || finish
-poll 100 selection_owned _NET_SYSTEM_TRAY_S0 || { problem="icewm's tray never took the tray selection"; finish; }
-settings="$root/config/kestrelcapture/settings.json"
-mkdir -p "$root/data/Zephyrsnap" "$(dirname "$settings")"
-echo '{"surfacePlacement": "notch"}' >"$settings"
+notch_desktop || finish
 mkdir -p "$history_folder"
 convert -size 800x500 xc:white "$history_folder/shot.png" || { problem="no History file"; finish; }
 cat >"$root/data/Zephyrsnap/history.json" <<'JSON'
@@ -40,15 +34,6 @@ JSON
 start_program_in_root --background || finish
 poll 100 tray_item >/dev/null || { problem="no tray item"; finish; }
 
-# The tray click that opens the home; waits until the home sheet stands still at the top.
-open_home() {
-    local x y w h
-    read -r _ x y w h <<<"$(tray_item)"
-    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-    settled_sheet || return 1
-    # The pointer away from the sheet, so no hover look changes what the rings are read from.
-    xdotool mousemove 960 900
-}
 # The sheet as it stands, in $root/$1.png, once two grabs in a row are the same.
 sheet_still() {
     local previous="" current i
