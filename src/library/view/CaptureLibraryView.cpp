@@ -208,6 +208,7 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
     headerRow->addStretch(1);
     m_settingsSections = new ui::LookChips({"Capture", "Saving", "Look", "App"}, 0, false, settingsHeader);
     m_settingsSections->setMaximumWidth(440);
+    m_settingsSections->setAccessibleName(QStringLiteral("Settings"));
     m_settingsSections->onSelect = [this](int index) {
         m_windowState.setPage(
             LibraryWindowState::Page::settingsPage(static_cast<LibraryWindowState::SettingsSection>(index)));
