@@ -227,6 +227,29 @@ settled_sheet() {
     poll 50 steady_for 300 notch_sheet || return 1
     sheet=$steady_output
 }
+# The desktop of the notch's scripts: a private session bus (ended at exit), the editor desktop
+# with icewm's tray up, and the Library and settings set to open in the notch (the settings file
+# in $settings). Nonzero with $problem set.
+notch_desktop() {
+    start_session_bus
+    helpers+=("$DBUS_SESSION_BUS_PID")
+    editor_desktop || return 1
+    poll 100 selection_owned _NET_SYSTEM_TRAY_S0 || { problem="icewm's tray never took the tray selection"; return 1; }
+    settings="$root/config/kestrelcapture/settings.json"
+    mkdir -p "$root/data/Zephyrsnap" "$(dirname "$settings")"
+    echo '{"surfacePlacement": "notch"}' >"$settings"
+}
+# The tray click that opens the notch home; waits until the home sheet stands still at the top
+# (its "id x y width height" in $sheet), then moves the pointer away from it, so no hover look
+# changes what is read from the sheet.
+open_home() {
+    local item x y w h
+    item=$(tray_item) || return 1
+    read -r _ x y w h <<<"$item"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+    settled_sheet || return 1
+    xdotool mousemove 960 900
+}
 # The settings in the notch, reached from the tray item: the notch home, its All Captures tab,
 # then that sheet's Settings tab (the tabs found by where the bar lays them out: 116 points into
 # the home's 760-wide bar, 188 into the Library sheet's 900). Nonzero with $problem set at the

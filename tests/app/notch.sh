@@ -24,13 +24,7 @@ finish() {
     exit 1
 }
 desktop_script_start xdotool gdbus dbus-launch python3 convert tesseract icewm icewmbg xcompmgr
-start_session_bus
-helpers+=("$DBUS_SESSION_BUS_PID")
-editor_desktop || finish
-poll 100 selection_owned _NET_SYSTEM_TRAY_S0 || { problem="icewm's tray never took the tray selection"; finish; }
-settings="$root/config/kestrelcapture/settings.json"
-mkdir -p "$root/data/Zephyrsnap" "$(dirname "$settings")"
-echo '{"surfacePlacement": "notch"}' >"$settings"
+notch_desktop || finish
 
 program() {
     echo env HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" \
@@ -43,14 +37,6 @@ start_program() {
     poll 100 tray_item >/dev/null || { problem="no tray item"; return 1; }
 }
 
-# The tray click that opens the home; waits until the home sheet stands still at the top.
-open_home() {
-    local item x y w h
-    item=$(tray_item) || return 1
-    read -r _ x y w h <<<"$item"
-    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-    settled_sheet
-}
 # Clicks the point $2 points right of the left edge of the sheet's content (which is $1 wide,
 # centred on the 1920-wide screen) and $3 down: the top bar's controls are small symbols and
 # key caps that OCR can't read, found by where the bar lays them out.

@@ -88,7 +88,7 @@ public:
     void exportableMovieURL(const fs::path& movie, std::function<void(std::expected<fs::path, std::string>)> done) override {
         done(movie);
     }
-    void openImageEditor(const fs::path&) override {}
+    void openImageEditor(const fs::path& file) override { editorsOpened.push_back(file); }
     void openRecordingEditor(const fs::path&) override {}
     void collapseNotch(std::function<void()> then) override { then(); }
     void runWithNotchRestored(std::function<void()> then) override { then(); }
@@ -98,6 +98,7 @@ public:
     std::optional<fs::path> chooseExportFolder(const std::string&) override { return std::nullopt; }
     void dismissPreviewCards(const fs::path&) override {}
     std::vector<fs::path> quickLooks;
+    std::vector<fs::path> editorsOpened;
 };
 
 class NullUploader final : public CaptureLibraryUploader {

@@ -11,6 +11,10 @@
 #include "CaptureLibraryViewFixture.h"
 #include "library/view/CaptureCard.h"
 #include "library/view/CaptureLibraryGrid.h"
+#include "library/view/LibrarySidebar.h"
+#include "support/PopupWatch.h"
+#include "ui/widgets/AccessibleCells.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 
 namespace library {
 namespace {
@@ -30,7 +34,7 @@ TEST_F(CaptureLibraryViewKeysTest, Keys) {
     for (const Case& c : {Case{"Backspace alone is not the Library's", Qt::Key_Backspace, Qt::NoModifier, false},
                           Case{"Escape goes on to the window", Qt::Key_Escape, Qt::NoModifier, false},
                           Case{"Alt never", Qt::Key_A, Qt::AltModifier | Qt::ControlModifier, false},
-                          Case{"Up isn't handled", Qt::Key_Up, Qt::NoModifier, false},
+                          Case{"F10 without Shift opens no menu", Qt::Key_F10, Qt::NoModifier, false},
                           Case{"Ctrl+F focuses the search", Qt::Key_F, Qt::ControlModifier, true}}) {
         EXPECT_EQ(m_view->handleKey(c.key, c.modifiers), c.handled) << c.why;
     }
@@ -195,6 +199,132 @@ TEST_F(CaptureLibraryViewKeysTest, SpaceBringsThePreviewedCardIntoView) {
     EXPECT_TRUE(grid.viewport()->rect().contains(inView));
     waitUntil([this] { return !m_model->operationTitle(); });
     EXPECT_EQ(m_host.quickLooks.size(), 1u);
+}
+
+// Keys as the window gets them: sent to the widget with the focus (the window's own when none
+// has it), each at a moment of its own, press then release.
+class KeyboardOnlyTest : public CaptureLibraryViewKeysTest {
+protected:
+    void SetUp() override {
+        CaptureLibraryViewKeysTest::SetUp();
+        ui::KeyboardFocusRing::shared().addWindow(m_view.get());
+        m_view->activateWindow();
+        waitUntil([this] { return m_view->isActiveWindow(); });
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : m_view.get();
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            event.setTimestamp(++m_time);
+            QCoreApplication::sendEvent(target, &event);
+        }
+    }
+    // Tab until `reached` has the focus; false when it never comes round.
+    bool tabTo(const QWidget* reached) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != reached; ++i) key(Qt::Key_Tab);
+        return QApplication::focusWidget() == reached;
+    }
+    ulong m_time = 1000;
+};
+
+// The window opens with the keys on the grid; from there Tab reaches every filter (the first
+// first), Settings, Select, the search field and the grid, and the stop it reaches wears the
+// ring. A filter takes its own Return, Space and
+// arrows: they choose it or move on, and never rename or preview a capture.
+TEST_F(KeyboardOnlyTest, TabReachesTheSidebarAndItsRowsTakeTheirOwnKeys) {
+    show(fourKinds());
+    m_model->setSelection({"A"});
+    LibrarySidebar& sidebar = m_view->sidebar();
+    key(Qt::Key_Right);
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"B"}) << "before any Tab the keys are the grid's";
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 14; ++i) {
+        key(Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(ui::KeyboardFocusRing::shared().target(), QApplication::focusWidget());
+        stops.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops.front(), sidebar.row(0)) << "the first Tab goes to the first filter";
+    const auto reached = [&](QWidget* stop) { return std::ranges::find(stops, stop) != stops.end(); };
+    for (int row = 0; row <= LibrarySidebar::kSettingsRow; ++row) EXPECT_TRUE(reached(sidebar.row(row))) << row;
+    EXPECT_TRUE(reached(&m_view->searchField()));
+    EXPECT_TRUE(reached(&m_view->grid()));
+    EXPECT_TRUE(std::ranges::any_of(stops, [](QWidget* stop) { return qobject_cast<LibrarySelectButton*>(stop); }));
+
+    ASSERT_TRUE(tabTo(sidebar.row(2)));
+    key(Qt::Key_Return);
+    EXPECT_EQ(m_model->filter(), CaptureLibraryFilter::recordings);
+    EXPECT_FALSE(m_model->renamingItem().has_value()) << "Return on a filter renames nothing";
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), sidebar.row(3)) << "Down goes on to the next filter";
+    key(Qt::Key_Space);
+    EXPECT_EQ(m_model->filter(), CaptureLibraryFilter::motion);
+    EXPECT_TRUE(m_host.quickLooks.empty()) << "Space on a filter previews nothing";
+    ASSERT_TRUE(tabTo(sidebar.row(LibrarySidebar::kSettingsRow)));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(m_windowState.page().showsCaptures());
+}
+
+// In the grid Up and Down move a row, Ctrl+O opens the selected capture in the editor, and the
+// menu key or Shift+F10 opens its menu, which shows that key beside Edit.
+TEST_F(KeyboardOnlyTest, TheGridMovesByRowsOpensTheEditorAndItsMenu) {
+    std::vector<CaptureLibraryItem> many;
+    for (int i = 0; i < 12; ++i) many.push_back(makeItem("I" + std::to_string(10 + i), "s.png", 100 - i));
+    show(many);
+    ASSERT_TRUE(tabTo(&m_view->grid()));
+    const int columns = m_view->grid().columns().count;
+    ASSERT_GT(columns, 1);
+    ASSERT_LT(columns, 12);
+    m_model->setSelection({"I10"});
+    key(Qt::Key_Down);
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"I" + std::to_string(10 + columns)});
+    key(Qt::Key_Up);
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"I10"});
+
+    key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(m_host.editorsOpened, std::vector<fs::path>{"/data/History/s.png"});
+
+    for (const auto& [opener, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(opener);
+        QStringList items;
+        testing_support::PopupWatch watch([&](QWidget& popup) {
+            for (QAction* action : popup.actions())
+                if (!action->isSeparator()) items << action->text() + "|" + action->shortcut().toString();
+            popup.close();
+        });
+        key(opener, modifiers);
+        waitUntil([&] { return watch.acted(); });
+        ASSERT_TRUE(watch.acted()) << "no menu opened";
+        ASSERT_FALSE(items.isEmpty());
+        EXPECT_EQ(items.front(), QStringLiteral("Edit|Ctrl+O"));
+        EXPECT_TRUE(items.contains(QStringLiteral("Rename|")));
+    }
+}
+
+// A control that goes away with the keyboard on it hands the keyboard back to the grid, not on to
+// the first filter: the name field after a rename, and the selection bar after its Done.
+TEST_F(KeyboardOnlyTest, TheKeysComeBackToTheGridWhenTheirControlGoes) {
+    show(fourKinds());
+    ASSERT_TRUE(tabTo(&m_view->grid()));
+    m_model->setSelection({"A"});
+    key(Qt::Key_Return);
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(qobject_cast<QLineEdit*>(field), nullptr) << "Return opens the name field";
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), &m_view->grid());
+    key(Qt::Key_Space);
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_EQ(m_host.quickLooks.size(), 1u) << "Space previews again";
+
+    m_view->setSelecting(true);
+    const auto* bar = m_view->findChild<LibrarySelectionBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(tabTo(bar));
+    key(Qt::Key_End);
+    EXPECT_EQ(ui::keyboardCell(bar), LibrarySelectionBar::done);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(m_view->isSelecting());
+    EXPECT_EQ(QApplication::focusWidget(), &m_view->grid());
 }
 
 }  // namespace

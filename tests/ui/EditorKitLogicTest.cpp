@@ -171,6 +171,10 @@ TEST(EditorKitLogicTest, ShortcutGroupsFillTheShorterColumn) {
     EXPECT_EQ(columns[0][0].title, "a");
     EXPECT_EQ(columns[1][0].title, "b");
     EXPECT_EQ(shortcutColumns({group("a", 3)}).size(), 1u);
+    columns = shortcutColumns({group("a", 4), group("b", 2), group("c", 2), group("d", 1)}, 3);  // 5, 3, 3, 2
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[1].size(), 2u) << "d joins the first of the two shortest";
+    EXPECT_EQ(columns[1][1].title, "d");
     EXPECT_EQ(keyCaps("  Ctrl   Shift Z "), (std::vector<std::string>{"Ctrl", "Shift", "Z"}));
     EXPECT_TRUE(keyCaps("").empty());
 }
@@ -200,6 +204,32 @@ TEST(FilePanelFolderTest, OpensInTheUsersFoldersAndRemembersTheLastOne) {
     EXPECT_EQ(filePanelFolder(QStringLiteral("Another panel (test)"), QStandardPaths::MusicLocation), music)
         << "each purpose keeps its own";
     QDir::setCurrent(before);
+}
+
+// A sheet takes two columns where they fit; a short screen more, as far as its width goes; and
+// the columns scroll when nothing fits. Columns 300 wide a piece, 1200 rows spread over them.
+TEST(EditorKitLogicTest, TheShortcutsSheetFitsItsScreen) {
+    const auto size = [](std::size_t count) {
+        return ShortcutColumnsSize{int(count) * 300, 1200 / int(count)};
+    };
+    const struct {
+        const char* name;
+        ShortcutColumnsSize room;
+        std::size_t columns;
+        bool scrolls;
+    } cases[] = {
+        {"room for two", {1000, 700}, 2, false},
+        {"too short for two: three", {1000, 500}, 3, false},
+        {"too short for three: four", {1300, 350}, 4, false},
+        {"too narrow for a third: two, scrolled", {800, 500}, 2, true},
+        {"too short for four: four, scrolled", {1300, 200}, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShortcutColumnsFit fit = fitShortcutColumns(size, c.room);
+        EXPECT_EQ(fit.columns, c.columns);
+        EXPECT_EQ(fit.scrolls, c.scrolls);
+    }
 }
 
 }  // namespace

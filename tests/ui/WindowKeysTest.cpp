@@ -2,7 +2,11 @@
 #include "ui/widgets/WindowShortcuts.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AccessibleCells.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorKeyMonitor.h"
+#include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/RichSlider.h"
 #include "support/QtTestApplication.h"
 
 namespace ui {
@@ -106,6 +115,167 @@ TEST_F(WindowKeysTest, EscapeLeavesATextFieldFirstAndThenClosesTheWindow) {
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_TRUE(escape(Qt::NoModifier));
     EXPECT_FALSE(m_window->isVisible());
+}
+
+// A painted button that is one choice of a few.
+class Tile final : public QAbstractButton {
+public:
+    explicit Tile(QWidget* parent) : QAbstractButton(parent) {
+        setText(QStringLiteral("Warm"));
+        setFixedSize(80, 60);
+        setAccessibleChoice(*this, [this] { return chosen; }, 10);
+    }
+    bool chosen = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+// The kit's painted controls in an editor's window, by Tab and arrows alone: chips, the mode
+// switch, a card slider and a tile. Each is one stop of Tab wearing the ring, round the cell
+// the keyboard is on; the arrows move from cell to cell (past a disabled one) or step the
+// slider, Return and Space press, and the window's own arrow keys wait while they do.
+class PaintedControlsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { testing_support::ensureApplication(); }
+    void SetUp() override {
+        m_window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(m_window.get());
+        m_chips = new LookChips({"Soft", "Long", "Glow"}, 0, false, m_window.get());
+        m_chips->onSelect = [this](int i) { m_chipsPicked.push_back(i); };
+        m_modes = new EditorModeSwitch({{.id = "still", .title = "Still", .symbol = "photo"},
+                                        {.id = "soon", .title = "Soon", .symbol = "film", .isEnabled = false},
+                                        {.id = "motion", .title = "Motion", .symbol = "film"}},
+                                       m_window.get());
+        m_modes->setSelection("still");
+        m_modes->onSelect = [this](const std::string& id) { m_modesPicked.push_back(id); };
+        InspectorContext card;
+        card.inCard = true;
+        m_slider = new RichSlider({.title = "Padding", .range = {0, 40}, .defaultValue = 0}, 10, card, m_window.get());
+        m_slider->onChange = [this] { ++m_changes; };
+        m_slider->onEnded = [this] { ++m_ends; };
+        m_tile = new Tile(m_window.get());
+        QObject::connect(m_tile, &QAbstractButton::clicked, [this] { ++m_tileClicks; });
+        for (QWidget* control : std::initializer_list<QWidget*>{m_chips, m_modes, m_slider, m_tile}) layout->addWidget(control);
+        m_window->resize(400, 300);
+        KeyboardFocusRing::shared().addWindow(m_window.get());
+        m_windowArrows = std::make_unique<EditorKeyMonitor>(*m_window, [this](const EditorKeyPress& press) {
+            if (press.keyCode != 123 && press.keyCode != 124) return false;
+            ++m_arrowsForTheWindow;
+            return true;
+        });
+        m_window->show();
+        m_window->activateWindow();
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return m_window->isActiveWindow(); }));
+        // The keyboard starts on nothing, as in a window just opened on its canvas.
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    }
+    void TearDown() override {
+        m_windowArrows.reset();
+        m_window.reset();
+    }
+
+    void press(int key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get();
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            QApplication::sendEvent(target, &event);
+        }
+    }
+    // The ring round the keyboard's cell: inside the cell, in the target's coordinates.
+    static bool ringInside(const QRectF& cell) {
+        const QRectF frame = KeyboardFocusRing::shared().frameRect();
+        return !frame.isEmpty() && cell.contains(frame);
+    }
+
+    std::unique_ptr<QWidget> m_window;
+    LookChips* m_chips = nullptr;
+    EditorModeSwitch* m_modes = nullptr;
+    RichSlider* m_slider = nullptr;
+    Tile* m_tile = nullptr;
+    std::unique_ptr<EditorKeyMonitor> m_windowArrows;
+    std::vector<int> m_chipsPicked;
+    std::vector<std::string> m_modesPicked;
+    int m_changes = 0, m_ends = 0, m_tileClicks = 0, m_arrowsForTheWindow = 0;
+};
+
+TEST_F(PaintedControlsTest, ChipsAndTheModeSwitchMoveByArrowsAndPressByReturnAndSpace) {
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), m_chips);
+    EXPECT_EQ(KeyboardFocusRing::shared().target(), m_chips);
+    EXPECT_EQ(keyboardCell(m_chips), 0) << "it starts on the chosen chip";
+    EXPECT_TRUE(ringInside(m_chips->chipRect(0)));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(keyboardCell(m_chips), 2) << "the last chip holds";
+    EXPECT_TRUE(ringInside(m_chips->chipRect(2)));
+    EXPECT_TRUE(m_chipsPicked.empty()) << "moving picks nothing";
+    press(Qt::Key_Return);
+    press(Qt::Key_Left);
+    press(Qt::Key_Space);
+    EXPECT_EQ(m_chipsPicked, (std::vector{2, 1}));
+    EXPECT_EQ(m_arrowsForTheWindow, 0) << "the chips' arrows are theirs";
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), m_modes);
+    EXPECT_EQ(keyboardCell(m_modes), 0);
+    press(Qt::Key_Right);
+    EXPECT_EQ(keyboardCell(m_modes), 2) << "the disabled segment is passed by";
+    EXPECT_TRUE(ringInside(m_modes->segmentRect(2)));
+    press(Qt::Key_Return);
+    press(Qt::Key_Home);
+    EXPECT_EQ(keyboardCell(m_modes), 0);
+    EXPECT_EQ(m_modesPicked, std::vector<std::string>{"motion"});
+
+    // A screen reader meets the cells: named, the chosen one selected, the keyboard's focused.
+    QAccessibleInterface* modes = QAccessible::queryAccessibleInterface(m_modes);
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->childCount(), 3);
+    EXPECT_EQ(modes->child(2)->text(QAccessible::Name), "Motion");
+    EXPECT_TRUE(modes->child(0)->state().selected);
+    EXPECT_TRUE(modes->child(0)->state().focused);
+    EXPECT_TRUE(modes->child(1)->state().disabled);
+    EXPECT_EQ(modes->focusChild(), modes->child(0));
+}
+
+TEST_F(PaintedControlsTest, TheCardSliderStepsATwentiethAndTheTileIsAChoice) {
+    m_tile->chosen = true;
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QWidget* track = QApplication::focusWidget();
+    ASSERT_EQ(track, m_slider->track());
+    EXPECT_EQ(KeyboardFocusRing::shared().target(), track);
+    press(Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(m_slider->value(), 12);
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    EXPECT_DOUBLE_EQ(m_slider->value(), 8);
+    EXPECT_EQ(m_changes, 3);
+    EXPECT_EQ(m_ends, 3) << "each step is an edit of its own";
+    EXPECT_EQ(m_arrowsForTheWindow, 0);
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(track);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    EXPECT_EQ(slider->text(QAccessible::Name), "Padding");
+    EXPECT_EQ(slider->text(QAccessible::Value), "20 percent");
+    ASSERT_NE(slider->valueInterface(), nullptr);
+    EXPECT_DOUBLE_EQ(slider->valueInterface()->minimumStepSize().toDouble(), 2);
+    slider->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_DOUBLE_EQ(m_slider->value(), 10);
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), m_tile);
+    EXPECT_EQ(KeyboardFocusRing::shared().target(), m_tile);
+    press(Qt::Key_Return);
+    press(Qt::Key_Space);
+    EXPECT_EQ(m_tileClicks, 2);
+    QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(m_tile);
+    EXPECT_TRUE(tile->state().selected);
+    m_tile->chosen = false;
+    EXPECT_FALSE(tile->state().selected);
+    EXPECT_EQ(tile->text(QAccessible::Name), "Warm");
 }
 
 }  // namespace

@@ -351,6 +351,15 @@ void CaptureCard::setRenaming(bool renaming, const QString& text) {
     if (renaming == m_renaming && (!renaming || m_renameField->text() == text)) return;
     const bool started = renaming && !m_renaming;
     m_renaming = renaming;
+    if (!renaming && m_renameField->hasFocus()) {
+        // The keys go back to the grid the card stands in, not on to the next control.
+        for (QWidget* holder = parentWidget(); holder; holder = holder->parentWidget()) {
+            if (holder->focusPolicy() & Qt::ClickFocus) {
+                holder->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     m_renameField->setVisible(renaming);
     if (renaming && m_renameField->text() != text) m_renameField->setText(text);
     if (started) {
@@ -625,9 +634,14 @@ void CaptureCard::mouseDoubleClickEvent(QMouseEvent* event) {
 std::unique_ptr<QMenu> CaptureCard::makeActionMenu() {
     auto menu = std::make_unique<QMenu>(this);
     const auto add = [&](CaptureLibraryAction action, const QString& text) {
-        connect(menu->addAction(text), &QAction::triggered, this, [this, action] { emit actionRequested(action); });
+        QAction* item = menu->addAction(text);
+        connect(item, &QAction::triggered, this, [this, action] { emit actionRequested(action); });
+        return item;
     };
-    add(CaptureLibraryAction::edit, m_item.isPlayable() ? QStringLiteral("Play") : QStringLiteral("Edit"));
+    // The key that opens the selected capture from the grid.
+    QAction* open = add(CaptureLibraryAction::edit, m_item.isPlayable() ? QStringLiteral("Play") : QStringLiteral("Edit"));
+    open->setShortcut(kOpenCaptureKey);
+    open->setShortcutVisibleInContextMenu(true);
     add(CaptureLibraryAction::preview, QStringLiteral("Quick Look"));
     menu->addSeparator();
     add(CaptureLibraryAction::copy, QStringLiteral("Copy"));

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +31,10 @@ class MotionAnimation;
 }
 
 namespace library {
+
+// The key that opens the selected capture in its editor (or plays a video): the desktop's Open,
+// since Return renames. The card's menu shows it beside Edit.
+inline const QKeySequence kOpenCaptureKey{Qt::CTRL | Qt::Key_O};
 
 class CaptureCardOverlay;
 class CaptureCardRing;

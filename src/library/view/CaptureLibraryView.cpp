@@ -10,12 +10,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "foundation/Log.h"
@@ -163,6 +166,8 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
       m_topInset(topInset),
       m_options(std::move(options)) {
     setAcceptDrops(true);
+    // It holds the keys for the grid while no control has them; Tab never stops on it.
+    setFocusPolicy(Qt::ClickFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -203,6 +208,7 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
     headerRow->addStretch(1);
     m_settingsSections = new ui::LookChips({"Capture", "Saving", "Look", "App"}, 0, false, settingsHeader);
     m_settingsSections->setMaximumWidth(440);
+    m_settingsSections->setAccessibleName(QStringLiteral("Settings"));
     m_settingsSections->onSelect = [this](int index) {
         m_windowState.setPage(
             LibraryWindowState::Page::settingsPage(static_cast<LibraryWindowState::SettingsSection>(index)));
@@ -404,10 +410,12 @@ void CaptureLibraryView::updateToolbar() {
     m_notice->setPlaced(!capsule);
     // The counts follow the selection while their bars show, and leave with what they said.
     if (capsule) m_capsule->setCount(static_cast<int>(m_model.selection().size()));
+    if (!capsule) keepKeysInTheLibrary(m_capsule);
     m_capsuleShown->setShown(capsule);
     m_busy->setVisible(m_model.isLoading());
     m_selectButton->setSelecting(m_selecting);
     if (m_selecting) m_selectionBar->setCount(static_cast<int>(m_model.selection().size()));
+    if (!m_selecting) keepKeysInTheLibrary(m_selectionBar);
     m_selectionBar->setShown(m_selecting);
     fitToolbar();
     placeOverlays();
@@ -517,6 +525,10 @@ void CaptureLibraryView::actOnCard(const std::string& id, CaptureLibraryAction a
 bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & (Qt::MetaModifier | Qt::AltModifier)) return false;
     if (modifiers & Qt::ControlModifier) {
+        if (QKeySequence(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key))) == kOpenCaptureKey) {
+            m_actions.perform(CaptureLibraryAction::edit);
+            return true;
+        }
         switch (key) {
             case Qt::Key_A:
                 m_model.selectAll();
@@ -566,9 +578,49 @@ bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_Right:
             m_model.moveSelection(key == Qt::Key_Left ? -1 : 1, modifiers.testFlag(Qt::ShiftModifier));
             return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            // A row up or down: as many captures as the grid has columns.
+            const int row = std::max(1, m_grid->columns().count);
+            m_model.moveSelection(key == Qt::Key_Up ? -row : row, modifiers.testFlag(Qt::ShiftModifier));
+            return true;
+        }
+        case Qt::Key_Menu:
+            return openCardMenu();
+        case Qt::Key_F10:
+            return modifiers.testFlag(Qt::ShiftModifier) && openCardMenu();
         default:
             return false;
     }
+}
+
+bool CaptureLibraryView::openCardMenu() {
+    // The card's own menu, as a right click opens it: its items act on that capture alone, the
+    // first selected in grid order when there are several.
+    const std::vector<CaptureLibraryItem> selected = m_model.selectedItems();
+    if (selected.empty()) return false;
+    const std::string id = selected.front().id;
+    m_grid->scrollToItem(id);
+    QPointer<CaptureCard> card = m_grid->cardFor(id);
+    if (!card) return false;
+    // Opened once the key has been dealt with, not inside its delivery.
+    QTimer::singleShot(0, card, [card] {
+        const std::unique_ptr<QMenu> menu = card->makeActionMenu();
+        menu->exec(card->mapToGlobal(card->rect().center()));
+    });
+    return true;
+}
+
+void CaptureLibraryView::keepKeysInTheLibrary(const QWidget* leaving) {
+    const QWidget* focus = window()->focusWidget();
+    if (focus && (focus == leaving || leaving->isAncestorOf(focus))) m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+bool CaptureLibraryView::keysGoToGrid() const {
+    // The window's own focus widget: the application's is another window's while this one is
+    // shown again but not yet active.
+    const QWidget* focus = window()->focusWidget();
+    return !focus || focus == window() || focus == this || focus == m_grid || m_grid->isAncestorOf(focus);
 }
 
 void CaptureLibraryView::updateSearchKeycap() {
@@ -618,11 +670,18 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
     if (target->window() != window() || isTextInput(target) || isTextInput(window()->focusWidget())) {
         return QWidget::eventFilter(watched, event);
     }
+    // A control the keyboard has reached (a filter, a button) takes its own Space, Return and
+    // arrows; the Library's commands with Ctrl, and Escape, work wherever the focus is.
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && key->key() != Qt::Key_Escape && !keysGoToGrid()) return QWidget::eventFilter(watched, event);
     return handleKey(key->key(), key->modifiers()) || QWidget::eventFilter(watched, event);
 }
 
 void CaptureLibraryView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A window opened on the Library gives its keys to the grid (through the view, which holds
+    // them while the grid may still be hidden behind the loading state), not to the first filter.
+    if (!window()->focusWidget()) setFocus(Qt::OtherFocusReason);
     // The window and the notch share the model; the Library shown last says how it selects.
     m_model.setPicking(m_selecting);
     m_model.refresh();

@@ -116,6 +116,14 @@ private:
     std::string shortcutText() const;
     void updateGridArea();
     void placeOverlays();
+    // Opens the menu of the selected card (the menu key, Shift+F10); false with none selected.
+    bool openCardMenu();
+    // Whether Return, Space, the arrows and Delete are the grid's: no control outside the
+    // grid holds the keyboard.
+    bool keysGoToGrid() const;
+    // A bar about to go away with the keyboard on it gives the keyboard to the grid, where Qt
+    // would pass it on to the next control (the first filter).
+    void keepKeysInTheLibrary(const QWidget* leaving);
     void selectCard(const std::string& id, Qt::KeyboardModifiers modifiers);
     void actOnCard(const std::string& id, CaptureLibraryAction action);
     void setDropTargeted(bool targeted);

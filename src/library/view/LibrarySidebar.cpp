@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -13,6 +11,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "ui/widgets/AccessibleSelection.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/RollingText.h"
@@ -32,34 +31,6 @@ QFont headingFont() {
 }
 QFont titleFont(bool selected) { return ui::interfaceFont(13, selected ? QFont::DemiBold : QFont::Normal); }
 QFont countFont() { return ui::numberFont(11.5, QFont::Medium); }
-
-// A row as a screen reader has it: a button that says whether it is the current choice.
-class LibrarySidebarRowAccessible : public QAccessibleWidget {
-public:
-    explicit LibrarySidebarRowAccessible(LibrarySidebarRow* row) : QAccessibleWidget(row, QAccessible::Button) {}
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name) return row()->text();
-        return QAccessibleWidget::text(kind);
-    }
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = row()->isSelected();
-        return state;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override {
-        if (name == pressAction()) row()->click();
-    }
-
-private:
-    LibrarySidebarRow* row() const { return static_cast<LibrarySidebarRow*>(widget()); }
-};
-
-QAccessibleInterface* rowAccessible(const QString&, QObject* object) {
-    auto* row = qobject_cast<LibrarySidebarRow*>(object);
-    return row ? new LibrarySidebarRowAccessible(row) : nullptr;
-}
 
 }  // namespace
 
@@ -84,10 +55,8 @@ void LibrarySidebarHeading::paintEvent(QPaintEvent*) {
 
 LibrarySidebarRow::LibrarySidebarRow(QString title, std::string symbol, Tint tint, QWidget* parent)
     : QAbstractButton(parent), m_symbol(std::move(symbol)), m_tint(std::move(tint)) {
-    static const bool accessible = (QAccessible::installFactory(rowAccessible), true);
-    (void)accessible;
     setText(title);
-    setFocusPolicy(Qt::NoFocus);
+    ui::setAccessibleChoice(*this, [this] { return m_selected; }, 8);
     setFixedHeight(kRowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_hover = new ui::MotionAnimation([this](double) { update(); }, 0, this);

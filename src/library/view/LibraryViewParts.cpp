@@ -17,6 +17,7 @@
 #include "ui/ColorMix.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "ui/widgets/AppearTransition.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSpinner.h"
@@ -257,6 +258,22 @@ constexpr int kCapsuleCount = 86;
 constexpr int kTitledButton = 70;
 constexpr int kSymbolButton = 28;
 constexpr int kCapsuleCollapse = 28;
+// Rounds a focus ring into a capsule.
+constexpr double kCapsuleRadius = 100;
+
+// The capsule's ✕ as the keyboard and a screen reader meet it, over the place the capsule
+// draws it; the pointer's clicks go to the capsule.
+class CapsuleCollapseButton final : public QAbstractButton {
+public:
+    explicit CapsuleCollapseButton(QWidget* parent) : QAbstractButton(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(QStringLiteral("Back to one"));
+        ui::setAccessibleChoice(*this, {}, kCapsuleRadius);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
 
 }  // namespace
 
@@ -267,7 +284,7 @@ SelectionBarButton::SelectionBarButton(QString title, std::string symbol, std::f
       m_symbol(std::move(symbol)),
       m_tint(std::move(tint)),
       m_help(std::move(help)) {
-    setFocusPolicy(Qt::NoFocus);
+    ui::setAccessibleChoice(*this, {}, kCapsuleRadius);
     setText(m_title);
     updateAccessibleName();
     m_hover = new ui::MotionAnimation([this](double) { update(); }, 0, this);
@@ -335,6 +352,8 @@ LibrarySelectionCapsule::LibrarySelectionCapsule(std::function<void(int)> presse
         connect(button, &QAbstractButton::clicked, this, [this, i] { m_pressed(i); });
         m_buttons.push_back(button);
     }
+    m_collapseButton = new CapsuleCollapseButton(this);
+    connect(m_collapseButton, &QAbstractButton::clicked, this, [this] { m_pressed(collapse); });
 }
 
 void LibrarySelectionCapsule::resizeEvent(QResizeEvent* event) {
@@ -343,6 +362,7 @@ void LibrarySelectionCapsule::resizeEvent(QResizeEvent* event) {
         m_buttons[static_cast<std::size_t>(i)]->setGeometry(buttonRect(i).toAlignedRect());
         m_buttons[static_cast<std::size_t>(i)]->setTitleShown(!isCompact());
     }
+    m_collapseButton->setGeometry(buttonRect(collapse).toAlignedRect());
 }
 
 QSize LibrarySelectionCapsule::sizeHint() const { return {kCapsuleCount + 3 * kTitledButton + kCapsuleCollapse, 28}; }
@@ -416,6 +436,32 @@ LibrarySelectionBar::LibrarySelectionBar(std::function<void(int)> pressed, QWidg
         if (!m_shown) hide();
     });
     hide();
+    ui::setAccessibleCells(this, {.count = [] { return done + 1; },
+                                  .title = [](int button) { return buttonTitle(button); },
+                                  .rect = [this](int button) { return buttonRect(button).toAlignedRect(); },
+                                  .isSelected = [](int) { return false; },
+                                  .press = [this](int button) { m_pressed(button); },
+                                  .isEnabled = [this](int button) { return isButtonEnabled(button); },
+                                  .ringRadius = kCapsuleRadius,
+                                  .isAccentFilled = [](int button) { return button == done; }});
+    setAccessibleName(QStringLiteral("Selection"));
+}
+
+QString LibrarySelectionBar::buttonTitle(int button) {
+    switch (button) {
+        case selectAll: return QStringLiteral("Select All");
+        case copy: return QStringLiteral("Copy");
+        case exportItems: return QStringLiteral("Export");
+        case trash: return QStringLiteral("Delete");
+        default: return QStringLiteral("Done");
+    }
+}
+
+bool LibrarySelectionBar::isButtonEnabled(int button) const {
+    // Select All gives way where the bar is short of room; the three actions wait for a pick.
+    if (button == selectAll) return !buttonRect(selectAll).isNull();
+    if (button == copy || button == exportItems || button == trash) return m_count > 0;
+    return true;
 }
 
 void LibrarySelectionBar::setShown(bool shown) {
@@ -575,9 +621,7 @@ void LibrarySelectionBar::mousePressEvent(QMouseEvent* event) {
     const Layout parts = layout();
     for (int button : {selectAll, copy, exportItems, trash, done}) {
         if (!parts.buttons[button].contains(event->position())) continue;
-        const bool needsSelection = button == copy || button == exportItems || button == trash;
-        if (needsSelection && m_count == 0) return;
-        m_pressed(button);
+        if (isButtonEnabled(button)) m_pressed(button);
         return;
     }
 }
@@ -595,6 +639,8 @@ LibrarySelectButton::LibrarySelectButton(QWidget* parent) : QPushButton(parent) 
     setFixedHeight(30);
     setFont(selectFont());
     setCursor(Qt::PointingHandCursor);
+    // No click takes the keyboard from the grid; Tab reaches it.
+    ui::setAccessibleChoice(*this, {}, kCapsuleRadius);
     m_look = new ui::MotionAnimation(
         [this](double) {
             updateGeometry();

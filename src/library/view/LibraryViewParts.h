@@ -161,6 +161,7 @@ private:
     QString m_countText;
     ui::TextRoll* m_countRoll;
     std::vector<SelectionBarButton*> m_buttons;
+    QAbstractButton* m_collapseButton = nullptr;
 };
 
 // The bar over the bottom of the grid in selection mode: the count or "Select captures",
@@ -183,6 +184,10 @@ public:
     // Whether Copy, Export and Delete show their symbols alone.
     bool isCompact() const { return layout().compact; }
     static QString toolTip(int button);
+    // The button's words, as drawn and as a screen reader hears them.
+    static QString buttonTitle(int button);
+    // Whether a press does anything now.
+    bool isButtonEnabled(int button) const;
     // Comes in from the bottom edge and leaves toward it, fading, eased out over 0.12 s (at once
     // under reduce motion or before its window shows); hidden once it has gone.
     void setShown(bool shown);

@@ -11,6 +11,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
 
 namespace library {
 
@@ -29,6 +30,8 @@ NewCaptureButton::NewCaptureButton(std::function<std::string()> shortcutText, QW
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAccessibleName(kTitle);
+    // No click takes the keyboard from the grid; Tab reaches it.
+    ui::setAccessibleChoice(*this, {}, kHeight / 2.0, [] { return true; });
 }
 
 QString NewCaptureButton::shortcut() const {

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "ui/InterfaceText.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
@@ -85,6 +86,8 @@ NotchBarButton::NotchBarButton(const QString& title, std::optional<std::string> 
     setFont(ui::interfaceFont(12, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
+    // The primary capsule is the accent itself: the ring on it is drawn in the colour on it.
+    if (m_style == Style::primary) ui::setAccessibleChoice(*this, {}, kCapsuleRing, [] { return true; });
     // The holder draws a primary button's shadow, which grows with it under the pointer.
     if (m_style == Style::primary) {
         connect(this, &NotchHoverButton::hoverProgressChanged, this, [this] {

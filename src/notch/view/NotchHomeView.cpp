@@ -13,6 +13,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 
 namespace notch {
 
@@ -41,6 +42,7 @@ public:
         setAccessibleName(text());
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(int(home::kTileHeight));
+        ui::KeyboardFocusRing::shared().setShape(*this, {.area = {}, .radius = kTileRadius});
     }
 
     const home::Tile& tile() const { return m_tile; }

@@ -3,13 +3,15 @@
 #include <QVariantAnimation>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "notch/view/NotchInteractiveRectsKey.h"
 
 namespace notch {
 
 NotchHoverButton::NotchHoverButton(QWidget* parent)
     : QAbstractButton(parent), m_hoverAnimation(new QVariantAnimation(this)) {
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it once the sheet has the keyboard; a click never moves the keyboard there.
+    ui::setAccessibleChoice(*this, {}, kCapsuleRing);
     setAttribute(Qt::WA_Hover);
     m_hoverAnimation->setDuration(static_cast<int>(ui::quickEase.duration * 1000));
     m_hoverAnimation->setEasingCurve(ui::quickEase.easing());

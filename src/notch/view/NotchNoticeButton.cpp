@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AccessibleCells.h"
 
 namespace notch {
 
@@ -52,6 +53,8 @@ NotchNoticeButton::NotchNoticeButton(NotchNotice::Action action, std::function<v
     setAccessibleName(text());
     setFont(labelFont());
     setFixedSize(sizeHint());
+    // A primary button is filled with the accent: its ring is drawn in the colour on it.
+    if (m_action.isPrimary) ui::setAccessibleChoice(*this, {}, kCapsuleRing, [] { return true; });
     connect(this, &QAbstractButton::clicked, this, &NotchNoticeButton::press);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/FloatingPanel.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "notch/view/NotchHostingView.h"
 #include "notch/NotchState.h"
 #include "platform/WindowShape.h"
@@ -49,6 +50,8 @@ NotchPanel::NotchPanel(NotchState& state, NotchPanelDelegate& delegate,
     setWindowTitle(QStringLiteral("Notch"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
+    // It holds the keyboard itself while no control has it; Tab never stops on it.
+    setFocusPolicy(Qt::ClickFocus);
     ui::forceSurfaceAppearance(this, ui::Appearance::dark);
     if (m_translucent) {
         setAttribute(Qt::WA_TranslucentBackground);
@@ -65,6 +68,8 @@ NotchPanel::NotchPanel(NotchState& state, NotchPanelDelegate& delegate,
     m_shell->setTranslucent(m_translucent);
     m_hosting->setRootView(m_shell);
 
+    // Tab walks a sheet's tiles, tabs and buttons: the one it reaches wears the ring.
+    ui::KeyboardFocusRing::shared().addWindow(this);
     connect(&m_state, &NotchState::interactiveRectsChanged, this, &NotchPanel::applyInputRegion);
     if (!m_translucent)
         connect(m_shell, &NotchShellView::outlineChanged, this, &NotchPanel::applyOutlineMask);
@@ -109,6 +114,10 @@ void NotchPanel::orderOut() {
 void NotchPanel::makeKeyWindow() {
     if (QWindow* handle = windowHandle())
         handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    // The keyboard starts on the sheet as a whole, not on its first control, which Qt would
+    // give it silently: the first Tab goes to the first control and shows the ring there.
+    if (!focusWidget())
+        setFocus(Qt::OtherFocusReason);
     raise();
     activateWindow();
 }

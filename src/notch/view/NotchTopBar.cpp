@@ -16,6 +16,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
 
 namespace notch {
 
@@ -51,6 +52,7 @@ public:
         setChecked(selected);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(sizeHint());
+        ui::setAccessibleChoice(*this, [this] { return m_selected; }, kCapsuleRing);
     }
 
     QSize sizeHint() const override {

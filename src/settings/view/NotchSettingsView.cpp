@@ -422,6 +422,7 @@ void NotchSettingsView::buildSavingPage(QWidget* form) {
 
     m_format = new NotchChoice({QStringLiteral("PNG"), QStringLiteral("JPG")});
     m_format->setReduceMotion(m_services.reduceMotion);
+    m_format->setAccessibleName(QStringLiteral("Format"));
     m_format->onSelect = [this](int index) {
         write(m_services.defaults, exportFormat,
               index == 1 ? ScreenshotExportFormat::jpeg : ScreenshotExportFormat::png);
@@ -541,6 +542,9 @@ void NotchSettingsView::buildAppPage(QWidget* form) {
         loginLayout->setSpacing(4);
         m_loginRow = new SettingsSwitchRow({"Open at login"}, loginColumn);
         m_loginRow->onChange = [this](bool on) { setLaunchAtLogin(on); };
+        // The page may be built long after the view was shown (its rail row clicked): the switch
+        // starts from the autostart entry, not from off.
+        refreshLaunchAtLogin();
         loginLayout->addWidget(m_loginRow);
         m_launchErrorLabel = new QLabel(loginColumn);
         m_launchErrorLabel->setFont(textFont(11, QFont::Normal));
@@ -563,6 +567,7 @@ void NotchSettingsView::buildAppPage(QWidget* form) {
 
     m_placement = new NotchChoice({QStringLiteral("Window"), QStringLiteral("Notch")});
     m_placement->setReduceMotion(m_services.reduceMotion);
+    m_placement->setAccessibleName(QStringLiteral("Library and Settings open in"));
     m_placement->onSelect = [this](int index) {
         write(m_services.defaults, surfacePlacement, index == 1 ? SurfacePlacement::notch : SurfacePlacement::window);
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QDesktopServices>
 #include <QEnterEvent>
@@ -17,6 +18,8 @@
 #include "ui/InterfaceText.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
+#include "ui/widgets/AccessibleSelection.h"
 #include "ui/widgets/EditorControls.h"
 
 namespace settings {
@@ -72,15 +75,15 @@ SettingsRailRow::SettingsRailRow(SettingsSection section, QWidget* parent)
     setText(name);
     setAccessibleName(name);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     setCheckable(false);
     setFixedHeight(38);
+    ui::setAccessibleChoice(*this, [this] { return m_selected; }, 9);
 }
 
 void SettingsRailRow::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    ui::announceSelectedChanged(this);
     update();
 }
 
@@ -175,12 +178,13 @@ SettingsChoiceTile::SettingsChoiceTile(const QString& title, QWidget* preview, Q
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(m_title, 0, Qt::AlignHCenter);
     updateTitle();
+    ui::setAccessibleChoice(*this, [this] { return m_selected; }, 12);
 }
 
 void SettingsChoiceTile::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    ui::announceSelectedChanged(this);
     updateTitle();
     update();
 }
@@ -315,6 +319,14 @@ NotchChoice::NotchChoice(std::vector<QString> titles, QWidget* parent)
         if (!moving) m_tick.stop();
         update();
     });
+    ui::setAccessibleCells(this, {.count = [this] { return static_cast<int>(m_titles.size()); },
+                                  .title = [this](int i) { return m_titles[static_cast<std::size_t>(i)]; },
+                                  .rect = [this](int i) { return segmentRect(i).toAlignedRect(); },
+                                  .isSelected = [this](int i) { return i == m_selected; },
+                                  .press = [this](int i) {
+                                      if (onSelect) onSelect(i);
+                                  },
+                                  .ringRadius = 11});
 }
 
 QRectF NotchChoice::segmentRect(int index) const {
@@ -337,8 +349,10 @@ void NotchChoice::setSelectedIndex(int index) {
     if (index < 0 || index >= static_cast<int>(m_titles.size())) index = -1;
     if (index == m_selected) return;
     const bool hadThumb = m_selected >= 0;
+    const auto cell = [](int i) { return i >= 0 ? std::optional<int>(i) : std::nullopt; };
+    const std::optional<int> before = cell(m_selected);
     m_selected = index;
-    setAccessibleDescription(index >= 0 ? m_titles[static_cast<std::size_t>(index)] : QString());
+    ui::announceCellSelection(this, before, cell(index));
     if (index >= 0) {
         const QRectF target = segmentRect(index);
         if (!hadThumb || m_reduceMotion || !isVisible()) {

@@ -15,6 +15,8 @@
 #include "ui/Motion.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
+#include "ui/widgets/AccessibleSelection.h"
 
 namespace studio {
 
@@ -254,15 +256,16 @@ CameraTileButton::CameraTileButton(const QString& title, Frame frame, QWidget* p
       m_hover(new ui::MotionAnimation([this](double) { update(); }, 0, this)),
       m_selection(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {
     m_press.follow(this);
-    setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ui::setAccessibleChoice(*this, [this] { return m_selected; }, m_frame.ringRadius);
 }
 
 void CameraTileButton::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
+    ui::announceSelectedChanged(this);
     // A tile that is not on screen yet takes its state at once.
     if (m_frame.springsSelection && isVisible())
         m_selection->animateTo(selected ? 1 : 0, kTileSelectionSpring);
@@ -391,11 +394,38 @@ CameraCornerPad::CameraCornerPad(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName("Camera corner");
+    // The four quarters, two to a row, in the order of the corners; the ring goes round a disc.
+    const auto corner = [](int i) { return kCameraCorners[std::size_t(i)]; };
+    ui::setAccessibleCells(this, {.count = [] { return int(kCameraCorners.size()); },
+                                  .title = [corner](int i) { return qText(cameraCornerName(corner(i))); },
+                                  .rect = [this, corner](int i) { return quarter(corner(i)).toAlignedRect(); },
+                                  .isSelected = [this, corner](int i) { return m_selected == corner(i); },
+                                  .press = [this, corner](int i) {
+                                      if (onSelect) onSelect(corner(i));
+                                  },
+                                  .columns = 2,
+                                  .ringArea = [this, corner](int i) {
+                                      const QPointF centre = discCenter(corner(i));
+                                      return QRectF(centre - QPointF(15, 15), QSizeF(30, 30));
+                                  },
+                                  .ringRadius = 15});
+}
+
+QRectF CameraCornerPad::quarter(StudioCameraCorner corner) const {
+    const QPointF centre = discCenter(corner);
+    const double w = width() / 2.0, h = height() / 2.0;
+    return {centre.x() < w ? 0 : w, centre.y() < h ? 0 : h, w, h};
 }
 
 void CameraCornerPad::setSelected(std::optional<StudioCameraCorner> corner) {
     if (corner == m_selected) return;
+    const auto index = [](std::optional<StudioCameraCorner> c) -> std::optional<int> {
+        if (!c) return std::nullopt;
+        return int(std::find(kCameraCorners.begin(), kCameraCorners.end(), *c) - kCameraCorners.begin());
+    };
+    const std::optional<int> before = index(m_selected);
     m_selected = corner;
+    ui::announceCellSelection(this, before, index(corner));
     const bool moves = isVisible() && !ui::editorReduceMotion();
     for (StudioCameraCorner each : kCameraCorners) {
         const double target = m_selected == each ? 1 : 0;

@@ -143,6 +143,8 @@ public:
     StudioCameraCorner cornerAt(const QPointF& point) const;
     // The centre of a corner's disc.
     QPointF discCenter(StudioCameraCorner corner) const;
+    // The quarter of the pad that picks a corner.
+    QRectF quarter(StudioCameraCorner corner) const;
     QSize sizeHint() const override { return {300, 92}; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "ui/widgets/EditorKitLogic.h"
 
 namespace ui {
@@ -183,8 +185,16 @@ QFont badgeFont() {
 EditorModeSwitch::EditorModeSwitch(std::vector<Option> options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)), m_press(0.96, this) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
     connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
+    setAccessibleCells(this, {.count = [this] { return static_cast<int>(m_options.size()); },
+                              .title = [this](int i) { return QString::fromStdString(m_options[std::size_t(i)].title); },
+                              .rect = [this](int i) { return segmentRect(std::size_t(i)).toAlignedRect(); },
+                              .isSelected = [this](int i) { return m_options[std::size_t(i)].id == m_selection; },
+                              .press = [this](int i) {
+                                  if (onSelect) onSelect(m_options[std::size_t(i)].id);
+                              },
+                              .isEnabled = [this](int i) { return m_options[std::size_t(i)].isEnabled; },
+                              .ringRadius = kSegmentHeight / 2});
     m_thumb = new MotionAnimation(
         [this](double x) {
             m_thumbX = x;
@@ -219,7 +229,14 @@ void EditorModeSwitch::setSelection(const std::string& id) {
     const auto index = std::find_if(m_options.begin(), m_options.end(), [&](const Option& o) { return o.id == id; });
     const double target = index == m_options.end() ? -1 : segmentRect(static_cast<std::size_t>(index - m_options.begin())).x();
     const bool slide = !m_selection.empty() && m_thumbX >= 0 && target >= 0 && !editorReduceMotion();
+    const auto cell = [this](const std::string& of) -> std::optional<int> {
+        for (std::size_t i = 0; i < m_options.size(); ++i)
+            if (m_options[i].id == of) return static_cast<int>(i);
+        return std::nullopt;
+    };
+    const std::optional<int> from = cell(m_selection);
     m_selection = id;
+    announceCellSelection(this, from, cell(id));
     if (slide) {
         m_thumb->animateTo(target, SpringCurve{0.3, 0.8, 0});
     } else {

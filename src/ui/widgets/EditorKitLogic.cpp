@@ -137,6 +137,19 @@ std::string sliderDisplayText(double value, SliderRange range, const SliderForma
     return std::to_string(static_cast<int>(percent)) + "%";
 }
 
+std::string sliderAccessibleValue(double value, SliderRange range, const SliderFormatter& format) {
+    if (format) return format(value);
+    const double percent = std::round(clampedFraction(value, range) * 100);
+    return std::to_string(static_cast<int>(percent)) + " percent";
+}
+
+double sliderStepped(double value, SliderRange range, int direction) {
+    const double step = (range.hi - range.lo) / 20;
+    if (direction > 0) return std::min(value + step, range.hi);
+    if (direction < 0) return std::max(value - step, range.lo);
+    return value;
+}
+
 bool sliderIsAtDefault(double value, double defaultValue) {
     return std::fabs(value - defaultValue) < kSliderDefaultTolerance;
 }
@@ -198,23 +211,31 @@ double sliderValueAt(double x, SliderRange range, double width, double knob) {
 bool pillPickerIsCompact(std::size_t optionCount) { return optionCount > 4; }
 
 std::vector<std::vector<EditorShortcutGroup>> shortcutColumns(
-    const std::vector<EditorShortcutGroup>& groups) {
-    std::vector<EditorShortcutGroup> first;
-    std::vector<EditorShortcutGroup> second;
-    std::size_t firstHeight = 0;
-    std::size_t secondHeight = 0;
+    const std::vector<EditorShortcutGroup>& groups, std::size_t count) {
+    std::vector<std::vector<EditorShortcutGroup>> columns(std::max<std::size_t>(count, 1));
+    std::vector<std::size_t> heights(columns.size(), 0);
     for (const EditorShortcutGroup& group : groups) {
-        const std::size_t weight = group.shortcuts.size() + 1;
-        if (secondHeight < firstHeight) {
-            second.push_back(group);
-            secondHeight += weight;
-        } else {
-            first.push_back(group);
-            firstHeight += weight;
-        }
+        const std::size_t shortest = std::size_t(std::min_element(heights.begin(), heights.end()) - heights.begin());
+        columns[shortest].push_back(group);
+        heights[shortest] += group.shortcuts.size() + 1;
     }
-    if (second.empty()) return {std::move(first)};
-    return {std::move(first), std::move(second)};
+    std::erase_if(columns, [](const auto& column) { return column.empty(); });
+    return columns;
+}
+
+ShortcutColumnsFit fitShortcutColumns(const std::function<ShortcutColumnsSize(std::size_t columns)>& columnsSize,
+                                      ShortcutColumnsSize room, std::size_t most) {
+    ShortcutColumnsFit fit;
+    ShortcutColumnsSize size = columnsSize(fit.columns);
+    for (std::size_t count = fit.columns + 1; count <= most && size.height > room.height; ++count) {
+        const ShortcutColumnsSize wider = columnsSize(count);
+        // No wider than the screen, and only while another column changes anything.
+        if (wider.width > room.width || wider.width == size.width) break;
+        fit.columns = count;
+        size = wider;
+    }
+    fit.scrolls = size.height > room.height;
+    return fit;
 }
 
 std::vector<std::string> keyCaps(std::string_view keys) {

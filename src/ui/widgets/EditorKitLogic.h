@@ -61,6 +61,11 @@ inline constexpr double kSliderDefaultTolerance = 0.0005;
 // text when one is given.
 std::string sliderDisplayText(double value, SliderRange range, const SliderFormatter& format);
 bool sliderIsAtDefault(double value, double defaultValue);
+// What a screen reader says for the value: the formatter's text, or the whole percent followed
+// by " percent" ("35 percent").
+std::string sliderAccessibleValue(double value, SliderRange range, const SliderFormatter& format);
+// The value one step up (`direction` +1) or down (−1): a twentieth of the range, held to it.
+double sliderStepped(double value, SliderRange range, int direction);
 // A typed number read on the display scale of the bounds (a typed 50 with the percent
 // display is the middle), clamped to the range; nothing when the text holds no number.
 std::optional<double> sliderTypedValue(std::string_view typed, SliderRange range,
@@ -83,10 +88,25 @@ struct EditorShortcutGroup {
     std::string title;
     std::vector<EditorShortcut> shortcuts;
 };
-// The groups in one or two columns: each group (weighing its rows plus its title) goes to the
-// second column only while that one is strictly shorter.
+// The groups in up to `count` columns (two unless a screen is short of room): each group
+// (weighing its rows plus its title) goes to the shortest column, the first of the shortest
+// when they tie; columns left empty are dropped.
 std::vector<std::vector<EditorShortcutGroup>> shortcutColumns(
-    const std::vector<EditorShortcutGroup>& groups);
+    const std::vector<EditorShortcutGroup>& groups, std::size_t count = 2);
+// How a shortcuts sheet's columns fit the room a screen leaves them (width and height):
+// `columnsSize(n)` is their size in n columns. Two columns where they fit; on a screen too
+// short for two, the fewest of up to `most` that fit, as long as they are no wider than the
+// room; when none fits, as many as the width takes, and they scroll.
+struct ShortcutColumnsSize {
+    int width = 0;
+    int height = 0;
+};
+struct ShortcutColumnsFit {
+    std::size_t columns = 2;
+    bool scrolls = false;
+};
+ShortcutColumnsFit fitShortcutColumns(const std::function<ShortcutColumnsSize(std::size_t columns)>& columnsSize,
+                                      ShortcutColumnsSize room, std::size_t most = 4);
 // The caps of a keys string; repeated spaces make no empty cap.
 std::vector<std::string> keyCaps(std::string_view keys);
 

@@ -3,19 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/WindowScreenFit.h"
 
 namespace ui {
 
 namespace {
+
+constexpr int kColumnWidth = 270;
+constexpr int kColumnGap = 28;
+constexpr int kMargin = 24;
+constexpr int kHeaderGap = 18;
+// A screen short of room takes the groups in up to this many columns before it scrolls them.
+constexpr std::size_t kMostColumns = 4;
 
 // One key cap: the text on a small rounded plate.
 class KeyCap : public QWidget {
@@ -56,36 +69,17 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     return l;
 }
 
-}  // namespace
-
-EditorShortcutsSheet::EditorShortcutsSheet(std::string title, std::vector<EditorShortcutGroup> groups,
-                                           QWidget* parent)
-    : QDialog(parent), m_title(std::move(title)) {
-    setWindowTitle(QString::fromStdString(m_title));
-    setWindowModality(Qt::WindowModal);
-    const QColor primary = tokens::textPrimary.resolve(parent ? parent : this);
-    const QColor secondary = tokens::textSecondary.resolve(parent ? parent : this);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    outer->setSpacing(18);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-
-    auto* header = new QHBoxLayout;
-    header->addWidget(label(QString::fromStdString(m_title), interfaceFont(17, QFont::DemiBold), primary, this));
-    header->addStretch(1);
-    auto* done = new QPushButton(tr("Done"), this);
-    done->setDefault(true);
-    done->setAutoDefault(true);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    header->addWidget(done);
-    outer->addLayout(header);
-
-    auto* columnsRow = new QHBoxLayout;
-    columnsRow->setSpacing(28);
-    for (const auto& column : shortcutColumns(groups)) {
-        auto* columnWidget = new QWidget(this);
-        columnWidget->setFixedWidth(270);
+// The groups side by side in `count` columns of 270, at their natural size.
+QWidget* shortcutColumnsWidget(const std::vector<EditorShortcutGroup>& groups, std::size_t count,
+                               const QColor& primary, const QColor& secondary) {
+    auto* columns = new QWidget;
+    auto* columnsRow = new QHBoxLayout(columns);
+    columnsRow->setContentsMargins(0, 0, 0, 0);
+    columnsRow->setSpacing(kColumnGap);
+    columnsRow->setSizeConstraint(QLayout::SetFixedSize);
+    for (const auto& column : shortcutColumns(groups, count)) {
+        auto* columnWidget = new QWidget(columns);
+        columnWidget->setFixedWidth(kColumnWidth);
         auto* columnLayout = new QVBoxLayout(columnWidget);
         columnLayout->setContentsMargins(0, 0, 0, 0);
         columnLayout->setSpacing(18);
@@ -114,7 +108,88 @@ EditorShortcutsSheet::EditorShortcutsSheet(std::string title, std::vector<Editor
         columnLayout->addStretch(1);
         columnsRow->addWidget(columnWidget, 0, Qt::AlignTop);
     }
-    outer->addLayout(columnsRow);
+    columns->adjustSize();
+    return columns;
+}
+
+// The room for the sheet on the screen of `parent` (the main screen without one), inside the
+// window manager's frame.
+QSize roomFor(const QWidget* parent) {
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect work = screen->availableGeometry();
+    return {work.width() - kUnknownWindowFrame.left() - kUnknownWindowFrame.right(),
+            work.height() - kUnknownWindowFrame.top() - kUnknownWindowFrame.bottom()};
+}
+
+}  // namespace
+
+EditorShortcutsSheet::EditorShortcutsSheet(std::string title, std::vector<EditorShortcutGroup> groups,
+                                           QWidget* parent)
+    : QDialog(parent), m_title(std::move(title)) {
+    setWindowTitle(QString::fromStdString(m_title));
+    setWindowModality(Qt::WindowModal);
+    const QColor primary = tokens::textPrimary.resolve(parent ? parent : this);
+    const QColor secondary = tokens::textSecondary.resolve(parent ? parent : this);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    outer->setSpacing(kHeaderGap);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* header = new QHBoxLayout;
+    auto* heading = label(QString::fromStdString(m_title), interfaceFont(17, QFont::DemiBold), primary, this);
+    header->addWidget(heading);
+    header->addStretch(1);
+    auto* done = new QPushButton(tr("Done"), this);
+    done->setDefault(true);
+    done->setAutoDefault(true);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    header->addWidget(done);
+    outer->addLayout(header);
+
+    // Two columns where the screen has room for them; on a short screen more, side by side as
+    // far as its width allows, and the columns scroll when even those are too tall.
+    const QSize room = roomFor(parent);
+    const int headerHeight = std::max(heading->sizeHint().height(), done->sizeHint().height());
+    const int chrome = 2 * kMargin + headerHeight + kHeaderGap;
+    const ShortcutColumnsSize roomForColumns{room.width() - 2 * kMargin, room.height() - chrome};
+    const ShortcutColumnsFit fit =
+        room.isValid() ? fitShortcutColumns(
+                             [&](std::size_t count) {
+                                 QWidget* measured = shortcutColumnsWidget(groups, count, primary, secondary);
+                                 const ShortcutColumnsSize size{measured->width(), measured->height()};
+                                 delete measured;
+                                 return size;
+                             },
+                             roomForColumns, kMostColumns)
+                       : ShortcutColumnsFit{};
+    QWidget* columns = shortcutColumnsWidget(groups, fit.columns, primary, secondary);
+    if (fit.scrolls) {
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("shortcutsScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(columns);
+        scroll->widget()->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
+        const int bar = scroll->verticalScrollBar()->sizeHint().width();
+        scroll->setFixedSize(columns->width() + bar, std::max(120, roomForColumns.height));
+        outer->addWidget(scroll);
+    } else {
+        columns->setParent(this);
+        outer->addWidget(columns);
+    }
+}
+
+void EditorShortcutsSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Placed over its editor, the sheet's frame stays on the screen: never with its title bar
+    // above the top of a short screen, or past an edge.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen || event->spontaneous()) return;
+    const QRect fitted = fittedWindowGeometry(geometry(), kUnknownWindowFrame, {screen->availableGeometry()});
+    if (fitted.topLeft() != geometry().topLeft()) move(fitted.topLeft() + (pos() - geometry().topLeft()));
 }
 
 }  // namespace ui

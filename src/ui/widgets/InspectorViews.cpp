@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QEvent>
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorKitLogic.h"
 
@@ -344,12 +346,23 @@ LookChips::LookChips(std::vector<std::string> titles, int selected, bool isCompa
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setMouseTracking(true);
     connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
+    setAccessibleCells(this, {.count = [this] { return static_cast<int>(m_titles.size()); },
+                              .title = [this](int i) { return QString::fromStdString(m_titles[std::size_t(i)]); },
+                              .rect = [this](int i) { return chipRect(i).toAlignedRect(); },
+                              .isSelected = [this](int i) { return i == m_selected; },
+                              .press = [this](int i) {
+                                  if (onSelect) onSelect(i);
+                              },
+                              .ringRadius = kChipRadius});
 }
 
 void LookChips::setSelected(int index) {
     if (index == m_selected) return;
     const bool glides = isChip(m_selected, m_titles.size()) && isChip(index, m_titles.size()) && isVisible();
+    const int before = m_selected;
     m_selected = index;
+    const auto cell = [this](int i) { return isChip(i, m_titles.size()) ? std::optional<int>(i) : std::nullopt; };
+    announceCellSelection(this, cell(before), cell(index));
     m_slide->animateTo(index, kChipSpring, editorReduceMotion() || !glides);
     update();
 }
@@ -534,6 +547,7 @@ InspectorMenuRow::InspectorMenuRow(const std::string& title, std::vector<std::st
     m_title = new TokenLabel(QString::fromStdString(title), tokens::textPrimary, this);
     m_title->setFont(interfaceFont(13, QFont::Normal));
     m_chips = new LookChips(std::move(options), selected, false, this);
+    m_chips->setAccessibleName(QString::fromStdString(title));
     arrange(width());
 }
 

@@ -43,7 +43,7 @@ bool KeyboardFocusRing::showsRing(const QWidget* widget) const {
 namespace {
 
 // The frame itself: a child laid over the whole control, above its own children (a scroll
-// area's viewport, a field's buttons), taking no clicks.
+// area's viewport, a field's buttons), taking no clicks. It draws where the ring says.
 class FocusFrame final : public QWidget {
 public:
     explicit FocusFrame(QWidget& control) : QWidget(&control) {
@@ -60,18 +60,54 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const QWidget* control = parentWidget();
         if (!control->hasFocus() || !control->window()->isActiveWindow()) return;
+        const KeyboardFocusRing& ring = KeyboardFocusRing::shared();
+        const QRectF frame = ring.frameRect();
+        if (frame.isEmpty()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        constexpr double inset = KeyboardFocusRing::kLineWidth / 2;
-        const QRectF frame = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-        const double radius = std::min({6.0, frame.width() / 2, frame.height() / 2});
-        painter.setPen(QPen(tokens::accent.resolve(this), KeyboardFocusRing::kLineWidth));
+        const ColorToken& ink = ring.frameOnAccent() ? tokens::onAccent : tokens::accent;
+        painter.setPen(QPen(ink.resolve(this), KeyboardFocusRing::kLineWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(frame, radius, radius);
+        painter.drawRoundedRect(frame, ring.frameRadius(), ring.frameRadius());
     }
 };
 
 }  // namespace
+
+void KeyboardFocusRing::setShape(QWidget& control, Shape shape) {
+    const bool known = m_shapes.contains(&control);
+    m_shapes.insert(&control, std::move(shape));
+    if (!known) connect(&control, &QObject::destroyed, this, [this, &control] { m_shapes.remove(&control); });
+    reshape(control);
+}
+
+void KeyboardFocusRing::reshape(const QWidget& control) {
+    if (&control == m_target && m_frame) m_frame->update();
+}
+
+QRectF KeyboardFocusRing::frameRect() const {
+    if (!m_target) return {};
+    QRectF area = QRectF(m_target->rect());
+    if (const auto shape = m_shapes.constFind(m_target.data()); shape != m_shapes.constEnd() && shape->area) {
+        const std::optional<QRectF> cell = shape->area();
+        if (!cell) return {};
+        area = *cell;
+    }
+    constexpr double inset = kLineWidth / 2;
+    return area.intersected(QRectF(m_target->rect())).adjusted(inset, inset, -inset, -inset);
+}
+
+bool KeyboardFocusRing::frameOnAccent() const {
+    const auto shape = m_target ? m_shapes.constFind(m_target.data()) : m_shapes.constEnd();
+    return shape != m_shapes.constEnd() && shape->onAccent && shape->onAccent();
+}
+
+double KeyboardFocusRing::frameRadius() const {
+    const QRectF frame = frameRect();
+    const auto shape = m_target ? m_shapes.constFind(m_target.data()) : m_shapes.constEnd();
+    const double radius = shape != m_shapes.constEnd() ? shape->radius : 6.0;
+    return std::max(0.0, std::min({radius, frame.width() / 2, frame.height() / 2}));
+}
 
 void KeyboardFocusRing::setTarget(QWidget* widget) {
     if (widget == m_target) {

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 
 class QWidget;
 
@@ -25,6 +30,27 @@ public:
     // The control the frame is drawn around, if any.
     QWidget* target() const { return m_target; }
 
+    // How the frame goes round a control: inside `area` (in the control's coordinates: the
+    // cell the keyboard is on in a control that paints several; none: the whole control), with
+    // corners of `radius` (held to half the frame's width and height).
+    // A control (or cell) filled with the accent wears the ring in the colour drawn on the
+    // accent instead, where the accent would not show.
+    struct Shape {
+        std::function<std::optional<QRectF>()> area;
+        double radius = 6;
+        std::function<bool()> onAccent = {};
+    };
+    // Kept for `control` until it goes.
+    void setShape(QWidget& control, Shape shape);
+    // The area of `control` has changed: its frame, if it wears one, follows.
+    void reshape(const QWidget& control);
+    // Where the frame is drawn now and its corner, in the target's coordinates (the middle of
+    // the line); empty without a target.
+    QRectF frameRect() const;
+    double frameRadius() const;
+    // Whether the frame is drawn in the colour on the accent.
+    bool frameOnAccent() const;
+
     static constexpr double kLineWidth = 2.0;
 
 protected:
@@ -36,6 +62,7 @@ private:
     void setTarget(QWidget* widget);
 
     QList<QPointer<QWidget>> m_windows;
+    QHash<const QWidget*, Shape> m_shapes;
     // A Tab or Shift+Tab is being pressed: Qt also moves the focus "by Tab" on its own (from a
     // control that is hidden or removed, into a window opened without a focus widget), and
     // that focus is no keyboard's. Taken by the focus the press moves.

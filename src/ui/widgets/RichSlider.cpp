@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -22,7 +24,9 @@
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/ClickAwayMonitor.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 
 namespace ui {
 
@@ -49,7 +53,8 @@ private:
     std::string m_symbol;
 };
 
-// The card form's own track; it reports drags to its slider.
+// The card form's own track; it reports drags to its slider. A stop of Tab (no click gives it
+// the focus), where the arrows step the value and the focus ring goes round the knob.
 class SliderTrack : public QWidget {
 public:
     explicit SliderTrack(RichSlider& slider, QWidget* parent)
@@ -57,6 +62,18 @@ public:
         setMouseTracking(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_knobScale->setObjectName(QStringLiteral("knobScale"));
+        setFocusPolicy(Qt::TabFocus);
+        setHandlesOwnKeys(*this);
+        KeyboardFocusRing::shared().setShape(*this, {.area = [this]() -> std::optional<QRectF> { return knobRing(); },
+                                                     .radius = 100});
+    }
+
+    RichSlider& slider() const { return m_slider; }
+    QRectF knobRing() const {
+        const double k = m_slider.knobDiameter();
+        const double x = sliderKnobCenter(m_slider.value(), m_range, width(), k);
+        constexpr double kAround = 3;
+        return {x - k / 2 - kAround, height() / 2.0 - k / 2 - kAround, k + 2 * kAround, k + 2 * kAround};
     }
 
 protected:
@@ -108,6 +125,17 @@ protected:
         followKnobScale();
         update();
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const int key = event->key();
+        if (plain && (key == Qt::Key_Left || key == Qt::Key_Down)) {
+            m_slider.step(-1);
+        } else if (plain && (key == Qt::Key_Right || key == Qt::Key_Up)) {
+            m_slider.step(1);
+        } else {
+            QWidget::keyPressEvent(event);
+        }
+    }
 
 public:
     SliderRange m_range;
@@ -124,6 +152,41 @@ private:
     bool m_hovered = false;
     MotionAnimation* m_knobScale;
 };
+
+// The card track as a screen reader meets it: one slider named by the title, valued with the
+// slider's words for the value, stepped by a twentieth of the range.
+class SliderTrackAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SliderTrackAccessible(SliderTrack* track) : QAccessibleWidget(track, QAccessible::Slider) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) return QString::fromStdString(slider().title());
+        if (kind == QAccessible::Value) return QString::fromStdString(slider().accessibleValue());
+        return QAccessibleWidget::text(kind);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return slider().value(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return slider().range().hi; }
+    QVariant minimumValue() const override { return slider().range().lo; }
+    QVariant minimumStepSize() const override { return (slider().range().hi - slider().range().lo) / 20; }
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void doAction(const QString& name) override {
+        if (!widget()->isEnabled()) return;
+        if (name == increaseAction()) slider().step(1);
+        if (name == decreaseAction()) slider().step(-1);
+    }
+
+private:
+    RichSlider& slider() const { return static_cast<SliderTrack*>(widget())->slider(); }
+};
+
+QAccessibleInterface* sliderTrackAccessible(const QString&, QObject* object) {
+    auto* track = dynamic_cast<SliderTrack*>(object);
+    return track ? new SliderTrackAccessible(track) : nullptr;
+}
 
 }  // namespace
 
@@ -346,6 +409,8 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
     m_readout->onCommit = [this](const std::string& text) { commitTyped(text); };
 
     if (m_cardForm) {
+        static const bool accessible = (QAccessible::installFactory(sliderTrackAccessible), true);
+        (void)accessible;
         auto* track = new SliderTrack(*this, this);
         track->m_range = m_options.range;
         track->m_fillOrigin = m_options.fillOrigin;
@@ -442,7 +507,30 @@ void RichSlider::refreshText() {
         const QSignalBlocker block(m_system);
         m_system->setValue(static_cast<int>(std::lround(f * kSystemSteps)));
     }
-    if (m_track) m_track->update();
+    if (m_track) {
+        m_track->update();
+        KeyboardFocusRing::shared().reshape(*m_track);
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent changed(m_track, m_value);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+}
+
+std::string RichSlider::accessibleValue() const {
+    return sliderAccessibleValue(m_value, m_options.range, m_options.valueText);
+}
+
+void RichSlider::step(int direction) {
+    const double stepped = sliderStepped(m_value, m_options.range, direction);
+    if (stepped == m_value) return;
+    if (!m_cardForm) {
+        write(stepped);
+        return;
+    }
+    if (onChange) onChange();
+    write(stepped);
+    if (onEnded) onEnded();
 }
 
 void RichSlider::changeEvent(QEvent* event) {

@@ -107,6 +107,13 @@ public:
     QWidget* track() const { return m_track; }
     void reset();
     void commitTyped(const std::string& text);
+    // One step of a twentieth of the range up (`direction` +1) or down (−1), the keys' and a
+    // screen reader's: in the card form an edit of its own.
+    void step(int direction);
+    const std::string& title() const { return m_options.title; }
+    SliderRange range() const { return m_options.range; }
+    // What a screen reader says for the value ("35 percent", or the formatter's text).
+    std::string accessibleValue() const;
     // The card track's geometry.
     double knobDiameter() const { return m_context.inGroupCard ? 16 : 13; }
     double trackThickness() const { return m_context.inGroupCard ? 4 : 3; }

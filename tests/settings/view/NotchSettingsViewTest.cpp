@@ -8,10 +8,12 @@
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -411,6 +413,68 @@ TEST_F(NotchSettingsViewTest, OpenAtLoginShowsTheRealStatusAndTheFailure) {
     login->control().click();
     EXPECT_TRUE(login->isOn());
     EXPECT_TRUE(view->launchAtLogin());
+}
+
+// The notch's settings open on Capture and build App only when its row is chosen: the switch
+// on that page shows the autostart entry as it is then, as the window's App page does.
+TEST_F(NotchSettingsViewTest, OpenAtLoginReadsTheEntryOnAPageBuiltLater) {
+    m_loginStatus = LoginItemStatus::enabled;
+    auto view = notchView();
+    view->show();
+    ASSERT_EQ(view->page(SettingsSection::app), nullptr);
+    view->railRow(SettingsSection::app)->click();
+    ASSERT_NE(view->page(SettingsSection::app), nullptr);
+    SettingsSwitchRow* login = view->page(SettingsSection::app)->findChildren<SettingsSwitchRow*>().front();
+    EXPECT_EQ(login->labels().front()->text(), "Open at login");
+    EXPECT_TRUE(login->isOn());
+    EXPECT_TRUE(view->launchAtLogin());
+}
+
+// By Tab and arrows alone: the rail's rows and the appearance tiles are stops of Tab, Return
+// chooses, and a screen reader hears the chosen one as selected; the format choice moves by
+// arrows and chooses by Space.
+TEST_F(NotchSettingsViewTest, TheRailTilesAndChoicesByTheKeyboard) {
+    auto view = notchView();
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return view->isActiveWindow(); }));
+    const auto key = [](int key) {
+        QWidget* at = QApplication::focusWidget();
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            QApplication::sendEvent(at, &event);
+        }
+    };
+    const auto tabTo = [&](const QWidget* wanted) {
+        for (int i = 0; i < 60 && QApplication::focusWidget() != wanted; ++i) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), &tab);
+        }
+        return QApplication::focusWidget() == wanted;
+    };
+    ASSERT_TRUE(tabTo(view->railRow(SettingsSection::saving)));
+    key(Qt::Key_Return);
+    EXPECT_EQ(view->section(), SettingsSection::saving);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(view->railRow(SettingsSection::saving))->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(view->railRow(SettingsSection::capture))->state().selected);
+
+    auto* format = view->page(SettingsSection::saving)->findChild<NotchChoice*>();
+    ASSERT_NE(format, nullptr);
+    ASSERT_TRUE(tabTo(format));
+    key(Qt::Key_Right);
+    key(Qt::Key_Space);
+    EXPECT_EQ(m_defaults.string("exportFormat"), "jpeg");
+    EXPECT_EQ(format->selectedIndex(), 1);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(format)->child(1)->state().selected);
+
+    ASSERT_TRUE(tabTo(view->railRow(SettingsSection::look)));
+    key(Qt::Key_Return);
+    SettingsChoiceTile* dark = view->appearanceTile(AppAppearance::dark);
+    ASSERT_TRUE(tabTo(dark));
+    key(Qt::Key_Return);
+    EXPECT_EQ(m_appearances, std::vector{AppAppearance::dark});
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(dark)->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(view->appearanceTile(AppAppearance::light))->state().selected);
 }
 
 TEST_F(NotchSettingsViewTest, DefaultLooksResetRunsOnceThenReadsDoneForAWhile) {

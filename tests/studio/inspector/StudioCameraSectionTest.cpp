@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 
 #include "studio/inspector/InspectorDisclosure.h"
@@ -18,6 +19,7 @@
 #include "support/QtTestApplication.h"
 #include "support/WidgetHover.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
@@ -346,6 +348,48 @@ TEST_F(CameraSectionTest, CornersSidesAndSizesFollowTheCanvas) {
     EXPECT_EQ(cameraSide(*model, camera()), StudioCameraSide::right);
     EXPECT_DOUBLE_EQ(camera().center.y, model->cameraCenter(Corner::bottomRight, camera()).y);
     EXPECT_EQ(static_cast<ui::InspectorMenuRow*>(section->row(Row::sideAcross))->chips()->selected(), 1);
+}
+
+// By Tab and arrows alone: a layout tile is reached and chosen with Return, a screen reader
+// hears which one is chosen, and in the corner pad the arrows go from corner to corner (Down
+// a row, Right a column) and Space puts the camera there.
+TEST_F(CameraSectionTest, TilesAndTheCornerPadByTheKeyboard) {
+    openCamera();
+    setCamera([](RecordingCameraBubbleSettings& cam) { cam.layout = RecordingCameraLayout::wide; });
+    section->resize(388, 1400);
+    section->show();
+    section->activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return section->isActiveWindow(); }));
+    const auto tabTo = [](const QWidget* wanted) {
+        for (int i = 0; i < 80 && QApplication::focusWidget() != wanted; ++i) {
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : wanted->window();
+            pressKey(at, Qt::Key_Tab);
+        }
+        return QApplication::focusWidget() == wanted;
+    };
+    CameraLayoutTile* circle = section->layoutTile(StudioCameraChoice::circle);
+    ASSERT_TRUE(tabTo(circle));
+    pressKey(circle, Qt::Key_Return);
+    EXPECT_EQ(camera().layout, RecordingCameraLayout::bubble);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(circle)->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(section->layoutTile(StudioCameraChoice::wide))->state().selected);
+
+    CameraCornerPad* pad = section->cornerPad();
+    ASSERT_TRUE(tabTo(pad));
+    const std::optional<int> start = ui::keyboardCell(pad);
+    ASSERT_TRUE(start.has_value());
+    pressKey(pad, Qt::Key_Home);
+    pressKey(pad, Qt::Key_Down);
+    pressKey(pad, Qt::Key_Right);
+    EXPECT_EQ(ui::keyboardCell(pad), 3);
+    pressKey(pad, Qt::Key_Space);
+    EXPECT_EQ(pad->selected(), StudioCameraCorner::bottomRight);
+    EXPECT_DOUBLE_EQ(camera().center.x, model->cameraCenter(Corner::bottomRight, camera()).x);
+    QAccessibleInterface* corners = QAccessible::queryAccessibleInterface(pad);
+    ASSERT_EQ(corners->childCount(), 4);
+    EXPECT_EQ(corners->child(3)->text(QAccessible::Name), "Bottom right");
+    EXPECT_TRUE(corners->child(3)->state().selected);
+    EXPECT_FALSE(corners->child(0)->state().selected);
 }
 
 TEST_F(CameraSectionTest, ATallCanvasOffersTopAndBottom) {

@@ -319,6 +319,7 @@ void AnnotationEditorWindow::buildToolbar() {
           .isEnabled = static_cast<bool>(m_environment.makeMotionSession)}},
         principal);
     m_modeSwitch->setToolTip(tr("Still: the screenshot. Motion: the screenshot as a video.  Ctrl+Shift+M"));
+    m_modeSwitch->setAccessibleName(tr("Mode"));
     m_modeSwitch->setSelection("still");
     m_modeSwitch->onSelect = [this](const std::string& id) {
         setMode(id == "motion" ? ScreenshotEditorMode::motion : ScreenshotEditorMode::still);

@@ -17,6 +17,8 @@
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
+#include "ui/widgets/AccessibleSelection.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/FileFilters.h"
@@ -132,9 +134,9 @@ MotionMusicRow::MotionMusicRow(motion::BundledMusic track, bool isSelected, bool
       m_hover(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {
     setFixedHeight(46);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QString::fromUtf8(motion::title(track)));
+    ui::setAccessibleChoice(*this, [this] { return m_selected; }, 9);
     m_press.follow(this);
     m_wave.setStartValue(0.0);
     m_wave.setEndValue(1.0);
@@ -154,7 +156,9 @@ std::optional<int> MotionMusicRow::litWave() const {
 void MotionMusicRow::setState(bool isSelected, bool isPlaying) {
     const bool playing = isSelected && isPlaying;
     if (m_selected == isSelected && m_playing == playing) return;
+    const bool selectionChanges = m_selected != isSelected;
     m_selected = isSelected;
+    if (selectionChanges) ui::announceSelectedChanged(this);
     m_playing = playing;
     const QString name = QString::fromUtf8(motion::title(m_track));
     setToolTip(isSelected ? QStringLiteral("Take %1 off").arg(name) : QStringLiteral("Play the motion with %1").arg(name));

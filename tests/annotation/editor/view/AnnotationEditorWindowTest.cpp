@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -53,6 +54,7 @@
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorWindowCount.h"
+#include "ui/WindowScreenFit.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 
 namespace annotation {
@@ -448,6 +450,17 @@ TEST_F(AnnotationEditorWindowTest, TheShortcutsSheetComesUpOnce) {
     EXPECT_EQ(window.shortcutsSheet(), sheet);
     EXPECT_EQ(sheet->title(), "Editor Shortcuts");
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+
+    // It lists the arrows the Motion editor takes with Shift and Ctrl, and its frame stays on
+    // the screen over the editor.
+    QStringList lines;
+    for (const QLabel* line : sheet->findChildren<QLabel*>()) lines << line->text();
+    for (const char* wanted : {"Step a second", "Back to start", "Skip to end"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(wanted))) << wanted;
+    QCoreApplication::processEvents();
+    const QRect framed = sheet->geometry().marginsAdded(ui::kUnknownWindowFrame);
+    EXPECT_TRUE(sheet->screen()->availableGeometry().contains(framed))
+        << "frame " << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
 }
 
 // A picked picture becomes the backdrop and the first of the recent images the Image tab offers,

@@ -3,7 +3,10 @@
 // reference pictures of the Shots and Movement pages in light and dark.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -367,6 +370,40 @@ TEST(MotionMusicRowTest, TheHoverEasesTheLabelToFullStrength) {
         EXPECT_DOUBLE_EQ(row.labelOpacity(), 1);
     }
     ui::useMotionClock(nullptr);
+}
+
+// The track rows by Tab and arrows alone: each is a stop of Tab, Down goes on to the next,
+// Return and Space choose, and a screen reader hears the chosen one as selected.
+TEST_F(MotionPagesTest, TheTrackRowsByTheKeyboard) {
+    MotionMusicPage page(*m_session, context());
+    page.resize(300, 700);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return page.isActiveWindow(); }));
+    const std::vector<MotionMusicRow*> rows = page.trackRows();
+    int chosen = 0;
+    for (MotionMusicRow* row : rows) QObject::connect(row, &QAbstractButton::clicked, [&chosen] { ++chosen; });
+    const auto key = [](int key) {
+        QWidget* at = QApplication::focusWidget();
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            QApplication::sendEvent(at, &event);
+        }
+    };
+    for (int i = 0; i < 20 && QApplication::focusWidget() != rows[0]; ++i) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &page, &tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), rows[0]);
+    key(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), rows[1]);
+    key(Qt::Key_Return);
+    key(Qt::Key_Space);
+    EXPECT_EQ(chosen, 2);
+    rows[1]->setState(true, false);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(rows[1])->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(rows[0])->state().selected);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(rows[1])->text(QAccessible::Name), QString::fromUtf8("Café"));
 }
 
 TEST_F(MotionPagesTest, WithoutMusicOnlyTheTracksAndTheAddButtonShow) {
