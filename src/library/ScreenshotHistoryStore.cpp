@@ -430,8 +430,7 @@ std::expected<std::size_t, HistoryError> ScreenshotHistoryStore::indexUnlistedFi
         }
     }
     std::vector<ScreenshotHistoryItem> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(historyFolderURL(), error)) {
+    for (const auto& entry : foundation::folderEntries(historyFolderURL())) {
         const fs::path& file = entry.path();
         std::error_code ignored;
         // d_type answers this without a stat; a link is never entered.
