@@ -10,7 +10,6 @@
 #include "foundation/Paths.h"
 #include "foundation/Uuid.h"
 #include "recorder/KeystrokeCaptionTimeline.h"
-#include "recorder/PointerStream.h"
 #include "recorder/RecordedPicture.h"
 #include "studio/audio/RecordingSoundEffects.h"
 #include "studio/captions/KaraokeTimeline.h"
@@ -105,12 +104,9 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
     // Pointer, measured in points.
     const double scale = manifest && manifest->pixelScale >= 1 ? manifest->pixelScale : 1.0;
     const QSizeF referenceSize(w / scale, h / scale);
-    const recorder::PointerCaptureFile capture =
-        recorder::PointerStream::make(
-            recorder::measuredInMovie(inputs.pointerCapture.value_or(recorder::PointerCaptureFile{}), manifest,
-                                      inputs.renderSize),
-            referenceSize.width(), referenceSize.height())
-            .sanitizedCapture;
+    const recorder::PointerCaptureFile capture = recorder::pointerForMovie(
+        inputs.pointerCapture.value_or(recorder::PointerCaptureFile{}), manifest, inputs.renderSize, duration,
+        referenceSize);
 
     // Look.
     RecordingStudioStyle style = document ? styleFromStored(document->style, services.wallpapers) : services.newRecordingStyle;

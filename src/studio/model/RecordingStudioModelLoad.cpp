@@ -4,7 +4,6 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
-#include "recorder/PointerStream.h"
 #include "recorder/RecordedPicture.h"
 #include "studio/document/RecordingStudioStylePresetStore.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
@@ -136,9 +135,9 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     // Pointer data, measured against the recording in points.
     if (m_session) {
         const double scale = m_manifest && m_manifest->pixelScale >= 1 ? m_manifest->pixelScale : 1.0;
-        auto stream = recorder::PointerStream::make(recorder::measuredInMovie(m_pointerCapture, m_manifest, m_videoSize),
-                                                    m_videoSize.width() / scale, m_videoSize.height() / scale);
-        write(StudioProperty::pointerCapture, m_pointerCapture, std::move(stream.sanitizedCapture));
+        write(StudioProperty::pointerCapture, m_pointerCapture,
+              recorder::pointerForMovie(m_pointerCapture, m_manifest, m_videoSize, facts->duration,
+                                        m_videoSize / scale));
         std::vector<double> presses;
         for (const auto& press : m_pointerCapture.presses) {
             if (press.phase == recorder::PointerPressEvent::PressPhase::down) presses.push_back(press.time);

@@ -149,6 +149,27 @@ TEST_F(StudioLoadTest, WithoutStartingZoomsTheClicksMakeZoomsInTheRememberedLook
     EXPECT_EQ(studio.recordedPressTimes(), std::vector<double>{5.0});
 }
 
+// Pointer and key events a damaged "input.json" times outside the movie are left out when the
+// recording opens: the camera path over the pointer spans the movie, not the stray time.
+TEST_F(StudioLoadTest, EventsTimedOutsideTheMovieAreLeftOutWhenItOpens) {
+    const fs::path session = makeSession();  // 10 s
+    using Phase = recorder::PointerPressEvent::PressPhase;
+    recorder::PointerCaptureFile pointer;
+    pointer.travel = {{-1e8, 0.1, 0.1}, {1.0, 0.2, 0.2}, {2.0, 0.4, 0.4}, {1e8, 0.9, 0.9}};
+    pointer.presses = {{3.0, 0.4, 0.4, 0, Phase::down}, {3.1, 0.4, 0.4, 0, Phase::up}, {1e8, 0.9, 0.9, 0, Phase::down}};
+    pointer.keystrokes = {{2.5, {}, "K"}, {1e8, {}, "L"}};
+    writeFile(session / "input.json", recorder::RecordingSession::encode(pointer).value());
+    RecordingStudioModel& studio = openLoaded(session);
+    std::vector<double> times;
+    for (const auto& sample : studio.pointerCapture().travel) times.push_back(sample.time);
+    EXPECT_EQ(times, (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(studio.pointerCapture().presses.size(), 2u);
+    ASSERT_EQ(studio.pointerCapture().keystrokes.size(), 1u);
+    EXPECT_EQ(studio.pointerCapture().keystrokes[0].key, "K");
+    EXPECT_EQ(studio.recordedPressTimes(), std::vector<double>{3.0});
+    EXPECT_EQ(studio.viewportTimeline().frames().size(), 10u * 120 + 1);
+}
+
 // A window 301 x 413 recorded before the picture's sides were made even: the movie lost its
 // last column and row, the manifest and the pointer kept the window's size. It opens at the
 // movie's size, and the pointer lands on the pixels it was over.
