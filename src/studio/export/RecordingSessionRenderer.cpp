@@ -227,7 +227,7 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
     }
     config.usesUniformPadding = preset == ExportAspectPreset::original;
     if (document && document->annotations) {
-        if (auto marks = render::decodeAnnotations(*document->annotations)) config.annotations = std::move(*marks);
+        config.annotations = render::decodeAnnotations(*document->annotations);
     }
     if (document) config.cameraScenes = document->cameraScenes.value_or(std::vector<RecordingCameraScene>{});
     config = config.normalized();
