@@ -175,4 +175,19 @@ fs::path nearestExistingFolder(const fs::path& wanted, const fs::path& fallback)
     }
 }
 
+std::vector<fs::directory_entry> folderEntries(const fs::path& folder) {
+    std::error_code ignored;
+    return folderEntries(folder, ignored);
+}
+
+std::vector<fs::directory_entry> folderEntries(const fs::path& folder, std::error_code& error) {
+    std::vector<fs::directory_entry> entries;
+    error.clear();
+    // The range-for form throws when a step fails; each step here reports through `error`.
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        entries.push_back(*it);
+    }
+    return entries;
+}
+
 }  // namespace foundation

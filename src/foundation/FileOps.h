@@ -4,6 +4,8 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 #include "foundation/AtomicFile.h"
 #include "foundation/BackgroundTask.h"
@@ -37,5 +39,12 @@ namespace foundation {
 // `wanted`, which a dialog would take from the working folder, gives `fallback`.
 [[nodiscard]] std::filesystem::path nearestExistingFolder(const std::filesystem::path& wanted,
                                                           const std::filesystem::path& fallback);
+
+// The entries of `folder` in the order the file system lists them, read without throwing: a
+// folder that can't be opened gives none, one whose reading fails part-way the entries read
+// before the failure. `error` tells which, where the caller asks.
+[[nodiscard]] std::vector<std::filesystem::directory_entry> folderEntries(const std::filesystem::path& folder);
+[[nodiscard]] std::vector<std::filesystem::directory_entry> folderEntries(const std::filesystem::path& folder,
+                                                                          std::error_code& error);
 
 }  // namespace foundation

@@ -11,6 +11,16 @@ std::string Path::text() const {
     return prefix.empty() ? std::string(m_key) : prefix + "." + std::string(m_key);
 }
 
+void Path::drop(const DecodeError& error) const {
+    if (!m_dropped) return;
+    std::string here = text();
+    std::erase_if(*m_dropped, [&here](const DroppedValue& inside) {
+        return inside.path.size() > here.size() && inside.path.starts_with(here) &&
+               (inside.path[here.size()] == '.' || inside.path[here.size()] == '[');
+    });
+    m_dropped->push_back(DroppedValue{std::move(here), error.description});
+}
+
 std::string typeMismatch(const Path& path, std::string_view expected) {
     const std::string text = path.text();
     const std::string where = text.empty() ? std::string("the top level") : "“" + text + "”";

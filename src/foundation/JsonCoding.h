@@ -26,6 +26,12 @@
 // and everything else (numbers, strings, dates, Base64 data, enumerations, arrays, optionals,
 // nested records) goes through Coder<T>. The reader keeps the first failure, so a decode reads
 // every field in turn and ends with `in.finish(record)`.
+//
+// Stored records are read leniently, a value at a time: a value that can't be read as its field
+// (a wrong type, an unknown case name, a record lacking a key it needs) counts as missing. An
+// optional field or one with a default then takes its default, a record in a list is left out
+// of the list, and only a required field fails its record. A decode given a list of dropped
+// values names there each value it left out.
 
 namespace foundation {
 
@@ -68,20 +74,35 @@ constexpr std::optional<E> enumFromName(std::string_view name) {
 class ObjectReader;
 class ObjectWriter;
 
-// Where a value sits in the file ("travel[3].kind"), spelled out only when a decode fails, so a
-// successful decode builds no text.
+// A value a lenient read left out, and why.
+struct DroppedValue {
+    std::string path;  // where it was: "clips[0].speed"
+    std::string description;
+    bool operator==(const DroppedValue&) const = default;
+};
+
+// Where a value sits in the file ("travel[3].kind"), spelled out only when a read fails, so a
+// read that succeeds builds no text. A path below a top made with a list of dropped values
+// notes there what is left out under it.
 class Path {
 public:
     Path() = default;
-    Path(const Path& parent, std::string_view key) : m_parent(&parent), m_key(key) {}
-    Path(const Path& parent, size_t index) : m_parent(&parent), m_index(index), m_isIndex(true) {}
+    // The top of a file whose reads note in `dropped` each value they leave out.
+    explicit Path(std::vector<DroppedValue>& dropped) : m_dropped(&dropped) {}
+    Path(const Path& parent, std::string_view key)
+        : m_parent(&parent), m_key(key), m_dropped(parent.m_dropped) {}
+    Path(const Path& parent, size_t index)
+        : m_parent(&parent), m_index(index), m_isIndex(true), m_dropped(parent.m_dropped) {}
     std::string text() const;
+    // Notes that the value here is left out; what was noted inside it goes with it.
+    void drop(const DecodeError& error) const;
 
 private:
     const Path* m_parent = nullptr;
     std::string_view m_key;
     size_t m_index = 0;
     bool m_isIndex = false;
+    std::vector<DroppedValue>* m_dropped = nullptr;
 };
 
 template <typename T>
@@ -152,7 +173,7 @@ struct Coder<Uuid> {
     static std::expected<Uuid, DecodeError> decode(const Value& value, Coding, const Path& path);
 };
 
-// An unknown case name fails; readers that fall back to a default use ObjectReader::lenient.
+// An unknown case name fails; a field with a default takes it (ObjectReader::value).
 template <NamedEnum E>
 struct Coder<E> {
     static Value encode(E value, Coding) { return std::string(enumName(value)); }
@@ -165,6 +186,8 @@ struct Coder<E> {
     }
 };
 
+// A record that can't be read is left out of its list; any other element that can't be read
+// (a number of a coordinate list) fails the list.
 template <typename T>
 struct Coder<std::vector<T>> {
     static Value encode(const std::vector<T>& values, Coding coding) {
@@ -178,8 +201,13 @@ struct Coder<std::vector<T>> {
         std::vector<T> out;
         out.reserve(value.size());
         for (size_t i = 0; i < value.size(); ++i) {
-            auto element = Coder<T>::decode(value[i], coding, Path(path, i));
-            if (!element) return std::unexpected(element.error());
+            const Path at(path, i);
+            auto element = Coder<T>::decode(value[i], coding, at);
+            if (!element) {
+                if constexpr (!Record<T>) return std::unexpected(element.error());
+                at.drop(element.error());
+                continue;
+            }
             out.push_back(std::move(*element));
         }
         return out;
@@ -203,7 +231,7 @@ public:
     // Present and not null.
     bool has(std::string_view key) const;
 
-    // A missing or null key fails, as does a value of the wrong type.
+    // A missing or null key fails, as does a value that can't be read.
     template <typename T>
     T required(std::string_view key) const {
         const Value* value = find(key);
@@ -214,34 +242,26 @@ public:
         return decodeOr<T>(*value, key, T{});
     }
 
-    // A missing or null key gives nothing; a present value of the wrong type fails.
+    // Never fails: a missing or null key gives nothing, and so does a value that can't be read,
+    // which is noted as dropped.
     template <typename T>
     std::optional<T> optional(std::string_view key) const {
         const Value* value = find(key);
-        if (!value) return std::nullopt;
-        auto decoded = Coder<T>::decode(*value, m_coding, Path(m_path, key));
+        if (!value || m_error) return std::nullopt;
+        const Path at(m_path, key);
+        auto decoded = Coder<T>::decode(*value, m_coding, at);
         if (!decoded) {
-            fail(decoded.error());
+            at.drop(decoded.error());
             return std::nullopt;
         }
         return std::move(*decoded);
     }
 
-    // A missing or null key gives `fallback`; a present value of the wrong type fails.
+    // Never fails: as optional(), with `fallback` for nothing.
     template <typename T>
     T value(std::string_view key, T fallback) const {
-        const Value* value = find(key);
-        if (!value) return fallback;
-        return decodeOr<T>(*value, key, std::move(fallback));
-    }
-
-    // Never fails: a missing, null or unreadable value (an unknown case name) gives `fallback`.
-    template <typename T>
-    T lenient(std::string_view key, T fallback) const {
-        const Value* value = find(key);
-        if (!value) return fallback;
-        auto decoded = Coder<T>::decode(*value, m_coding, Path(m_path, key));
-        return decoded ? std::move(*decoded) : std::move(fallback);
+        auto read = optional<T>(key);
+        return read ? std::move(*read) : std::move(fallback);
     }
 
     bool failed() const { return m_error.has_value(); }
@@ -335,22 +355,27 @@ struct Coder<T> {
 //     ... decode(in) { return json::decodeFields<Sample>(in, kFields); }
 //
 // Keys are written in the table's order. A std::optional member is left out when empty and
-// reads as nothing when missing; any other member either must be present (`required`) or keeps
-// the value a default-constructed record holds (`keepsDefault`). A value of the wrong type
-// fails either way.
+// reads as nothing when missing or unreadable; any other member either must be present and
+// readable (`required`) or keeps the value a default-constructed record holds (`keepsDefault`),
+// also when it can't be read, unless that fails the record (`Unreadable::fails`: a kind that
+// tells what the rest of the record means, where the default would say something else).
 enum class Missing { fails, keepsDefault };
+enum class Unreadable { keepsDefault, fails };
 
 template <typename Record, typename T>
 struct Field {
     std::string_view key;
     T Record::*member;
     Missing missing = Missing::fails;
+    Unreadable unreadable = Unreadable::keepsDefault;
 };
 
 template <typename Record, typename T>
 Field(std::string_view, T Record::*) -> Field<Record, T>;
 template <typename Record, typename T>
 Field(std::string_view, T Record::*, Missing) -> Field<Record, T>;
+template <typename Record, typename T>
+Field(std::string_view, T Record::*, Missing, Unreadable) -> Field<Record, T>;
 
 template <typename T>
 struct IsOptional : std::false_type {};
@@ -386,7 +411,8 @@ std::expected<Record, DecodeError> decodeFields(const ObjectReader& in,
                 using Member = std::decay_t<decltype(value)>;
                 if constexpr (IsOptional<Member>::value) {
                     value = in.template optional<typename Member::value_type>(one.key);
-                } else if (one.missing == Missing::keepsDefault) {
+                } else if (one.missing == Missing::keepsDefault &&
+                           (one.unreadable == Unreadable::keepsDefault || !in.has(one.key))) {
                     value = in.template value<Member>(one.key, std::move(value));
                 } else {
                     value = in.template required<Member>(one.key);
@@ -404,11 +430,19 @@ std::expected<std::string, EncodeError> encode(const T& value, Coding coding) {
     return serialize(Coder<T>::encode(value, coding), coding);
 }
 
+// With `dropped`, a decode that succeeds adds there the values it left out; one that fails
+// adds nothing.
 template <typename T>
-std::expected<T, DecodeError> decode(std::string_view bytes, Coding coding) {
+std::expected<T, DecodeError> decode(std::string_view bytes, Coding coding,
+                                     std::vector<DroppedValue>* dropped = nullptr) {
     auto tree = parse(bytes);
     if (!tree) return std::unexpected(tree.error());
-    return Coder<T>::decode(*tree, coding, ObjectReader::rootPath());
+    if (!dropped) return Coder<T>::decode(*tree, coding, ObjectReader::rootPath());
+    const std::size_t before = dropped->size();
+    const Path top(*dropped);
+    auto decoded = Coder<T>::decode(*tree, coding, top);
+    if (!decoded) dropped->resize(before);
+    return decoded;
 }
 
 }  // namespace foundation::json

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/FileOps.h"
 #include "foundation/Paths.h"
 
 namespace foundation {
@@ -109,7 +110,7 @@ void removePrivateTempFolder() {
     if (keptFiles().empty()) {
         fs::remove_all(*folder, ignored);
     } else {
-        for (const auto& entry : fs::directory_iterator(*folder, ignored)) {
+        for (const auto& entry : folderEntries(*folder)) {
             if (!keptFiles().contains(entry.path())) fs::remove_all(entry.path(), ignored);
         }
     }
@@ -145,8 +146,7 @@ std::vector<AbandonedTempFolder> abandonedTempFolders() {
         own = madeFolder();
     }
     std::vector<AbandonedTempFolder> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(locations().tempDir, error)) {
+    for (const auto& entry : folderEntries(locations().tempDir)) {
         const fs::path& path = entry.path();
         if (!path.filename().string().starts_with(kFolderPrefix) || path == own) continue;
         struct stat info {};

@@ -31,8 +31,7 @@ bool makePrivate(const fs::path& path) {
 
 std::size_t makeFilesPrivate(const fs::path& folder) {
     std::size_t count = 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
+    for (const auto& entry : foundation::folderEntries(folder)) {
         std::error_code ignored;
         if (entry.is_symlink(ignored)) continue;
         // Only what has access for others is touched: one lstat per file, no write.
@@ -64,7 +63,7 @@ std::size_t recoverAbandonedTempFolders() {
     for (auto& folder : foundation::abandonedTempFolders()) {
         bool keepFolder = false;
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(folder.path(), error)) {
+        for (const auto& entry : foundation::folderEntries(folder.path(), error)) {
             if (!isCaptureFile(entry.path())) continue;
             if (const auto made = foundation::createPrivateFolders(historyFolderURL())) {
                 foundation::log::notice("Couldn't recover a capture from " + folder.path().string() + ": " +
@@ -95,15 +94,14 @@ std::size_t recoverAbandonedTempFolders() {
 // Index writes and copies cut short leave hidden files ("/.history.json.XXXXXX",
 // "History/.name.png.<UUID>"); no writer runs before launch ends, so they are parts.
 void removeCutShortWrites() {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(foundation::storageRoot(), error)) {
+    for (const auto& entry : foundation::folderEntries(foundation::storageRoot())) {
         const std::string name = entry.path().filename().string();
         std::error_code ignored;
         if (name.starts_with(".history.json.") && !entry.is_symlink(ignored) && entry.is_regular_file(ignored)) {
             fs::remove(entry.path(), ignored);
         }
     }
-    for (const auto& entry : fs::directory_iterator(historyFolderURL(), error)) {
+    for (const auto& entry : foundation::folderEntries(historyFolderURL())) {
         std::error_code ignored;
         if (entry.path().filename().string().starts_with('.') && !entry.is_symlink(ignored) &&
             entry.is_regular_file(ignored)) {
@@ -120,8 +118,7 @@ std::size_t makeStoragePrivate() {
     for (const fs::path& folder : {root, root / "Recordings"}) {
         if (makePrivate(folder)) ++count;
     }
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(root, error)) {
+    for (const auto& entry : foundation::folderEntries(root)) {
         const std::string name = entry.path().filename().string();
         if (name == "history.json" || name.starts_with("history-unreadable-")) {
             if (makePrivate(entry.path())) ++count;

@@ -42,7 +42,8 @@ constexpr std::tuple kFields{
     json::Field{"fileName", &I::fileName},
     json::Field{"pixelWidth", &I::pixelWidth},
     json::Field{"pixelHeight", &I::pixelHeight},
-    json::Field{"kind", &I::kind, json::Missing::keepsDefault},
+    // A row of a kind this version doesn't know is no picture: it is left out, not read as one.
+    json::Field{"kind", &I::kind, json::Missing::keepsDefault, json::Unreadable::fails},
     json::Field{"duration", &I::duration},
     json::Field{"cloudURL", &I::cloudURL},
     json::Field{"hasEdits", &I::hasEdits, json::Missing::keepsDefault},

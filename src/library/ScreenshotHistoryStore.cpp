@@ -29,9 +29,15 @@ using recorder::RecordingSession;
 namespace {
 
 // Decodes one row of the index; a row that fails is left out rather than failing the index.
-std::optional<ScreenshotHistoryItem> decodeRow(const json::Value& row) {
-    auto item = json::Coder<ScreenshotHistoryItem>::decode(row, json::Coding::History, json::ObjectReader::rootPath());
-    if (!item) return std::nullopt;
+// What a row that reads leaves out is added to `dropped`.
+std::optional<ScreenshotHistoryItem> decodeRow(const json::Value& row, std::vector<json::DroppedValue>& dropped) {
+    const std::size_t before = dropped.size();
+    const json::Path top(dropped);
+    auto item = json::Coder<ScreenshotHistoryItem>::decode(row, json::Coding::History, top);
+    if (!item) {
+        dropped.resize(before);
+        return std::nullopt;
+    }
     return std::move(*item);
 }
 
@@ -113,9 +119,12 @@ void ScreenshotHistoryStore::load() {
         size_t readable = 0;
         std::set<Uuid> seen;
         size_t repeated = 0;
+        // Values of rows that read otherwise, left out: the index as it was is kept aside, as the
+        // next write no longer holds them.
+        std::vector<json::DroppedValue> dropped;
         const fs::path historyFolder = historyFolderURL();
         for (const json::Value& row : *tree) {
-            auto item = decodeRow(row);
+            auto item = decodeRow(row, dropped);
             if (!item) {
                 lost.push_back(lostHistoryEntry(row.dump()));
                 continue;
@@ -148,6 +157,8 @@ void ScreenshotHistoryStore::load() {
         if (damaged || readable < tree->size()) {
             m_loadProblem = HistoryLoadProblem{
                 .lost = std::move(lost), .isCutShort = cutShort, .keptCopy = preserveUnreadableHistory(*bytes)};
+        } else if (!dropped.empty() && !preserveUnreadableHistory(*bytes)) {
+            m_indexNotKept = true;
         }
         if (repeated > 0) {
             foundation::log::notice("Library entries dropped because an earlier entry has their id: " +
@@ -458,8 +469,7 @@ std::expected<std::size_t, HistoryError> ScreenshotHistoryStore::indexUnlistedFi
         }
     }
     std::vector<ScreenshotHistoryItem> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(historyFolderURL(), error)) {
+    for (const auto& entry : foundation::folderEntries(historyFolderURL())) {
         const fs::path& file = entry.path();
         std::error_code ignored;
         // d_type answers this without a stat; a link is never entered.

@@ -1,5 +1,9 @@
 #include "recorder/RecordedPicture.h"
 
+#include <algorithm>
+
+#include "recorder/PointerStream.h"
+
 namespace recorder {
 
 namespace {
@@ -39,6 +43,16 @@ PointerCaptureFile measuredInMovie(PointerCaptureFile capture, const std::option
         press.y *= sy;
     }
     return capture;
+}
+
+PointerCaptureFile pointerForMovie(const PointerCaptureFile& capture, const std::optional<CaptureManifest>& manifest,
+                                   QSizeF movie, double duration, QSizeF reference) {
+    PointerCaptureFile inMovie = measuredInMovie(capture, manifest, movie);
+    const auto outside = [duration](const auto& event) { return !(event.time >= 0 && event.time <= duration); };
+    std::erase_if(inMovie.travel, outside);
+    std::erase_if(inMovie.presses, outside);
+    std::erase_if(inMovie.keystrokes, outside);
+    return PointerStream::make(inMovie, reference.width(), reference.height()).sanitizedCapture;
 }
 
 }  // namespace recorder

@@ -101,10 +101,7 @@ std::expected<RecordingSession, foundation::FileError> RecordingSession::makeNew
 
 std::vector<RecordingSession> RecordingSession::allSessions() {
     std::vector<RecordingSession> sessions;
-    std::error_code error;
-    fs::directory_iterator entries(recordingsRootURL(), error);
-    if (error) return sessions;
-    for (const fs::directory_entry& entry : entries) {
+    for (const fs::directory_entry& entry : foundation::folderEntries(recordingsRootURL())) {
         if (isRecordingFolder(entry.path())) sessions.emplace_back(entry.path());
     }
     return sessions;

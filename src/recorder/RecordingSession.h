@@ -70,16 +70,19 @@ public:
     static std::expected<std::string, foundation::json::EncodeError> encode(const T& record) {
         return foundation::json::encode(record, foundation::json::Coding::Session);
     }
+    // `dropped` gets the values a decode left out (foundation::json::decode).
     template <typename T>
-    static std::expected<T, foundation::json::DecodeError> decode(std::string_view bytes) {
-        return foundation::json::decode<T>(bytes, foundation::json::Coding::Session);
+    static std::expected<T, foundation::json::DecodeError> decode(
+        std::string_view bytes, std::vector<foundation::json::DroppedValue>* dropped = nullptr) {
+        return foundation::json::decode<T>(bytes, foundation::json::Coding::Session, dropped);
     }
     // Reads and decodes a side file; a missing, unreadable or undecodable one gives nothing.
     template <typename T>
-    std::optional<T> readRecord(std::string_view fileName) const {
+    std::optional<T> readRecord(std::string_view fileName,
+                                std::vector<foundation::json::DroppedValue>* dropped = nullptr) const {
         auto bytes = foundation::readFile(fileURL(fileName));
         if (!bytes) return std::nullopt;
-        auto record = decode<T>(*bytes);
+        auto record = decode<T>(*bytes, dropped);
         if (!record) return std::nullopt;
         return std::move(*record);
     }

@@ -15,6 +15,7 @@
 
 #include "foundation/FileOps.h"
 #include "foundation/Paths.h"
+#include "support/FailingFolderReads.h"
 #include "support/ScratchLocations.h"
 
 namespace foundation {
@@ -389,6 +390,26 @@ TEST_F(AtomicFileTest, AFolderDialogStartsAtTheNearestFolderThatExists) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(nearestExistingFolder(c.wanted, "/fallback"), c.start);
     }
+}
+
+// A folder listing never throws: a folder whose reading fails part-way gives what was read
+// before the failure and says so, one that can't be opened gives nothing.
+TEST_F(AtomicFileTest, AFolderWhoseReadingFailsPartWayGivesWhatWasReadAndTheError) {
+    for (const char* name : {"a", "b", "c"}) writeFileAtomically(m_folder / name, "x").value();
+    std::error_code error;
+    EXPECT_EQ(folderEntries(m_folder, error).size(), 3u);
+    EXPECT_FALSE(error);
+    {
+        const ::testing_support::FailingFolderReads failing(m_folder, 1);
+        std::vector<fs::directory_entry> entries;
+        ASSERT_NO_THROW(entries = folderEntries(m_folder, error));
+        EXPECT_EQ(failing.failures(), 1);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].path().parent_path(), m_folder);
+        EXPECT_EQ(error, std::errc::io_error);
+    }
+    EXPECT_TRUE(folderEntries(m_folder / "missing", error).empty());
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
 }
 
 TEST(FileErrorTest, DescribesTheFileByNameWithTheSystemReason) {

@@ -123,7 +123,6 @@ TEST(JsonCoding, DecodeFailures) {
         {"number date in session", R"({"zName":"a","taken":1,"path":"p","whole":1,"fraction":1,"blob":""})", Coding::Session},
         {"fractional ISO date", R"({"zName":"a","taken":"2025-03-05T13:07:09.5Z","path":"p","whole":1,"fraction":1,"blob":""})", Coding::Session},
         {"bad base64", R"({"zName":"a","taken":1,"path":"p","whole":1,"fraction":1,"blob":"a$=="})", Coding::History},
-        {"unknown case", R"({"zName":"a","taken":1,"path":"p","whole":1,"fraction":1,"blob":"","shade":"gif"})", Coding::History},
         {"not an object", R"([1])", Coding::History},
         {"not json", R"({"zName":)", Coding::History},
     };
@@ -133,21 +132,76 @@ TEST(JsonCoding, DecodeFailures) {
     }
 }
 
-TEST(JsonCoding, OptionalAndLenientReads) {
+TEST(JsonCoding, OptionalAndDefaultedReadsNeverFail) {
     const Value object = parse(R"({"shade":null,"other":"bright","odd":"gif","count":3.0,"half":3.5,"big":4294967296})").value();
     const ObjectReader in = ObjectReader::open(object, Coding::Session).value();
     EXPECT_EQ(in.optional<Shade>("shade"), std::nullopt);
-    EXPECT_EQ(in.lenient<Shade>("odd", Shade::plain), Shade::plain);
-    EXPECT_EQ(in.lenient<Shade>("missing", Shade::bright), Shade::bright);
+    EXPECT_EQ(in.value<Shade>("odd", Shade::plain), Shade::plain);
+    EXPECT_EQ(in.value<Shade>("missing", Shade::bright), Shade::bright);
     EXPECT_EQ(in.value<Shade>("other", Shade::plain), Shade::bright);
     EXPECT_EQ(in.required<std::int64_t>("count"), 3);
-    EXPECT_FALSE(in.failed());
     EXPECT_EQ(in.optional<std::uint32_t>("big"), std::nullopt);
-    EXPECT_TRUE(in.failed());
+    EXPECT_EQ(in.value<std::int64_t>("half", 1), 1);
+    EXPECT_FALSE(in.failed());
 
     const ObjectReader second = ObjectReader::open(object, Coding::Session).value();
     (void)second.required<std::int64_t>("half");
     EXPECT_TRUE(second.failed());
+}
+
+struct Entry {
+    std::optional<Shade> shade;
+    std::string name;
+    void encode(ObjectWriter& out) const { out.setIfPresent("shade", shade).set("name", name); }
+    static std::expected<Entry, DecodeError> decode(const ObjectReader& in) {
+        Entry entry;
+        entry.shade = in.optional<Shade>("shade");
+        entry.name = in.required<std::string>("name");
+        return in.finish(entry);
+    }
+};
+
+struct Album {
+    std::vector<Entry> entries;
+    std::optional<std::vector<double>> point;
+    std::int64_t count = 0;
+    void encode(ObjectWriter& out) const { out.set("entries", entries).setIfPresent("point", point).set("count", count); }
+    static std::expected<Album, DecodeError> decode(const ObjectReader& in) {
+        Album album;
+        album.entries = in.required<std::vector<Entry>>("entries");
+        album.point = in.optional<std::vector<double>>("point");
+        album.count = in.value<std::int64_t>("count", 7);
+        return in.finish(album);
+    }
+};
+
+// A value that can't be read costs itself only, and is named where it was: an optional or
+// defaulted field takes its default, a record that then can't be read leaves its list (what was
+// noted inside it goes with it), and a list of numbers with a stray element goes whole. A
+// required field that can't be read still fails its record, and a failed read names nothing.
+TEST(JsonCoding, WhatCantBeReadIsLeftOutAndNamed) {
+    const std::string text = R"({"entries":[{"shade":"gif","name":"a"},{"shade":"odd","name":3},{"name":"c"}],)"
+                             R"("point":[0.5,"x"],"count":"4"})";
+    std::vector<DroppedValue> dropped;
+    const auto album = decode<Album>(text, Coding::Session, &dropped);
+    ASSERT_TRUE(album.has_value()) << album.error().description;
+    ASSERT_EQ(album->entries.size(), 2u);
+    EXPECT_EQ(album->entries[0].name, "a");
+    EXPECT_EQ(album->entries[0].shade, std::nullopt);
+    EXPECT_EQ(album->entries[1].name, "c");
+    EXPECT_EQ(album->point, std::nullopt);
+    EXPECT_EQ(album->count, 7);
+    EXPECT_EQ(dropped, (std::vector<DroppedValue>{
+                           {"entries[0].shade", "Cannot initialize a value at “entries[0].shade” from invalid text “gif”."},
+                           {"entries[1]", "Expected a string at “entries[1].name”."},
+                           {"point", "Expected a number at “point[1]”."},
+                           {"count", "Expected a whole number at “count”."},
+                       }));
+    EXPECT_EQ(decode<Album>(text, Coding::Session).value().entries.size(), 2u);  // the same without a list
+
+    dropped.clear();
+    EXPECT_FALSE(decode<Album>(R"({"entries":{},"count":"4"})", Coding::Session, &dropped).has_value());
+    EXPECT_TRUE(dropped.empty());
 }
 
 TEST(JsonCoding, IsoDates) {

@@ -31,12 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         recorder::RecordingSession::decode<studio::RecordingEditDocument>(fuzz_support::text(data, size));
     if (!document || !document->annotations) return 0;
     const auto marks = studio::render::decodeAnnotations(*document->annotations);
-    if (!marks) return 0;
+    if (marks.empty()) return 0;
     ensureApplication();
     QImage frame(160, 90, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::darkGray);
     const QRectF content(8, 6, 144, 78);
-    for (const auto& mark : *marks) {
+    for (const auto& mark : marks) {
         for (const double at : {mark.start, (mark.start + mark.end) / 2, mark.end}) {
             QImage canvas = frame;
             QPainter painter(&canvas);

@@ -126,6 +126,21 @@ TEST_F(HistoryTest, UnreadableRowsAreDroppedAndTheIndexCopiedAsideOnce) {
     EXPECT_EQ(backups().size(), 2u);
 }
 
+// A row with a value that can't be read (a name that isn't text) loads without that value and is
+// not counted lost; the index as it was is kept aside, as the next write no longer holds it.
+TEST_F(HistoryTest, ARowWithAValueThatCantBeReadLoadsWithoutItAndTheIndexIsKeptAside) {
+    addHistoryFile("a.png");
+    const std::string text = "[" + row(kId1, 10, "a.png", R"(,"displayName":5,"hasEdits":true)") + "]";
+    writeIndex(text);
+    const auto store = load();
+    ASSERT_EQ(ids(*store), std::vector<std::string>{kId1});
+    EXPECT_EQ(store->items()[0].displayName, std::nullopt);
+    EXPECT_TRUE(store->items()[0].hasEdits);
+    EXPECT_FALSE(store->loadProblem().has_value());
+    ASSERT_EQ(backups().size(), 1u);
+    EXPECT_EQ(readFile(backups()[0]), text);
+}
+
 // A damaged index is told with what it cost: the names given to the entries lost, their share
 // links, the videos no longer listed, and where the old index is kept. One that reads whole,
 // and one that is only missing, say nothing.

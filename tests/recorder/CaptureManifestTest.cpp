@@ -69,8 +69,6 @@ TEST(CaptureManifest, RejectsBadFiles) {
     const Case cases[] = {
         {"missing includesMicrophone", with(R"("includesMicrophone":true,)", "")},
         {"null version", with(R"("version":1)", R"("version":null)")},
-        {"negative display", with(R"("version":1)", R"("version":1,"sourceDisplayID":-1)")},
-        {"display above 32 bits", with(R"("version":1)", R"("version":1,"sourceDisplayID":4294967296)")},
         {"date as a number", with(R"("2025-03-05T13:07:09Z")", "762872829")},
         {"fractional width", with(R"("pixelWidth":1920)", R"("pixelWidth":1920.5)")},
         {"string for a flag", with(R"("includesSystemAudio":false)", R"("includesSystemAudio":"no")")},
@@ -78,6 +76,14 @@ TEST(CaptureManifest, RejectsBadFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(RecordingSession::decode<CaptureManifest>(c.json).has_value());
+    }
+    // An optional value that can't be read is left out.
+    for (const char* display : {"-1", "4294967296", R"("main")"}) {
+        SCOPED_TRACE(display);
+        const auto manifest = RecordingSession::decode<CaptureManifest>(
+            with(R"("version":1)", std::string(R"("version":1,"sourceDisplayID":)") + display));
+        ASSERT_TRUE(manifest.has_value()) << manifest.error().description;
+        EXPECT_EQ(manifest->sourceDisplayID, std::nullopt);
     }
 }
 

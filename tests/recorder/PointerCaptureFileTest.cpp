@@ -1,5 +1,7 @@
 #include "recorder/PointerCaptureFile.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "recorder/RecordingSession.h"
@@ -74,24 +76,35 @@ TEST(PointerCaptureFile, LenientTopStrictElements) {
     EXPECT_EQ(sample->travel.at(0).kind, PointerTravelSample::PointerTravelKind::move);
     EXPECT_EQ(sample->travel.at(0).artworkID, std::nullopt);
 
+    // One element that can't be read is left out of its list (a required key missing or
+    // unreadable), or keeps the default of the one value that can't be (an unknown kind); the
+    // rest of the file reads.
     struct Case {
         const char* name;
         const char* json;
+        std::array<std::size_t, 4> counts;  // travel, presses, keystrokes, artwork
     };
     const Case cases[] = {
-        {"unknown kind", R"({"travel":[{"time":1,"x":0.5,"y":0.5},{"time":2,"x":0.5,"y":0.5,"kind":"hover"}]})"},
-        {"unknown phase", R"({"presses":[{"time":1,"x":0,"y":0,"button":0,"phase":"held"}]})"},
-        {"press without button", R"({"presses":[{"time":1,"x":0,"y":0,"phase":"up"}]})"},
-        {"keystroke without key", R"({"keystrokes":[{"time":1,"modifiers":[]}]})"},
-        {"bad base64", R"({"artwork":[{"artworkID":"a","imageData":"***","anchorPoint":{"x":0,"y":0},"referenceSize":{"width":1,"height":1}}]})"},
-        {"anchor without y", R"({"artwork":[{"artworkID":"a","imageData":"","anchorPoint":{"x":0},"referenceSize":{"width":1,"height":1}}]})"},
-        {"travel not an array", R"({"travel":{}})"},
-        {"sanitized as text", R"({"isSanitized":"yes"})"},
+        {"unknown kind", R"({"travel":[{"time":1,"x":0.5,"y":0.5},{"time":2,"x":0.5,"y":0.5,"kind":"hover"}]})", {2, 0, 0, 0}},
+        {"unknown phase", R"({"presses":[{"time":1,"x":0,"y":0,"button":0,"phase":"held"},{"time":1,"x":0,"y":0,"button":0,"phase":"up"}]})", {0, 1, 0, 0}},
+        {"press without button", R"({"travel":[{"time":1,"x":0.5,"y":0.5}],"presses":[{"time":1,"x":0,"y":0,"phase":"up"}]})", {1, 0, 0, 0}},
+        {"keystroke without key", R"({"keystrokes":[{"time":1,"modifiers":[]},{"time":2,"modifiers":[],"key":"K"}]})", {0, 0, 1, 0}},
+        {"bad base64", R"({"artwork":[{"artworkID":"a","imageData":"***","anchorPoint":{"x":0,"y":0},"referenceSize":{"width":1,"height":1}}]})", {0, 0, 0, 0}},
+        {"anchor without y", R"({"artwork":[{"artworkID":"a","imageData":"","anchorPoint":{"x":0},"referenceSize":{"width":1,"height":1}}]})", {0, 0, 0, 0}},
+        {"travel not an array", R"({"travel":{},"keystrokes":[{"time":2,"modifiers":[],"key":"K"}]})", {0, 0, 1, 0}},
+        {"sanitized as text", R"({"isSanitized":"yes","travel":[{"time":1,"x":0.5,"y":0.5}]})", {1, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(read(c.json).has_value());
+        const auto file = read(c.json);
+        ASSERT_TRUE(file.has_value()) << file.error().description;
+        EXPECT_EQ((std::array{file->travel.size(), file->presses.size(), file->keystrokes.size(), file->artwork.size()}),
+                  c.counts);
+        EXPECT_FALSE(file->isSanitized);
     }
+    EXPECT_EQ(read(R"({"travel":[{"time":1,"x":0.5,"y":0.5,"kind":"hover"}]})")->travel.at(0).kind,
+              PointerTravelSample::PointerTravelKind::move);
+    EXPECT_FALSE(read(R"([{"time":1}])").has_value());
 }
 
 }  // namespace

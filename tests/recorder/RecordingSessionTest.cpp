@@ -240,8 +240,15 @@ TEST_F(RecordingSessionTest, ProjectMetadataWrites) {
     EXPECT_EQ(readFile(session.fileURL("project.json")),
               R"({"displayName":"   ","savedAt":"2025-03-05T13:15:30Z","version":1})");
 
-    // A damaged file is replaced by a record of the one field written.
-    writeFile(session.fileURL("project.json"), R"({"displayName":"Kept?","savedAt":12})");
+    // A value that can't be read is left out; the rest stays.
+    writeFile(session.fileURL("project.json"), R"({"displayName":"Kept","savedAt":12})");
+    EXPECT_EQ(session.projectMetadata().displayName, "Kept");
+    EXPECT_EQ(session.projectMetadata().savedAt, std::nullopt);
+    session.markProjectSaved(opened);
+    EXPECT_EQ(readFile(session.fileURL("project.json")),
+              R"({"displayName":"Kept","savedAt":"2025-03-05T13:15:30Z","version":1})");
+    // A file that isn't a record at all is replaced by a record of the one field written.
+    writeFile(session.fileURL("project.json"), R"(["Kept"])");
     EXPECT_EQ(session.projectMetadata(), RecordingProjectMetadata{});
     session.markProjectSaved(opened);
     EXPECT_EQ(readFile(session.fileURL("project.json")), R"({"savedAt":"2025-03-05T13:15:30Z","version":1})");

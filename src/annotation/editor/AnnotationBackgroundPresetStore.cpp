@@ -26,11 +26,14 @@ std::expected<Store::Library, json::DecodeError> Store::Library::decode(const js
 Store::LoadedLibrary Store::loadLibrary(const platform::Defaults& defaults) {
     LoadedLibrary loaded;
     if (const auto data = settings::read(defaults, settings::backgroundPresetLibrary)) {
-        auto library = json::decode<Library>(data->bytes, json::Coding::History);
+        std::vector<json::DroppedValue> dropped;
+        auto library = json::decode<Library>(data->bytes, json::Coding::History, &dropped);
         if (library && library->version == 1) {
             loaded.presets = std::move(library->presets);
             loaded.activePresetID = library->activePresetID;
             loaded.source = LoadSource::current;
+            // What the presets read without is kept as it was, as the next save drops it.
+            if (!dropped.empty()) loaded.unreadableBytes = *data;
         } else {
             loaded.source = LoadSource::unreadable;
             loaded.unreadableBytes = *data;

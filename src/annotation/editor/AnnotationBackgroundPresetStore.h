@@ -16,8 +16,8 @@ namespace annotation {
 
 // The user's saved looks, kept in the settings as one JSON library. Read once at start, where
 // the storage of earlier versions is migrated, duplicate ids and names are repaired, and bytes
-// that don't read are kept: they stay under their key and are copied to a recovery key by the
-// first save, which is the first write. Main thread only.
+// that don't read, or read only in part, are kept: they stay under their key and are copied to a
+// recovery key by the first save, which is the first write. Main thread only.
 class AnnotationBackgroundPresetStore : public QObject {
     Q_OBJECT
 

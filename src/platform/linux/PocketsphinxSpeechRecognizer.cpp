@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "foundation/FileOps.h"
+
 namespace platform {
 
 namespace {
@@ -107,10 +109,10 @@ std::filesystem::path PocketsphinxSpeechRecognizer::standardModelFolder() { retu
 
 std::vector<PocketsphinxSpeechRecognizer::Model> PocketsphinxSpeechRecognizer::models() const {
     std::vector<Model> found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(m_models, error), end; !error && it != end; it.increment(error)) {
-        const std::filesystem::path folder = it->path();
+    for (const auto& entry : foundation::folderEntries(m_models)) {
+        const std::filesystem::path folder = entry.path();
         const std::string name = folder.filename().string();
+        std::error_code error;
         // "en-us": a language and a region, the way the model packages name their folders.
         const auto dash = name.find('-');
         if (dash == std::string::npos || dash == 0 || dash + 1 == name.size()) continue;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "foundation/FileOps.h"
 #include "foundation/Json.h"
 #include "platform/CameraCapture.h"
 
@@ -46,7 +47,7 @@ public:
         std::error_code error;
         // Stable names first: they survive re-plugging and a change of port.
         std::map<std::string, fs::path> byID;
-        for (const auto& entry : fs::directory_iterator("/dev/v4l/by-id", error)) {
+        for (const auto& entry : foundation::folderEntries("/dev/v4l/by-id")) {
             byID[entry.path().filename().string()] = entry.path();
         }
         for (const auto& [name, link] : byID) {
@@ -58,7 +59,7 @@ public:
             }
         }
         std::set<fs::path> nodes;
-        for (const auto& entry : fs::directory_iterator("/dev", error)) {
+        for (const auto& entry : foundation::folderEntries("/dev")) {
             if (entry.path().filename().string().starts_with("video")) nodes.insert(entry.path());
         }
         for (const auto& node : nodes) {

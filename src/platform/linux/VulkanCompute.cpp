@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/FileOps.h"
 #include "platform/GpuCompute.h"
 
 namespace platform {
@@ -573,9 +574,8 @@ std::shared_ptr<VulkanDevice> makeDevice(GpuDeviceChoice choice) {
 
 bool hasGpuDeviceFiles(const std::filesystem::path& devices) {
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(devices / "dri", error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (entry->path().filename().string().starts_with("renderD")) return true;
+    for (const auto& entry : foundation::folderEntries(devices / "dri")) {
+        if (entry.path().filename().string().starts_with("renderD")) return true;
     }
     return std::filesystem::exists(devices / "nvidia0", error) || std::filesystem::exists(devices / "dxg", error);
 }

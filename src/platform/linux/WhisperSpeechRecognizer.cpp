@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "foundation/Parallel.h"
+#include "foundation/FileOps.h"
 #include "foundation/Paths.h"
 
 namespace platform {
@@ -63,10 +64,10 @@ WhisperSpeechRecognizer::WhisperSpeechRecognizer(std::filesystem::path modelFile
 std::filesystem::path WhisperSpeechRecognizer::standardModelFolder() { return standardSpeechModelFolder(); }
 
 std::optional<std::filesystem::path> WhisperSpeechRecognizer::findModel(const std::filesystem::path& folder) {
-    std::error_code error;
     std::vector<std::filesystem::path> models;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->is_regular_file(error) && vocabularySize(it->path())) models.push_back(it->path());
+    for (const auto& entry : foundation::folderEntries(folder)) {
+        std::error_code error;
+        if (entry.is_regular_file(error) && vocabularySize(entry.path())) models.push_back(entry.path());
     }
     if (models.empty()) return std::nullopt;
     return *std::min_element(models.begin(), models.end());

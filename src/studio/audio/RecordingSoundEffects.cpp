@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/FileOps.h"
+
 namespace studio::RecordingSoundEffects {
 
 namespace {
@@ -227,14 +229,14 @@ std::expected<void, platform::MovieWriteError> render(const Events& events, cons
 
 void removeStaleFiles(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& keeping)
 {
-    std::error_code error;
     std::vector<std::filesystem::path> stale;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry : foundation::folderEntries(folder)) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with("sound-effects-")) continue;
         if (keeping && keeping->filename() == entry.path().filename()) continue;
         stale.push_back(entry.path());
     }
+    std::error_code error;
     for (const auto& path : stale) std::filesystem::remove(path, error);
 }
 

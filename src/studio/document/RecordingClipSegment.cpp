@@ -31,12 +31,7 @@ std::expected<RecordingClipSegment, json::DecodeError> RecordingClipSegment::dec
     const auto end = in.optional<double>("sourceEnd");
     segment.sourceEnd = end ? *end : in.required<double>("end");
     segment.speed = in.value<double>("speed", 1.0);
-    if (in.has("transitionOut")) {
-        const auto& raw = in.object()["transitionOut"];
-        auto transition = json::Coder<RecordingClipTransition>::decode(
-            raw, in.coding(), json::ObjectReader::rootPath());
-        if (transition) segment.transitionOut = *transition;
-    }
+    segment.transitionOut = in.optional<RecordingClipTransition>("transitionOut");
     return in.finish(segment);
 }
 

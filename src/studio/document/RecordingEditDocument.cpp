@@ -13,7 +13,7 @@ using D = RecordingEditDocument;
 
 constexpr std::tuple kFields{
     json::Field{"formatVersion", &D::formatVersion, json::Missing::keepsDefault},
-    json::Field{"style", &D::style},
+    json::Field{"style", &D::style, json::Missing::keepsDefault},
     json::Field{"zoomEnabled", &D::zoomEnabled, json::Missing::keepsDefault},
     json::Field{"zoomCues", &D::zoomCues, json::Missing::keepsDefault},
     json::Field{"clips", &D::clips},
@@ -106,6 +106,12 @@ void RecordingEditDocument::encode(json::ObjectWriter& out) const {
 }
 
 std::expected<RecordingEditDocument, json::DecodeError> RecordingEditDocument::decode(const json::ObjectReader& in) {
+    // Without a look the file is no edit document; a look that can't be read leaves the plain
+    // one and the rest of the edits.
+    if (!in.has("style")) {
+        return std::unexpected(
+            json::DecodeError{"No value associated with key “" + json::Path(in.path(), "style").text() + "”."});
+    }
     auto document = json::decodeFields<RecordingEditDocument>(in, kFields);
     if (!document) return document;
     if (!document->videoCropRect) document->videoCropRect = in.optional<UnitRect>("canvasCropRect");

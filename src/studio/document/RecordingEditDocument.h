@@ -30,9 +30,10 @@ struct UnitRect {
 };
 
 // Every edit the Studio makes to a recording, as a value: "edit.json" when saved and
-// "edit.draft.json" while editing, written with sorted keys. Only "style" is required; the
-// optional fields stay absent when their key is, and each reader supplies its own default.
-// Raw-string fields are kept as text and parsed by their users.
+// "edit.draft.json" while editing, written with sorted keys. Only "style" is required (a style
+// that can't be read gives the default one); the optional fields stay absent when their key is
+// or their value can't be read, and each reader supplies its own default. Raw-string fields are
+// kept as text and parsed by their users.
 struct RecordingEditDocument {
     static constexpr std::int64_t currentFormatVersion = 5;
 

@@ -100,10 +100,13 @@ json::Value encodeLibrary(const Library& library) {
     return out.take();
 }
 
-std::expected<Library, json::DecodeError> decodeLibrary(std::string_view bytes) {
+// What the presets read without is added to `dropped`.
+std::expected<Library, json::DecodeError> decodeLibrary(std::string_view bytes,
+                                                        std::vector<json::DroppedValue>& dropped) {
     auto tree = json::parse(bytes);
     if (!tree) return std::unexpected(tree.error());
-    auto in = json::ObjectReader::open(*tree, json::Coding::History);
+    const json::Path top(dropped);
+    auto in = json::ObjectReader::open(*tree, json::Coding::History, top);
     if (!in) return std::unexpected(in.error());
     Library library;
     library.version = in->required<std::int64_t>("version");
@@ -198,11 +201,14 @@ RecordingStudioStylePresetStore::RecordingStudioStylePresetStore(platform::Defau
 void RecordingStudioStylePresetStore::load() {
     const auto data = m_defaults.data(libraryKey);
     if (!data) return;
-    const auto library = decodeLibrary(data->bytes);
+    std::vector<json::DroppedValue> dropped;
+    const auto library = decodeLibrary(data->bytes, dropped);
     if (!library || library->version != 1) {
         m_unreadable = data->bytes;
         return;
     }
+    // What the presets read without is kept as it was, as the next save drops it.
+    if (!dropped.empty()) m_unreadable = data->bytes;
     m_presets = cleaned(library->presets);
     const bool activeKnown = library->activePresetID &&
                              std::any_of(m_presets.begin(), m_presets.end(),

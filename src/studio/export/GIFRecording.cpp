@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "recorder/CaptureManifest.h"
-#include "recorder/PointerStream.h"
 #include "recorder/RecordedPicture.h"
 #include "studio/export/GIFEncoder.h"
 
@@ -53,11 +52,8 @@ RecordingStudioExporter::Configuration configuration(const RecordingSession& ses
         const double scale = manifest->pixelScale >= 1 ? manifest->pixelScale : 1.0;
         const QSizeF points(size.width() / scale, size.height() / scale);
         const auto recorded = session.readRecord<recorder::PointerCaptureFile>(RecordingSession::kInput);
-        const recorder::PointerCaptureFile capture =
-            recorder::PointerStream::make(
-                recorder::measuredInMovie(recorded.value_or(recorder::PointerCaptureFile{}), manifest, size),
-                points.width(), points.height())
-                .sanitizedCapture;
+        const recorder::PointerCaptureFile capture = recorder::pointerForMovie(
+            recorded.value_or(recorder::PointerCaptureFile{}), manifest, size, duration, points);
         if (!capture.travel.empty() || !capture.presses.empty()) {
             config.pointerTimeline = std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
                 capture, duration, points, CursorSmoothing::smooth, fallbackPointer, std::nullopt, &config.clipTimeline));

@@ -10,7 +10,6 @@
 #include "foundation/Paths.h"
 #include "foundation/Uuid.h"
 #include "recorder/KeystrokeCaptionTimeline.h"
-#include "recorder/PointerStream.h"
 #include "recorder/RecordedPicture.h"
 #include "studio/audio/RecordingSoundEffects.h"
 #include "studio/captions/KaraokeTimeline.h"
@@ -105,12 +104,9 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
     // Pointer, measured in points.
     const double scale = manifest && manifest->pixelScale >= 1 ? manifest->pixelScale : 1.0;
     const QSizeF referenceSize(w / scale, h / scale);
-    const recorder::PointerCaptureFile capture =
-        recorder::PointerStream::make(
-            recorder::measuredInMovie(inputs.pointerCapture.value_or(recorder::PointerCaptureFile{}), manifest,
-                                      inputs.renderSize),
-            referenceSize.width(), referenceSize.height())
-            .sanitizedCapture;
+    const recorder::PointerCaptureFile capture = recorder::pointerForMovie(
+        inputs.pointerCapture.value_or(recorder::PointerCaptureFile{}), manifest, inputs.renderSize, duration,
+        referenceSize);
 
     // Look.
     RecordingStudioStyle style = document ? styleFromStored(document->style, services.wallpapers) : services.newRecordingStyle;
@@ -231,7 +227,7 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
     }
     config.usesUniformPadding = preset == ExportAspectPreset::original;
     if (document && document->annotations) {
-        if (auto marks = render::decodeAnnotations(*document->annotations)) config.annotations = std::move(*marks);
+        config.annotations = render::decodeAnnotations(*document->annotations);
     }
     if (document) config.cameraScenes = document->cameraScenes.value_or(std::vector<RecordingCameraScene>{});
     config = config.normalized();

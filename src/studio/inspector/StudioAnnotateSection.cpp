@@ -142,8 +142,7 @@ void StudioAnnotateSection::modelChanged(StudioProperty property) {
 std::vector<StudioAnnotateSection::ListEntry> StudioAnnotateSection::listEntries() const {
     const auto starts = annotationStartTimes(m_model.annotationBlocks());
     std::vector<ListEntry> entries;
-    for (auto& annotation : annotationListOrder(render::decodeAnnotations(m_model.annotations()).value_or(
-             std::vector<Mark>{}))) {
+    for (auto& annotation : annotationListOrder(render::decodeAnnotations(m_model.annotations()))) {
         const auto start = starts.find(annotation.id);
         const bool selected = m_model.selectedAnnotationID() == annotation.id;
         entries.push_back({std::move(annotation),

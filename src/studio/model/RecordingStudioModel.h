@@ -759,10 +759,11 @@ private:
     void stopLoadQuietly();
     void failLoad(const std::string& message);
     bool loadAbandoned() const;
-    // "edit.json" is there but can't be read: a copy is kept beside it before a save can
-    // replace it, and the user is told where and what the recording opened with instead.
-    enum class OpenedInstead { nothing, draft };
-    void keepUnreadableEditAside(OpenedInstead opened);
+    // "edit.json" is there but can't be read, or only in part (`dropped` names what it lost): a
+    // copy is kept beside it before a save can replace it, and the user is told where, what
+    // was lost and what the recording opened with.
+    enum class OpenedEdits { saved, draft };
+    void keepUnreadableEditAside(OpenedEdits opened, const std::vector<foundation::json::DroppedValue>& dropped);
 
     StudioModelServices m_services;
     std::unique_ptr<platform::MoviePlayer> m_screenPlayer;

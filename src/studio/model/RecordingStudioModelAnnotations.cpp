@@ -58,9 +58,7 @@ std::string lowercase(std::string text) {
 // --- The list --------------------------------------------------------------------------------
 
 std::vector<render::StudioAnnotation> RecordingStudioModel::decodedAnnotations() const {
-    auto decoded = render::decodeAnnotations(m_annotations);
-    if (!decoded) return {};
-    return std::move(*decoded);
+    return render::decodeAnnotations(m_annotations);
 }
 
 void RecordingStudioModel::replaceAnnotations(std::vector<StudioAnnotation> annotations, const std::string& actionName) {
@@ -269,7 +267,7 @@ std::optional<render::StudioAnnotation> RecordingStudioModel::selectedAnnotation
     for (const auto& stored : m_annotations) {
         if (idOf(stored) != m_selectedAnnotationID) continue;
         auto decoded = render::decodeAnnotations({stored});
-        if (decoded && !decoded->empty()) return decoded->front();
+        if (!decoded.empty()) return decoded.front();
     }
     return std::nullopt;
 }

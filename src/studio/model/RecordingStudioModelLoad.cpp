@@ -4,7 +4,6 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
-#include "recorder/PointerStream.h"
 #include "recorder/RecordedPicture.h"
 #include "studio/document/RecordingStudioStylePresetStore.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
@@ -35,6 +34,32 @@ std::optional<std::filesystem::path> sessionFile(const recorder::RecordingSessio
     return session.fileURL(*name);
 }
 
+// What a partly read document lost, for a notice: the first few places named, the rest counted.
+std::string droppedNames(const std::vector<foundation::json::DroppedValue>& dropped) {
+    constexpr std::size_t kNamed = 3;
+    std::string names;
+    const std::size_t named = dropped.size() > kNamed + 1 ? kNamed : dropped.size();
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) names += i + 1 == named && named == dropped.size() ? " and " : ", ";
+        names += "“" + dropped[i].path + "”";
+    }
+    if (named < dropped.size()) names += " and " + std::to_string(dropped.size() - named) + " more";
+    return names;
+}
+
+// The zoom cues a document keeps as stored are read when the recording opens, and written from
+// what was read: what of them can't be read is noted in `dropped` with the rest the document
+// lost. (Marks stay as stored, so a mark that can't be drawn is kept for a later version.)
+void noteUnreadableZoomCues(const RecordingEditDocument& document,
+                            std::vector<foundation::json::DroppedValue>& dropped) {
+    const foundation::json::Path top(dropped);
+    const foundation::json::Path cues(top, "zoomCues");
+    for (std::size_t i = 0; i < document.zoomCues.size(); ++i) {
+        const foundation::json::Path at(cues, i);
+        if (auto cue = zoom::ZoomCue::fromKept(document.zoomCues[i], at); !cue) at.drop(cue.error());
+    }
+}
+
 }  // namespace
 
 bool RecordingStudioModel::loadAbandoned() const { return m_isTornDown || m_loadToken.isCancelled(); }
@@ -46,7 +71,8 @@ void RecordingStudioModel::failLoad(const std::string& message) {
     write(StudioProperty::isLoading, m_isLoading, false);
 }
 
-void RecordingStudioModel::keepUnreadableEditAside(OpenedInstead opened) {
+void RecordingStudioModel::keepUnreadableEditAside(OpenedEdits opened,
+                                                   const std::vector<foundation::json::DroppedValue>& dropped) {
     const std::filesystem::path edit = m_session->fileURL(recorder::RecordingSession::kEdit);
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(edit, error))) return;
@@ -67,18 +93,38 @@ void RecordingStudioModel::keepUnreadableEditAside(OpenedInstead opened) {
         }
         kept = aside;
     }
+    std::string lost;
+    for (const auto& value : dropped) lost += "; " + value.path + ": " + value.description;
+    const std::string unread = dropped.empty() ? std::string("the saved edits could not be read")
+                                               : "some saved edits could not be read (" + lost.substr(2) + ")";
     if (kept) {
-        foundation::log::notice("Studio: the saved edits could not be read; a copy is at " + kept->string());
+        foundation::log::notice("Studio: " + unread + "; a copy is at " + kept->string());
     } else {
-        foundation::log::notice("Studio: the saved edits could not be read, nor copied aside: " + failure);
+        foundation::log::notice("Studio: " + unread + ", nor copied aside: " + failure);
     }
     if (!m_services.showNotice) return;
-    const bool draft = opened == OpenedInstead::draft;
-    const std::string what = draft ? "The recording opened with your unsaved edits instead" : "The recording opened without them";
+    const bool draft = opened == OpenedEdits::draft;
     const std::string copy = draft ? "the saved ones" : "them";
-    m_services.showNotice("Your saved edits couldn't be read",
-                          kept ? what + ". A copy of " + copy + " is kept in its folder as “" + kept->filename().string() + "”."
-                               : what + ", and no copy of " + copy + " could be kept: " + failure);
+    const std::string keptText = kept ? "A copy of " + copy + " is kept in its folder as “" +
+                                            kept->filename().string() + "”"
+                                      : "no copy of " + copy + " could be kept: " + failure;
+    if (dropped.empty()) {
+        const std::string what =
+            draft ? "The recording opened with your unsaved edits instead" : "The recording opened without them";
+        m_services.showNotice("Your saved edits couldn't be read",
+                              what + (kept ? ". " + keptText + "." : ", and " + keptText));
+        return;
+    }
+    // The notice has two lines: the copy's name comes first, where it is never cut off. The
+    // unsaved edits that opened instead lack nothing, so what the saved ones lost isn't named.
+    const std::string names = "Left out: " + droppedNames(dropped);
+    if (draft) {
+        m_services.showNotice("Some of your saved edits couldn't be read",
+                              "Your unsaved edits opened" + (kept ? ". " + keptText + "." : ", and " + keptText));
+    } else {
+        m_services.showNotice("Some of your saved edits couldn't be read",
+                              kept ? keptText + ". " + names + "." : names + ", and " + keptText);
+    }
 }
 
 void RecordingStudioModel::load() {
@@ -136,9 +182,9 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     // Pointer data, measured against the recording in points.
     if (m_session) {
         const double scale = m_manifest && m_manifest->pixelScale >= 1 ? m_manifest->pixelScale : 1.0;
-        auto stream = recorder::PointerStream::make(recorder::measuredInMovie(m_pointerCapture, m_manifest, m_videoSize),
-                                                    m_videoSize.width() / scale, m_videoSize.height() / scale);
-        write(StudioProperty::pointerCapture, m_pointerCapture, std::move(stream.sanitizedCapture));
+        write(StudioProperty::pointerCapture, m_pointerCapture,
+              recorder::pointerForMovie(m_pointerCapture, m_manifest, m_videoSize, facts->duration,
+                                        m_videoSize / scale));
         std::vector<double> presses;
         for (const auto& press : m_pointerCapture.presses) {
             if (press.phase == recorder::PointerPressEvent::PressPhase::down) presses.push_back(press.time);
@@ -164,9 +210,13 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     // Documents: the draft before the saved edits.
     std::optional<RecordingEditDocument> document;
     if (m_session) {
-        auto saved = m_session->readRecord<RecordingEditDocument>(recorder::RecordingSession::kEdit);
+        std::vector<foundation::json::DroppedValue> dropped;
+        auto saved = m_session->readRecord<RecordingEditDocument>(recorder::RecordingSession::kEdit, &dropped);
+        if (saved) noteUnreadableZoomCues(*saved, dropped);
         document = m_session->readRecord<RecordingEditDocument>(kDraft);
-        if (!saved) keepUnreadableEditAside(document ? OpenedInstead::draft : OpenedInstead::nothing);
+        if (!saved || !dropped.empty()) {
+            keepUnreadableEditAside(document ? OpenedEdits::draft : OpenedEdits::saved, dropped);
+        }
         write(StudioProperty::lastSavedDocument, m_lastSavedDocument, std::move(saved));
         if (!document) document = m_lastSavedDocument;
     }

@@ -12,6 +12,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
+#include "foundation/FileOps.h"
 #include "foundation/Paths.h"
 #include "recorder/RecordingProjectStore.h"
 #include "studio/export/ExportFeedback.h"
@@ -34,13 +35,12 @@ constexpr std::string_view kSoundtrackPrefixes[] = {"audio-replacement.", "audio
 // is not spared. Failures to list or remove are skipped.
 void removeCopies(const fs::path& folder, std::span<const std::string_view> prefixes,
                   const std::set<std::string>& spared) {
-    std::error_code error;
     std::vector<fs::path> doomed;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (const auto& entry : foundation::folderEntries(folder)) {
+        const std::string name = entry.path().filename().string();
         const bool copy = std::ranges::any_of(
             prefixes, [&](std::string_view prefix) { return name.starts_with(prefix); });
-        if (copy && !spared.contains(name)) doomed.push_back(it->path());
+        if (copy && !spared.contains(name)) doomed.push_back(entry.path());
     }
     for (const fs::path& file : doomed) {
         std::error_code ignored;

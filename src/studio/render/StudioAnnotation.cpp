@@ -140,19 +140,22 @@ std::expected<StudioAnnotation, json::DecodeError> StudioAnnotation::decode(cons
     mark.frameStyle = in.value("frameStyle", StudioImageFrame::clean);
     mark.cornerRoundness = in.value("cornerRoundness", 0.12);
     mark.imageOpacity = in.value("imageOpacity", 1.0);
-    mark.animation = in.lenient("animation", StudioAnnotationAnimation::none);
+    mark.animation = in.value("animation", StudioAnnotationAnimation::none);
     return in.finish(std::move(mark));
 }
 
-std::expected<std::vector<StudioAnnotation>, json::DecodeError> decodeAnnotations(
-    const std::vector<studio::StudioAnnotation>& stored) {
+std::vector<StudioAnnotation> decodeAnnotations(const std::vector<studio::StudioAnnotation>& stored,
+                                               const json::Path& path) {
     std::vector<StudioAnnotation> marks;
     marks.reserve(stored.size());
-    for (const auto& kept : stored) {
-        auto mark = json::Coder<StudioAnnotation>::decode(kept.fields, json::Coding::Session,
-                                                         json::ObjectReader::rootPath());
-        if (!mark) return std::unexpected(mark.error());
-        marks.push_back(std::move(*mark));
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const json::Path at(path, i);
+        auto mark = json::Coder<StudioAnnotation>::decode(stored[i].fields, json::Coding::Session, at);
+        if (mark) {
+            marks.push_back(std::move(*mark));
+        } else {
+            at.drop(mark.error());
+        }
     }
     return marks;
 }

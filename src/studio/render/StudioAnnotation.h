@@ -70,16 +70,19 @@ struct StudioAnnotation {
     // inside it (an arrow pushed against an edge gets shorter).
     StudioAnnotation moved(double dx, double dy) const;
 
-    // Kind, start and end are required; an unknown kind, colour or frame fails the record; an
-    // unknown or mistyped animation reads as `none`. The picture keys are written for pictures only.
+    // Kind, start and end are required, and an unknown kind fails the record; any other key that
+    // can't be read takes its default (a colour red, a frame clean, an animation `none`). The
+    // picture keys are written for pictures only.
     void encode(foundation::json::ObjectWriter& out) const;
     static std::expected<StudioAnnotation, foundation::json::DecodeError> decode(
         const foundation::json::ObjectReader& in);
 };
 
-// The marks of an edit document's stored list, in order. One unreadable mark fails the list.
-std::expected<std::vector<StudioAnnotation>, foundation::json::DecodeError> decodeAnnotations(
-    const std::vector<studio::StudioAnnotation>& stored);
+// The marks of an edit document's stored list that can be read, in order; one that can't is
+// left out (the document keeps it as stored) and noted as dropped at `path`'s index.
+std::vector<StudioAnnotation> decodeAnnotations(
+    const std::vector<studio::StudioAnnotation>& stored,
+    const foundation::json::Path& path = foundation::json::ObjectReader::rootPath());
 
 // The pictures of image marks, found by file name in registered folders and decoded upright at
 // most 2400 pixels on the longer side. A name counts only as a plain file name: one holding a

@@ -69,7 +69,7 @@ std::optional<QRectF> outlineRect(const Mark& mark, const QRectF& video) {
 }
 
 std::vector<Mark> decoded(const RecordingStudioModel& model) {
-    return render::decodeAnnotations(model.annotations()).value_or(std::vector<Mark>{});
+    return render::decodeAnnotations(model.annotations());
 }
 
 }  // namespace

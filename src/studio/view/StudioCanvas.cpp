@@ -338,7 +338,7 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
         c.subtitles.style = m_model.subtitleStyle();
     }
     if (!cropping) {
-        c.annotations = render::decodeAnnotations(m_model.annotations()).value_or(std::vector<render::StudioAnnotation>{});
+        c.annotations = render::decodeAnnotations(m_model.annotations());
         if (!m_model.isPlaying()) c.emphasizedAnnotationID = m_model.selectedAnnotationID();
     }
     c.cameraScenes = m_model.cameraScenes();

@@ -7,17 +7,6 @@ namespace studio::zoom {
 
 namespace json = foundation::json;
 
-namespace {
-
-template <json::NamedEnum E>
-E caseOr(const json::ObjectReader& in, std::string_view key, E fallback) {
-    const auto name = in.optional<std::string>(key);
-    if (!name) return fallback;
-    return json::enumFromName<E>(*name).value_or(fallback);
-}
-
-}  // namespace
-
 double unitClamp(double value) {
     if (!std::isfinite(value)) return 0.5;
     if (value <= 0) return 0;
@@ -42,7 +31,7 @@ std::expected<ZoomCue, json::DecodeError> ZoomCue::decode(const json::ObjectRead
     cue.start = in.required<double>("start");
     cue.end = in.required<double>("end");
     cue.zoom = in.value<double>("zoom", 2.0);
-    cue.anchorMode = caseOr(in, "anchorMode", ZoomAnchorMode::pointerAnchor);
+    cue.anchorMode = in.value("anchorMode", ZoomAnchorMode::pointerAnchor);
     const auto point = in.optional<std::vector<double>>("pinnedPoint");
     if (point) {
         if (point->size() != 2) {
@@ -54,13 +43,13 @@ std::expected<ZoomCue, json::DecodeError> ZoomCue::decode(const json::ObjectRead
     cue.isEnabled = in.value<bool>("isEnabled", true);
     cue.isImplicit = in.value<bool>("isImplicit", false);
     cue.skipsEasing = in.value<bool>("skipsEasing", false);
-    cue.style = caseOr(in, "style", ZoomStyle::smooth);
-    cue.angle = caseOr(in, "angle", TiltPreset::flat);
+    cue.style = in.value("style", ZoomStyle::smooth);
+    cue.angle = in.value("angle", TiltPreset::flat);
     return in.finish(cue);
 }
 
-std::expected<ZoomCue, json::DecodeError> ZoomCue::fromKept(const studio::ZoomCue& kept) {
-    return json::Coder<ZoomCue>::decode(kept.fields, json::Coding::Session, json::ObjectReader::rootPath());
+std::expected<ZoomCue, json::DecodeError> ZoomCue::fromKept(const studio::ZoomCue& kept, const json::Path& path) {
+    return json::Coder<ZoomCue>::decode(kept.fields, json::Coding::Session, path);
 }
 
 studio::ZoomCue ZoomCue::kept() const {

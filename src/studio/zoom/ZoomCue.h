@@ -55,8 +55,9 @@ struct ZoomCue {
     void encode(foundation::json::ObjectWriter& out) const;
     static std::expected<ZoomCue, foundation::json::DecodeError> decode(const foundation::json::ObjectReader& in);
 
-    // The edit document keeps cues as it read them.
-    static std::expected<ZoomCue, foundation::json::DecodeError> fromKept(const studio::ZoomCue& kept);
+    // The edit document keeps cues as it read them; `path` notes what of one can't be read.
+    static std::expected<ZoomCue, foundation::json::DecodeError> fromKept(
+        const studio::ZoomCue& kept, const foundation::json::Path& path = foundation::json::ObjectReader::rootPath());
     studio::ZoomCue kept() const;
 };
 

@@ -150,6 +150,24 @@ TEST_F(AnnotationBackgroundPresetStoreTest, AnUnreadableLibraryStartsEmptyAndIsK
     EXPECT_TRUE(settings::isStored(m_defaults, settings::legacyBackgroundPresets)) << "legacy left alone";
 }
 
+// A library read in part (a preset without a background beside one with) opens with what reads,
+// and the bytes as they were go to the recovery key before the first write leaves the rest out.
+TEST_F(AnnotationBackgroundPresetStoreTest, ALibraryReadInPartOpensWithWhatReadsAndIsKept) {
+    const auto kept = preset("Kept");
+    std::string partly = "{\"version\":1,\"presets\":" + encoded({kept});
+    partly.insert(partly.size() - 1, R"(,{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"Broken"})");
+    partly += "}";
+    settings::write(m_defaults, settings::backgroundPresetLibrary, foundation::Data{partly});
+    Store store(m_defaults);
+    EXPECT_EQ(names(store.presets()), std::vector<std::string>{"Kept"});
+    EXPECT_EQ(library(), partly) << "nothing written at start";
+    store.savePreset("Second", AnnotationBackgroundSettings{});
+    const auto recovery = settings::read(m_defaults, settings::backgroundPresetRecovery);
+    ASSERT_TRUE(recovery);
+    EXPECT_EQ(recovery->bytes, partly);
+    EXPECT_EQ(names(Store(m_defaults).presets()), (std::vector<std::string>{"Kept", "Second"}));
+}
+
 TEST_F(AnnotationBackgroundPresetStoreTest, MigratesLegacyPresetsAndRemovesBothKeys) {
     const auto second = preset("Second");
     settings::write(m_defaults, settings::legacyBackgroundPresets, foundation::Data{encoded({preset("First"), second})});

@@ -66,10 +66,13 @@ TEST(AnnotationDocumentTest, VersionDecidesWhetherMarksAreRead) {
     ASSERT_TRUE(old) << old.error().description;
     EXPECT_EQ(old->version, 1);
     EXPECT_TRUE(old->shapes.empty());
-    // Version 2 or 3 reads them, and malformed marks fail the whole document.
+    // Version 2 or 3 reads them; marks that can't be read are left out, the look still reads.
     for (const char* version : {"2", "3"}) {
-        EXPECT_FALSE(decode(std::string(R"({"version":)") + version + "," + marks +
-                            R"("background":)" + kBackground + "}"));
+        auto malformed = decode(std::string(R"({"version":)") + version + "," + marks + R"("background":)" +
+                                kBackground + "}");
+        ASSERT_TRUE(malformed) << malformed.error().description;
+        EXPECT_TRUE(malformed->shapes.empty());
+        EXPECT_TRUE(malformed->bindings.empty());
         auto read = decode(std::string(R"({"version":)") + version +
                            R"(,"baseImageFileName":null,"background":)" + kBackground + "}");
         ASSERT_TRUE(read);
@@ -96,10 +99,10 @@ TEST(AnnotationDocumentTest, UnreadableLooks) {
                   false},
              Case{"nulls and unknown keys",
                   R"({"style":{"none":{}},"camera":null,"shadowStyle":null,"zzz":[1])" + rest + "}", true},
-             Case{"border swatch without alpha",
+             Case{"border swatch without alpha (the border is left out)",
                   R"({"style":{"none":{}},"border":{"isEnabled":true,"color":{"id":"r","title":"R",)"
                   R"("red":1,"green":0,"blue":0},"thickness":1,"opacity":1})" + rest + "}",
-                  false},
+                  true},
          }) {
         const auto read = decode(R"({"version":2,"background":)" + c.background + "}");
         EXPECT_EQ(read.has_value(), c.reads) << c.name;

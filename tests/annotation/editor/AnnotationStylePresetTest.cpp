@@ -40,7 +40,7 @@ TEST(AnnotationStylePresetTest, NothingStoredGivesDefaults) {
     EXPECT_EQ(style.currentMagnifierZoom, 2);
 }
 
-TEST(AnnotationStylePresetTest, StoredValuesAreReadAllOrNothing) {
+TEST(AnnotationStylePresetTest, StoredValuesNeedTheRequiredKeys) {
     platform::Defaults defaults;
     store(defaults, std::string("{") + kRequired + "}");
     AnnotationStylePreset preset = AnnotationStylePreset::load(defaults);
@@ -52,17 +52,22 @@ TEST(AnnotationStylePresetTest, StoredValuesAreReadAllOrNothing) {
     EXPECT_EQ(preset.zoom(), 2);                    // no magnifierZoom
     EXPECT_EQ(preset.strokeWidth, 6);
 
-    // A missing required key, a wrong type, or a custom swatch without alpha: all defaults.
+    // A missing required key, or no record at all: all defaults.
     for (const std::string& bad :
          {std::string(R"({"selectedToolRawValue":"arrow","swatchID":"blue","strokeWidth":6,)"
                       R"("redactionDensity":0.8,"textFontName":"x","textIsBold":true,)"
                       R"("textIsItalic":true,"textIsUnderline":true,"textAlignmentRawValue":2})"),
-          std::string("{") + kRequired + R"(,"arrowIsCurved":"yes"})",
-          std::string("{") + kRequired +
-              R"(,"customSwatch":{"id":"c","title":"Custom","red":1,"green":0,"blue":0}})",
           std::string("not json")}) {
         store(defaults, bad);
         EXPECT_EQ(AnnotationStylePreset::load(defaults), AnnotationStylePreset{}) << bad;
+    }
+    // An optional value that can't be read (a wrong type, a custom swatch without alpha) is left
+    // out, and the rest stays.
+    for (const std::string& partly :
+         {std::string("{") + kRequired + R"(,"arrowIsCurved":"yes"})",
+          std::string("{") + kRequired + R"(,"customSwatch":{"id":"c","title":"Custom","red":1,"green":0,"blue":0}})"}) {
+        store(defaults, partly);
+        EXPECT_EQ(AnnotationStylePreset::load(defaults), preset) << partly;
     }
 }
 

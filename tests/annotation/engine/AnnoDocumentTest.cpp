@@ -158,7 +158,9 @@ TEST_F(AnnoDocumentTest, SnapshotStoredForm) {
     const std::string text = json::encode(snapshot, json::Coding::History).value();
     EXPECT_EQ(text.rfind(R"({"shapes":[)", 0), 0u);
     EXPECT_EQ(read(text.c_str()).value(), snapshot);
-    EXPECT_FALSE(read(R"({"shapes":[{"id":"bare"}],"bindings":[]})").has_value());
+    // A shape that can't be read is left out; the rest of the snapshot reads.
+    const std::string withBare = R"({"shapes":[{"id":"bare"},)" + text.substr(std::string(R"({"shapes":[)").size());
+    EXPECT_EQ(read(withBare.c_str()).value(), snapshot);
 }
 
 }  // namespace

@@ -156,24 +156,24 @@ TEST(AnnoShape, ReadingFailsExactly) {
          "“opacity”"},
         {"string for a number", withKind(R"({"highlight":{"_0":{"w":"4","h":5}}})"),
          "“kind.highlight._0.w”"},
-        {"unknown layer",
+        {"unknown layer reads as absent",
          R"({"id":{"raw":"A"},"x":1,"y":2,"rotation":0,"opacity":1,"layer":"sky","kind":{"highlight":)" +
              kHighlight + "}}",
-         "“layer”"},
+         ""},
         {"null layer is absent",
          R"({"id":{"raw":"A"},"x":1,"y":2,"rotation":0,"opacity":1,"layer":null,"kind":{"highlight":)" +
              kHighlight + "}}",
          ""},
-        {"wrong type for optional isMarker",
+        {"wrong type for optional isMarker reads as absent",
          withKind(
              R"({"draw":{"_0":{"points":[],"isComplete":true,"isPen":false,"isClosed":false,)"
              R"("strokeWidth":2,"isMarker":1,"swatch":{"id":"r","title":"R","red":1,"green":0,"blue":0}}}})"),
-         "“kind.draw._0.isMarker”"},
-        {"point without z",
+         ""},
+        {"a stroke point without z is left out of the stroke",
          withKind(
              R"({"draw":{"_0":{"points":[{"x":1,"y":2}],"isComplete":true,"isPen":false,)"
              R"("isClosed":false,"strokeWidth":2,"swatch":{"id":"r","title":"R","red":1,"green":0,"blue":0}}}})"),
-         "“kind.draw._0.points[0].z”"},
+         ""},
         {"unknown dash",
          withKind(
              R"({"arrow":{"_0":{"start":{"x":0,"y":0,"z":1},"end":{"x":1,"y":0,"z":1},"bend":0,)"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/FfmpegAudioFileWriter.h"
+#include "support/FailingFolderReads.h"
 #include "support/ScreenMovieChecker.h"
 
 namespace studio {
@@ -162,6 +163,30 @@ TEST(RecordingSoundEffectsTest, WritesAnM4aAndRemovesStaleFiles)
     EXPECT_TRUE(fs::exists(folder / "music.m4a"));
     removeStaleFiles(folder, std::nullopt);
     EXPECT_FALSE(fs::exists(file));
+    fs::remove_all(folder);
+}
+
+// The folder is cleared after every effects render on the main thread: a folder that fails to
+// be read part-way is cleared as far as it was read, and the rest at a later call.
+TEST(RecordingSoundEffectsTest, StaleFilesOfAFolderThatFailsPartWayGoAsFarAsItReads)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "kc-effects-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder(pattern);
+    for (const char* name : {"sound-effects-A.m4a", "sound-effects-B.m4a", "sound-effects-C.m4a"})
+        std::ofstream(folder / name) << "old";
+    const auto left = [&] {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    {
+        const testing_support::FailingFolderReads failing(folder, 1);
+        EXPECT_NO_THROW(removeStaleFiles(folder, std::nullopt));
+        EXPECT_EQ(failing.failures(), 1);
+    }
+    EXPECT_EQ(left(), 2);
+    removeStaleFiles(folder, std::nullopt);
+    EXPECT_EQ(left(), 0);
     fs::remove_all(folder);
 }
 

@@ -64,10 +64,14 @@ TEST(RecordingCameraSceneTest, StoredForm) {
     EXPECT_EQ(read->look, Look::full);
     EXPECT_EQ(*json::encode(*read, json::Coding::History),
               R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","start":1,"end":2,"look":"full"})");
-    for (const char* broken : {R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","start":1,"end":2,"look":"wide"})",
-                               R"({"start":1,"end":2})", R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","end":2})"}) {
+    for (const char* broken : {R"({"start":1,"end":2})", R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","end":2})"}) {
         EXPECT_FALSE(json::decode<RecordingCameraScene>(broken, json::Coding::Session)) << broken;
     }
+    // A look this version doesn't know reads as the full one.
+    const auto unknown = json::decode<RecordingCameraScene>(
+        R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","start":1,"end":2,"look":"wide"})", json::Coding::Session);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(*unknown, *read);
 }
 
 RecordingStudioLayout frame(QRectF bubble) {

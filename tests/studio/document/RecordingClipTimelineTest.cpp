@@ -205,12 +205,18 @@ TEST(RecordingClipTimelineTest, StoredForm) {
     EXPECT_NE(bytes->find(R"("sourceStart":1)"), std::string::npos);
     EXPECT_EQ(*json::decode<RecordingClipTimeline>(*bytes, json::Coding::Session), *legacy);
 
-    for (const char* broken : {R"({})", R"({"segments":null})", R"({"segments":[{"end":3}]})",
-                               R"({"segments":[{"start":1}]})", R"({"segments":[{"start":"1","end":3}]})",
-                               R"({"segments":[{"start":1,"end":3,"speed":"fast"}]})"}) {
+    for (const char* broken : {R"({})", R"({"segments":null})", R"({"segments":{}})"}) {
         SCOPED_TRACE(broken);
         EXPECT_FALSE(json::decode<RecordingClipTimeline>(broken, json::Coding::Session));
     }
+    // A segment without times it can read is left out; a speed that can't be read is 1.
+    const auto partly = json::decode<RecordingClipTimeline>(
+        R"({"segments":[{"end":3},{"start":1},{"start":"1","end":3},{"start":1,"end":3,"speed":"fast"}]})",
+        json::Coding::Session);
+    ASSERT_TRUE(partly);
+    ASSERT_EQ(partly->segments.size(), 1u);
+    EXPECT_EQ(partly->segments[0].sourceStart, 1);
+    EXPECT_EQ(partly->segments[0].speed, 1);
 }
 
 }  // namespace

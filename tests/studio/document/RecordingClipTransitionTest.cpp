@@ -26,6 +26,8 @@ TEST(RecordingClipTransitionTest, StoredFormReadsLeniently) {
         {R"({"duration":0.05})", Kind::crossfade, 0.2},
         {R"({})", Kind::crossfade, 0.4},
         {R"({"kind":"fadeToBlack","duration":null})", Kind::fadeToBlack, 0.4},
+        {R"({"kind":3})", Kind::crossfade, 0.4},
+        {R"({"kind":"fadeToBlack","duration":"long"})", Kind::fadeToBlack, 0.4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -33,8 +35,7 @@ TEST(RecordingClipTransitionTest, StoredFormReadsLeniently) {
         ASSERT_TRUE(read);
         EXPECT_EQ(*read, (RecordingClipTransition{c.kind, c.duration}));
     }
-    EXPECT_FALSE(json::decode<RecordingClipTransition>(R"({"kind":3})", json::Coding::Session));
-    EXPECT_FALSE(json::decode<RecordingClipTransition>(R"({"duration":"long"})", json::Coding::Session));
+    EXPECT_FALSE(json::decode<RecordingClipTransition>(R"([])", json::Coding::Session));
     const auto bytes = json::encode(RecordingClipTransition{Kind::fadeToBlack, 0.5}, json::Coding::History);
     EXPECT_EQ(*bytes, R"({"kind":"fadeToBlack","duration":0.5})");
 }

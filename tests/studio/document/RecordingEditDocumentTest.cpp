@@ -1,6 +1,7 @@
 #include "studio/document/RecordingEditDocument.h"
 
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -92,15 +93,39 @@ TEST(RecordingEditDocumentTest, SmallestDocumentAndFailures) {
               R"("cameraIsVisible":true,"cameraRoundness":0.12,"cameraSize":0.34,"cornerRadius":0.02,"padding":0.06,)"
               R"("shadow":0.45},"zoomCues":[],"zoomEnabled":true})");
 
+    // Without a look the file is no edit document.
+    for (const char* broken : {R"({"zoomEnabled":true,"clips":[]})", "[]"}) EXPECT_FALSE(read(broken)) << broken;
+
+    // Any other value that can't be read keeps its default, the rest reads, and it is named.
     const std::string style = kStyle;
-    const std::vector<std::string> brokenDocuments{
-         std::string(R"({"zoomEnabled":true,"clips":[]})"), std::string(R"({"style":{"padding":0.1}})"),
-          R"({"style":)" + style + R"(,"zoomEnabled":"yes"})", R"({"style":)" + style + R"(,"audioVolume":"loud"})",
-          R"({"style":)" + style + R"(,"videoCropRect":[0,0,1,1]})",
-          R"({"style":)" + style + R"(,"cameraScenes":[{"id":"0D1C2B3A-4F5E-4D6C-8B7A-666666666666","start":2,"end":5,"look":"huge"}]})",
-          R"({"style":)" + style + R"(,"keystrokePlacement":"middle"})"};
-    for (const std::string& broken : brokenDocuments) {
-        EXPECT_FALSE(read(broken)) << broken;
+    struct Case {
+        std::string json;
+        const char* dropped;
+        std::function<void(RecordingEditDocument&)> expected;  // from the smallest document
+    };
+    const Case partly[] = {
+        {R"({"style":{"padding":0.1}})", "style", [](RecordingEditDocument& d) { d.style = {}; }},
+        {R"({"style":)" + style + R"(,"zoomEnabled":"yes"})", "zoomEnabled", [](RecordingEditDocument&) {}},
+        {R"({"style":)" + style + R"(,"audioVolume":"loud"})", "audioVolume", [](RecordingEditDocument&) {}},
+        {R"({"style":)" + style + R"(,"videoCropRect":[0,0,1,1]})", "videoCropRect", [](RecordingEditDocument&) {}},
+        {R"({"style":)" + style + R"(,"cameraScenes":[{"id":"0D1C2B3A-4F5E-4D6C-8B7A-666666666666","start":2,"end":5,"look":"huge"}]})",
+         "cameraScenes[0].look",
+         [](RecordingEditDocument& d) {
+             d.cameraScenes = std::vector{RecordingCameraScene{
+                 .id = *foundation::Uuid::fromString("0D1C2B3A-4F5E-4D6C-8B7A-666666666666"), .start = 2, .end = 5}};
+         }},
+        {R"({"style":)" + style + R"(,"keystrokePlacement":"middle"})", "keystrokePlacement", [](RecordingEditDocument&) {}},
+    };
+    for (const Case& c : partly) {
+        SCOPED_TRACE(c.json);
+        std::vector<json::DroppedValue> dropped;
+        const auto document = json::decode<RecordingEditDocument>(c.json, json::Coding::Session, &dropped);
+        ASSERT_TRUE(document) << document.error().description;
+        ASSERT_EQ(dropped.size(), 1u);
+        EXPECT_EQ(dropped[0].path, c.dropped);
+        RecordingEditDocument expectedDocument = *smallest;
+        c.expected(expectedDocument);
+        EXPECT_EQ(*document, expectedDocument);
     }
     // With both crop keys the older one is not read at all.
     const auto both = read(R"({"style":)" + style + R"(,"videoCropRect":[[0,0],[1,1]],"canvasCropRect":"junk"})");
@@ -108,8 +133,8 @@ TEST(RecordingEditDocumentTest, SmallestDocumentAndFailures) {
     EXPECT_EQ(both->videoCropRect, (UnitRect{0, 0, 1, 1}));
 }
 
-// A sound-effects record takes the default of every key it lacks; only a click sound that
-// names no case (names match exactly) makes the record, and so the document, unreadable.
+// A sound-effects record takes the default of every key it lacks or can't read (a click sound
+// that names no case: names match exactly).
 TEST(RecordingEditDocumentTest, SoundEffectsKeysMayBeMissing) {
     struct Case {
         const char* name;
@@ -122,16 +147,12 @@ TEST(RecordingEditDocumentTest, SoundEffectsKeysMayBeMissing) {
         {"volumeAndTyping", R"({"typing":true,"volume":0.2})", RecordingSoundEffectsSettings{.typing = true, .volume = 0.2}},
         {"mechanical", R"({"zooms":true,"clickSound":"mechanical"})",
          RecordingSoundEffectsSettings{.clickSound = RecordingClickSound::mechanical, .zooms = true}},
-        {"capitalSoft", R"({"clicks":true,"clickSound":"Soft"})", std::nullopt},
-        {"wrongType", R"({"clicks":"yes"})", std::nullopt},
+        {"capitalSoft", R"({"clicks":true,"clickSound":"Soft"})", RecordingSoundEffectsSettings{.clicks = true}},
+        {"wrongType", R"({"clicks":"yes"})", RecordingSoundEffectsSettings{}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto document = read(std::string(R"({"style":)") + kStyle + R"(,"soundEffects":)" + c.record + "}");
-        if (!c.expected) {
-            EXPECT_FALSE(document);
-            continue;
-        }
         ASSERT_TRUE(document) << document.error().description;
         EXPECT_EQ(document->soundEffects, c.expected);
     }

@@ -125,8 +125,10 @@ TEST(RecordingPieceLookTest, StoredForm) {
     const auto bare = json::decode<StoredPieceLook>(R"({"pieceID":")" + id.toString() + R"("})", json::Coding::Session);
     EXPECT_TRUE(pieceLookFromStored(*bare, {}).isEmpty());
     EXPECT_FALSE(json::decode<StoredPieceLook>(R"({"padding":0.1})", json::Coding::Session));
-    EXPECT_FALSE(json::decode<StoredPieceLook>(R"({"pieceID":")" + id.toString() + R"(","shadow":"dark"})",
-                                               json::Coding::Session));
+    const auto unreadShadow =
+        json::decode<StoredPieceLook>(R"({"pieceID":")" + id.toString() + R"(","shadow":"dark"})", json::Coding::Session);
+    ASSERT_TRUE(unreadShadow);
+    EXPECT_EQ(*unreadShadow, *bare);
 
     // Written without clamping, the camera inside a default look, absent keys left out.
     RecordingPieceLook written;

@@ -109,6 +109,24 @@ TEST_F(PresetStoreTest, UnreadableLibraryIsKeptAsideBeforeTheFirstWrite) {
     }
 }
 
+// A library read in part (a preset that can't be read beside one that can) opens with what reads,
+// and is kept aside as it was before the first write leaves the rest out.
+TEST_F(PresetStoreTest, ALibraryReadInPartOpensWithWhatReadsAndIsKeptAside) {
+    const std::string partly = libraryJson({presetJson(kA, "Mine"), presetJson(kB, "Broken", R"({"padding":1})")}, kA);
+    store(partly);
+    const auto presets = open();
+    ASSERT_EQ(presets->presets().size(), 1u);
+    EXPECT_EQ(presets->presets()[0].name, "Mine");
+    EXPECT_EQ(presets->activePresetID()->toString(), kA);
+    EXPECT_EQ(stored(), partly);
+
+    ASSERT_TRUE(presets->saveCurrentLook(RecordingStudioStyle{}));
+    ASSERT_TRUE(std::filesystem::exists(root() / "aside"));
+    std::vector<std::filesystem::path> kept(std::filesystem::directory_iterator(root() / "aside"), {});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), partly);
+}
+
 TEST_F(PresetStoreTest, SavingMyLook) {
     auto presets = open();
     int presetSignals = 0;

@@ -162,7 +162,8 @@ TEST(StoredRecordingStudioStyleTest, ClampsAndUnknownNames) {
     }
     std::string wrongType = kMinimal;
     wrongType.insert(1, R"("cursorTilts":"yes",)");
-    EXPECT_FALSE(json::decode<StoredRecordingStudioStyle>(wrongType, json::Coding::History));
+    EXPECT_EQ(json::decode<StoredRecordingStudioStyle>(wrongType, json::Coding::History).value(),
+              json::decode<StoredRecordingStudioStyle>(kMinimal, json::Coding::History).value());
 }
 
 TEST(StoredRecordingStudioStyleTest, DefaultLookWritesNoOptionalKey) {

@@ -71,7 +71,7 @@ TEST(VideoCompressionSettingsTest, EqualityUsesEffectiveValues) {
     }
 }
 
-TEST(VideoCompressionSettingsTest, DecodingIsStrict) {
+TEST(VideoCompressionSettingsTest, RequiredKeysAreStrict) {
     struct Case {
         const char* name;
         const char* text;
@@ -84,12 +84,13 @@ TEST(VideoCompressionSettingsTest, DecodingIsStrict) {
         {"quality in lower case", R"({"quality":"high","speed":"Slow","codec":"HEVC","resolution":"720p","removeAudio":true})", false},
         {"codec by its case name", R"({"quality":"High","speed":"Slow","codec":"h264","resolution":"720p","removeAudio":true})", false},
         {"removeAudio as text", R"({"quality":"High","speed":"Slow","codec":"HEVC","resolution":"720p","removeAudio":"true"})", false},
-        {"unknown frame rate", R"({"quality":"High","speed":"Slow","codec":"HEVC","resolution":"720p","removeAudio":true,"frameRate":"24 fps"})", false},
+        {"unknown frame rate", R"({"quality":"High","speed":"Slow","codec":"HEVC","resolution":"720p","removeAudio":true,"frameRate":"24 fps"})", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decoded(c.text).has_value(), c.decodes);
     }
+    EXPECT_EQ(decoded(cases[6].text)->frameRate, std::nullopt);
 }
 
 TEST(VideoCompressionSettingsTest, ContainerFromFileExtension) {

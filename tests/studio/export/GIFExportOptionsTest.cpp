@@ -13,7 +13,7 @@ using studio::VideoCompressionResolution;
 using Kind = GIFExportOptions::Kind;
 using FrameRate = GIFExportOptions::FrameRate;
 
-TEST(GIFExportOptionsTest, LoadTakesOnlyWholeValidValues) {
+TEST(GIFExportOptionsTest, LoadTakesOnlyValidValues) {
     struct Case {
         const char* name;
         const char* stored;  // nullptr: nothing stored
@@ -27,7 +27,7 @@ TEST(GIFExportOptionsTest, LoadTakesOnlyWholeValidValues) {
         {"Original drops the whole value", R"({"resolution":"Original","frameRate":10,"kind":"apng"})", defaults},
         {"1440p drops the whole value", R"({"resolution":"1440p","frameRate":10})", defaults},
         {"30 is no GIF frame rate", R"({"resolution":"480p","frameRate":30})", defaults},
-        {"unknown kind", R"({"resolution":"480p","frameRate":10,"kind":"webp"})", defaults},
+        {"unknown kind is gif", R"({"resolution":"480p","frameRate":10,"kind":"webp"})", {VideoCompressionResolution::p480, FrameRate::fps10, Kind::gif}},
         {"frame rate missing", R"({"resolution":"480p"})", defaults},
         {"not JSON", "480p", defaults},
     };

@@ -196,6 +196,25 @@ TEST_F(RecordingSessionPlanTest, ThePointerIsMeasuredInTheRecordingsPoints) {
     EXPECT_DOUBLE_EQ(plan.configuration.pointerTimeline->frame(2)->tiltDegrees, inPoints.frame(2)->tiltDegrees);
 }
 
+// Events a damaged "input.json" times far outside the movie frame nothing: the plan is the one of
+// the events inside it, and the camera path is the movie's length rather than the stray time's.
+TEST_F(RecordingSessionPlanTest, PointerEventsTimedOutsideTheMovieAreLeftOut) {
+    Inputs in = inputs();
+    in.manifest = synthesizedManifest();
+    in.pointerCapture = busyPointer();
+    const Plan inside = makePlan(in, services());
+    using Phase = recorder::PointerPressEvent::PressPhase;
+    in.pointerCapture->travel.push_back({1e8, 0.9, 0.9});
+    in.pointerCapture->travel.insert(in.pointerCapture->travel.begin(), {-1e8, 0.1, 0.1});
+    in.pointerCapture->presses.push_back({1e8, 0.9, 0.9, 0, Phase::down});
+    in.pointerCapture->keystrokes.push_back({1e8, {}, "K"});
+    const Plan plan = makePlan(in, services());
+    EXPECT_EQ(plan.zoomCues.size(), inside.zoomCues.size());
+    EXPECT_EQ(*plan.zoomViewport, *inside.zoomViewport);
+    ASSERT_TRUE(plan.configuration.pointerTimeline);
+    EXPECT_EQ(plan.configuration.pointerTimeline->frame(4), inside.configuration.pointerTimeline->frame(4));
+}
+
 TEST_F(RecordingSessionPlanTest, FitKeepsTheWholeRecordingInTheShape) {
     Inputs in = inputs();
     RecordingEditDocument document;

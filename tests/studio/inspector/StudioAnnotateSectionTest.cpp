@@ -481,7 +481,7 @@ TEST_F(AnnotateSectionTest, PicturesLightAndDark) {
         EXPECT_TRUE(shot.save(QString::fromStdString((folder / (name + suffix)).string())));
         EXPECT_EQ(shot.width(), 388);
     };
-    const auto decoded = render::decodeAnnotations(model->annotations()).value();
+    const auto decoded = render::decodeAnnotations(model->annotations());
     for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
         model->selectAnnotation(std::nullopt);
         picture("annotate-list", appearance);

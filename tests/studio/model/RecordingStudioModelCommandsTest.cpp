@@ -41,7 +41,7 @@ protected:
     }
 
     std::vector<render::StudioAnnotation> annotations() const {
-        return render::decodeAnnotations(model->annotations()).value();
+        return render::decodeAnnotations(model->annotations());
     }
 
     // Runs `command` as one user event and returns to the event loop after it.

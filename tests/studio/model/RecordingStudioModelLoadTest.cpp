@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "StudioModelHarness.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "recorder/PointerCaptureFile.h"
 #include "studio/model/StudioDefaults.h"
+#include "studio/render/StudioAnnotation.h"
+#include "studio/zoom/ZoomCue.h"
 #include "ui/ReadoutTexts.h"
 
 namespace studio::testing {
@@ -102,6 +105,101 @@ TEST_F(StudioLoadTest, DamagedSavedEditsBesideADraftSayTheDraftOpened) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "Your saved edits couldn't be read|The recording opened with your unsaved edits instead. A "
                           "copy of the saved ones is kept in its folder as “edit-unreadable.json”.");
+
+    // Saved edits read in part: the draft, whole, opens, and the saved ones are kept as they were.
+    foundation::json::Value partly = foundation::json::parse(encodeEditDocument(documentWithPadding(0.2)).value()).value();
+    partly["zoomEnabled"] = "yes";
+    writeFile(session / "edit.json", foundation::json::serialize(partly, foundation::json::Coding::Session).value());
+    notices.clear();
+    model.reset();
+    RecordingStudioModel& again = openLoaded(session);
+    EXPECT_DOUBLE_EQ(again.style().padding, 0.1);
+    ASSERT_TRUE(again.lastSavedDocument());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Some of your saved edits couldn't be read|Your unsaved edits opened. A copy of the saved ones "
+                          "is kept in its folder as “edit-unreadable-2.json”.");
+}
+
+// One value that can't be read costs that value, or the one item holding it, and the rest of the
+// saved edits opens: the notice names what was lost, and the file as it was is kept aside before a
+// save replaces it.
+TEST_F(StudioLoadTest, SavedEditsWithAValueOfTheWrongTypeOpenWithTheRest) {
+    RecordingEditDocument document = documentWithPadding(0.1);
+    document.clips = std::vector{RecordingClipSegment::make(0, 4, 1.5), RecordingClipSegment::make(5, 9, 1)};
+    zoom::ZoomCue zoom;
+    zoom.start = 1;
+    zoom.end = 3;
+    document.zoomCues = {zoom.kept(), zoom.kept()};
+    render::StudioAnnotation mark;
+    mark.start = 1;
+    mark.end = 2;
+    mark.text = "Look";
+    document.annotations = std::vector{StudioAnnotation{foundation::json::Coder<render::StudioAnnotation>::encode(mark, foundation::json::Coding::Session)}};
+    document.cameraScenes = std::vector{RecordingCameraScene{.start = 1, .end = 2}};
+    document.subtitleCues = std::vector{RecordingSubtitleCue{.start = 1, .end = 2, .text = "Hello"}};
+    document.showsKeystrokes = true;
+
+    struct Case {
+        const char* name;
+        std::function<void(foundation::json::Value&)> damage;
+        std::string lost;
+        std::function<void(const RecordingStudioModel&)> check;
+    };
+    const Case cases[] = {
+        {"a clip speed as text", [](auto& tree) { tree["clips"][0]["speed"] = "2"; }, "“clips[0].speed”",
+         [](const RecordingStudioModel& studio) {
+             EXPECT_DOUBLE_EQ(studio.clipTimeline().segments[0].speed, 1);
+             EXPECT_DOUBLE_EQ(studio.style().padding, 0.1);
+         }},
+        {"a look of the wrong shape", [](auto& tree) { tree["style"]["padding"] = "wide"; }, "“style”",
+         [](const RecordingStudioModel& studio) { EXPECT_DOUBLE_EQ(studio.style().padding, 0); }},
+        {"zooms that can't be read, and a mark that can't be drawn but is kept",
+         [](auto& tree) {
+             tree["zoomCues"][1]["start"] = "soon";
+             tree["zoomCues"][0]["zoom"] = "big";
+             tree["annotations"].push_back(foundation::json::Value{{"kind", "sparkle"}, {"start", 1}, {"end", 2}});
+         },
+         "“zoomCues[0].zoom” and “zoomCues[1]”",
+         [](const RecordingStudioModel& studio) {
+             ASSERT_EQ(studio.zoomCues().size(), 1u);
+             EXPECT_DOUBLE_EQ(studio.zoomCues()[0].zoom, 2);
+             EXPECT_EQ(render::decodeAnnotations(studio.annotations()).size(), 1u);
+             EXPECT_EQ(studio.annotations().size(), 2u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path session = makeSession({}, std::string("2025-03-05-14-07-0") + std::to_string(&c - cases));
+        foundation::json::Value tree = foundation::json::parse(encodeEditDocument(document).value()).value();
+        c.damage(tree);
+        const std::string damaged = foundation::json::serialize(tree, foundation::json::Coding::Session).value();
+        writeFile(session / "edit.json", damaged);
+        notices.clear();
+        model.reset();
+        RecordingStudioModel& studio = openLoaded(session);
+        ASSERT_EQ(studio.clipTimeline().segments.size(), 2u);
+        EXPECT_DOUBLE_EQ(studio.clipTimeline().segments[1].sourceStart, 5);
+        EXPECT_FALSE(studio.zoomCues().empty());
+        EXPECT_FALSE(render::decodeAnnotations(studio.annotations()).empty());
+        EXPECT_EQ(studio.cameraScenes().size(), 1u);
+        EXPECT_EQ(studio.subtitleCues().size(), 1u);
+        EXPECT_TRUE(studio.showsKeystrokes());
+        c.check(studio);
+        EXPECT_TRUE(studio.lastSavedDocument());
+        EXPECT_FALSE(studio.hasUnsavedChanges());
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0], "Some of your saved edits couldn't be read|A copy of them is kept in its folder as "
+                              "“edit-unreadable.json”. Left out: " + c.lost + ".");
+        EXPECT_EQ(readFile(session / "edit-unreadable.json"), damaged);
+
+        // Saved again, the edits read whole, and the copy stays.
+        ASSERT_TRUE(studio.save());
+        notices.clear();
+        model.reset();
+        openLoaded(session);
+        EXPECT_TRUE(notices.empty()) << notices.front();
+        EXPECT_EQ(readFile(session / "edit-unreadable.json"), damaged);
+    }
 }
 
 TEST_F(StudioLoadTest, EmptyClipsFallBackToTheTrims) {
@@ -147,6 +245,27 @@ TEST_F(StudioLoadTest, WithoutStartingZoomsTheClicksMakeZoomsInTheRememberedLook
     EXPECT_EQ(studio.zoomCues()[0].style, zoom::ZoomStyle::drift);
     EXPECT_EQ(studio.zoomCues()[0].angle, zoom::TiltPreset::flat);
     EXPECT_EQ(studio.recordedPressTimes(), std::vector<double>{5.0});
+}
+
+// Pointer and key events a damaged "input.json" times outside the movie are left out when the
+// recording opens: the camera path over the pointer spans the movie, not the stray time.
+TEST_F(StudioLoadTest, EventsTimedOutsideTheMovieAreLeftOutWhenItOpens) {
+    const fs::path session = makeSession();  // 10 s
+    using Phase = recorder::PointerPressEvent::PressPhase;
+    recorder::PointerCaptureFile pointer;
+    pointer.travel = {{-1e8, 0.1, 0.1}, {1.0, 0.2, 0.2}, {2.0, 0.4, 0.4}, {1e8, 0.9, 0.9}};
+    pointer.presses = {{3.0, 0.4, 0.4, 0, Phase::down}, {3.1, 0.4, 0.4, 0, Phase::up}, {1e8, 0.9, 0.9, 0, Phase::down}};
+    pointer.keystrokes = {{2.5, {}, "K"}, {1e8, {}, "L"}};
+    writeFile(session / "input.json", recorder::RecordingSession::encode(pointer).value());
+    RecordingStudioModel& studio = openLoaded(session);
+    std::vector<double> times;
+    for (const auto& sample : studio.pointerCapture().travel) times.push_back(sample.time);
+    EXPECT_EQ(times, (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(studio.pointerCapture().presses.size(), 2u);
+    ASSERT_EQ(studio.pointerCapture().keystrokes.size(), 1u);
+    EXPECT_EQ(studio.pointerCapture().keystrokes[0].key, "K");
+    EXPECT_EQ(studio.recordedPressTimes(), std::vector<double>{3.0});
+    EXPECT_EQ(studio.viewportTimeline().frames().size(), 10u * 120 + 1);
 }
 
 // A window 301 x 413 recorded before the picture's sides were made even: the movie lost its

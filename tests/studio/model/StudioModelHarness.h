@@ -154,7 +154,7 @@ protected:
     }
     render::StudioAnnotation storedAnnotation(const foundation::Uuid& id) const {
         const auto marks = render::decodeAnnotations(model->annotations());
-        for (const auto& mark : marks.value()) {
+        for (const auto& mark : marks) {
             if (mark.id == id) return mark;
         }
         ADD_FAILURE() << "no mark " << id.toString() << " among " << model->annotations().size();

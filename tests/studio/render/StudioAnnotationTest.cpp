@@ -45,18 +45,22 @@ TEST(StudioAnnotationTest, StrictAndLenientKeys) {
     } cases[] = {
         {"unknown animation reads as none", R"({"kind":"text","start":0,"end":1,"animation":"spin"})", true},
         {"mistyped animation reads as none", R"({"kind":"text","start":0,"end":1,"animation":4})", true},
-        {"unknown colour fails", R"({"kind":"text","start":0,"end":1,"color":"pink"})", false},
+        {"unknown colour reads as red", R"({"kind":"text","start":0,"end":1,"color":"pink"})", true},
         {"unknown kind fails", R"({"kind":"circle","start":0,"end":1})", false},
-        {"unknown frame fails", R"({"kind":"image","start":0,"end":1,"frameStyle":"gold"})", false},
+        {"unknown frame reads as clean", R"({"kind":"image","start":0,"end":1,"frameStyle":"gold"})", true},
         {"missing end fails", R"({"kind":"text","start":0})", false},
-        {"mistyped point fails", R"({"kind":"arrow","start":0,"end":1,"head":"x"})", false},
+        {"mistyped point reads as the default", R"({"kind":"arrow","start":0,"end":1,"head":"x"})", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto mark = decodeText(c.json);
         EXPECT_EQ(mark.has_value(), c.decodes);
         if (mark) {
+            const StudioAnnotation plain;
             EXPECT_EQ(mark->animation, StudioAnnotationAnimation::none);
+            EXPECT_EQ(mark->color, plain.color);
+            EXPECT_EQ(mark->frameStyle, plain.frameStyle);
+            EXPECT_EQ(mark->head, plain.head);
         }
     }
 }

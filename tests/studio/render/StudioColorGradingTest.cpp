@@ -76,7 +76,7 @@ TEST(StudioColorGradingTest, StoredGradeIsClampedAndLooksMatchWithinTolerance) {
     EXPECT_EQ(*read(R"({"brightness":3})"), (StudioColorGrade{1, 0, 0, 0}));
     EXPECT_EQ(*read(R"({"warmth":-7.5})"), (StudioColorGrade{0, 0, 0, -1}));
     EXPECT_EQ(*read("{}"), StudioColorGrade{});
-    EXPECT_FALSE(read(R"({"contrast":"high"})"));
+    EXPECT_EQ(*read(R"({"contrast":"high","warmth":0.5})"), (StudioColorGrade{0, 0, 0, 0.5}));
 
     EXPECT_EQ(cameraLookMatching({0.5, 0.12, 0.1, 0.004}), StudioCameraLook::bright);
     EXPECT_EQ(cameraLookMatching({0.5, 0.12, 0.1, 0.006}), std::nullopt);

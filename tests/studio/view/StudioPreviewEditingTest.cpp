@@ -229,7 +229,7 @@ protected:
         refresh();
     }
     StudioAnnotation stored(std::size_t index = 0) const {
-        return render::decodeAnnotations(model->annotations()).value().at(index);
+        return render::decodeAnnotations(model->annotations()).at(index);
     }
     std::size_t undoCount() const { return model->editUndoManager().undoCount(); }
     std::string undoName() const { return model->editUndoManager().undoActionName(); }
@@ -610,7 +610,7 @@ TEST_F(StudioPreviewEditingTest, PicturesInLightAndDark) {
         ui::setAppAppearance(appearance);
         const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
         StudioCanvas& view = openCanvas(studio);
-        studio.selectAnnotation(render::decodeAnnotations(studio.annotations()).value().back().id);
+        studio.selectAnnotation(render::decodeAnnotations(studio.annotations()).back().id);
         refresh();
         // The selected box shows its corner handles: white centres on the picture.
         const QImage preview = view.grab().toImage();

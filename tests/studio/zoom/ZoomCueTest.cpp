@@ -50,14 +50,22 @@ TEST(ZoomCue, ClampsPointsAndBiasAndFallsBackOnUnknownNames) {
     EXPECT_EQ(cue->angle, TiltPreset::flat);
 }
 
-TEST(ZoomCue, FailsOnMissingTimesWrongTypesAndBadIds) {
-    for (const char* text : {R"({"start": 1})", R"({"end": 1})", R"({"start": 0, "end": 1, "zoom": "2"})",
-                             R"({"start": 0, "end": 1, "style": 3})", R"({"start": 0, "end": 1, "id": "nope"})",
+TEST(ZoomCue, FailsOnMissingTimesAndABrokenPointOnly) {
+    for (const char* text : {R"({"start": 1})", R"({"end": 1})", R"({"start": "0", "end": 1})",
                              R"({"start": 0, "end": 1, "pinnedPoint": [0.5]})"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(decode(text).has_value());
     }
-    EXPECT_FALSE(readStartingZooms(R"([{"start": 0, "end": 1}, {"start": 2}])").has_value());
+    // Any other value that can't be read takes its default.
+    const auto plain = decode(R"({"start": 0, "end": 1})").value();
+    for (const char* text : {R"({"start": 0, "end": 1, "zoom": "3"})", R"({"start": 0, "end": 1, "style": 3})",
+                             R"({"start": 0, "end": 1, "id": "nope"})", R"({"start": 0, "end": 1, "pinnedPoint": "middle"})"}) {
+        SCOPED_TRACE(text);
+        auto cue = decode(text).value();
+        cue.id = plain.id;
+        EXPECT_EQ(cue, plain);
+    }
+    EXPECT_EQ(readStartingZooms(R"([{"start": 0, "end": 1}, {"start": 2}])")->size(), 1u);
     EXPECT_EQ(readStartingZooms(R"([{"start": 0, "end": 1}, {"start": 2, "end": 4}])")->size(), 2u);
 }
 
