@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -237,6 +238,33 @@ TEST_F(PaintedControlsTest, ChipsAndTheModeSwitchMoveByArrowsAndPressByReturnAnd
     EXPECT_TRUE(modes->child(0)->state().focused);
     EXPECT_TRUE(modes->child(1)->state().disabled);
     EXPECT_EQ(modes->focusChild(), modes->child(0));
+}
+
+// In a sheet with a default button (an export sheet's Export) Return is that button's wherever
+// the keyboard is, as with the desktop's own choice controls; Space chooses the chip.
+TEST_F(PaintedControlsTest, InASheetWithADefaultButtonReturnPressesItAndSpaceChooses) {
+    QDialog sheet;
+    auto* layout = new QVBoxLayout(&sheet);
+    auto* chips = new LookChips({"MOV", "MP4", "GIF"}, 0, false, &sheet);
+    std::vector<int> picked;
+    chips->onSelect = [&](int i) { picked.push_back(i); };
+    auto* confirm = new QPushButton(QStringLiteral("Export"), &sheet);
+    confirm->setDefault(true);
+    int confirmed = 0;
+    QObject::connect(confirm, &QPushButton::clicked, [&] { ++confirmed; });
+    layout->addWidget(chips);
+    layout->addWidget(confirm);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return sheet.isActiveWindow(); }));
+    chips->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), chips);
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(picked.empty());
+    EXPECT_EQ(confirmed, 1);
+    press(Qt::Key_Space);
+    EXPECT_EQ(picked, std::vector{1});
 }
 
 TEST_F(PaintedControlsTest, TheCardSliderStepsATwentiethAndTheTileIsAChoice) {

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include "ui/widgets/EditorKeyMonitor.h"
@@ -24,6 +25,15 @@ namespace {
 using Cells = std::shared_ptr<const AccessibleCells>;
 
 bool isPressKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isReturnKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// Whether the window of `widget` has a default button that Return presses (a sheet's Export).
+bool windowHasDefaultButton(const QWidget& widget) {
+    const QList<QPushButton*> buttons = widget.window()->findChildren<QPushButton*>();
+    return std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* button) {
+        return button->isDefault() && button->isVisible() && button->isEnabled();
+    });
+}
 
 // A key that moves or presses, with at most Shift held (Shift+Tab and the window's own
 // shortcuts stay theirs).
@@ -101,6 +111,9 @@ private:
         case Qt::Key_End: to = stepFrom(count, -1); break;
         default:
             if (!isPressKey(key) || event.isAutoRepeat()) return false;
+            // In a window with a default button Return is that button's, as for the desktop's
+            // own choice controls: Space chooses the cell.
+            if (isReturnKey(key) && windowHasDefaultButton(m_widget)) return false;
             if (at >= 0 && enabled(at) && m_widget.isEnabled() && m_cells->press) m_cells->press(at);
             return true;
         }

@@ -16,8 +16,9 @@ namespace ui {
 // title, "selected" while it is the widget's choice, pressed to choose it. The widget itself
 // stays one element holding the cells, under its own accessible name, and one stop of Tab:
 // there the arrows move from cell to cell (Up and Down by a row in a grid), Home and End go to
-// the first and the last, and Space or Return presses the cell reached. The focus ring is drawn
-// round that cell.
+// the first and the last, and Space or Return presses the cell reached (Space alone in a window
+// with a default button, whose Return stays that button's). The focus ring is drawn round that
+// cell.
 struct AccessibleCells {
     std::function<int()> count;
     std::function<QString(int)> title;
