@@ -14,6 +14,7 @@
 #include "foundation/TempFolder.h"
 #include "motion/MotionCameraPath.h"
 #include "motion/MotionFrameRenderer.h"
+#include "platform/MovieFrameSize.h"
 
 namespace motion {
 
@@ -25,8 +26,6 @@ constexpr auto kWriterPoll = std::chrono::milliseconds(4);
 using Clock = std::chrono::steady_clock;
 using Error = MotionExportError;
 using Kind = MotionExportError::Kind;
-
-double roundedHalfAway(double x) { return std::copysign(std::round(std::abs(x)), x); }
 
 Error writerFailure(std::optional<platform::MovieWriteError> error) {
     return {Kind::writerFailed, error, std::nullopt};
@@ -65,29 +64,23 @@ std::expected<PreparedFilm, Error> prepareFilm(const MotionPlan& plan, const QIm
 MotionVideoFormat videoFormat(MotionVideoSize size) {
     switch (size) {
     case MotionVideoSize::uhd:
-        return {3840, 2160, platform::MovieExportEncoding::Codec::hevc, 0.12};
+        return {2160, platform::MovieExportEncoding::Codec::hevc, 0.12};
     case MotionVideoSize::hd:
         break;
     }
-    return {1920, 1080, platform::MovieExportEncoding::Codec::h264, 0.2};
-}
-
-double motionOutputScale(QSizeF canvas, MotionVideoSize size) {
-    const MotionVideoFormat format = videoFormat(size);
-    const double longSide = std::max(canvas.width(), canvas.height());
-    const double shortSide = std::min(canvas.width(), canvas.height());
-    if (!(shortSide > 0)) return 1;
-    const double fit = std::min(format.longSide / longSide, format.shortSide / shortSide);
-    // A picture of a few pixels is filmed at the smallest size a film can have.
-    return std::min(fit, std::max(1.0, kMotionSmallestSide / shortSide));
+    return {1080, platform::MovieExportEncoding::Codec::h264, 0.2};
 }
 
 QSize motionOutputSize(QSizeF canvas, MotionVideoSize size) {
-    const double scale = motionOutputScale(canvas, size);
-    const auto even = [&](double extent) {
-        return int(2 * roundedHalfAway(extent * scale / 2));
-    };
-    return {even(canvas.width()), even(canvas.height())};
+    const MotionVideoFormat format = videoFormat(size);
+    return platform::evenMovieFrameSize(
+        platform::movieFrameSize(canvas, format.shortSide, platform::ShorterSideRule::exactly, format.codec));
+}
+
+double motionOutputScale(QSizeF canvas, MotionVideoSize size) {
+    const QSize output = motionOutputSize(canvas, size);
+    if (output.isEmpty()) return 1;
+    return std::max(output.width() / canvas.width(), output.height() / canvas.height());
 }
 
 std::int64_t motionVideoBitRate(MotionVideoSize size, QSize output) {

@@ -19,11 +19,11 @@ class QImage;
 
 namespace motion {
 
-// The size of a film: the box its canvas is fitted into (either way round) and its codec.
+// The size of a film: the shorter side its name gives ("1080p": 1080, "4K": 2160, so a 16:9
+// film is 1920 × 1080 or 3840 × 2160) and its codec.
 enum class MotionVideoSize { hd, uhd };
 
 struct MotionVideoFormat {
-    int longSide = 0;
     int shortSide = 0;
     platform::MovieExportEncoding::Codec codec = platform::MovieExportEncoding::Codec::h264;
     double bitsPerPixel = 0;
@@ -34,11 +34,10 @@ MotionVideoFormat videoFormat(MotionVideoSize size);
 // writes past its buffers.
 inline constexpr int kMotionSmallestSide = 64;
 
-// The canvas fitted into the size's box in either orientation, never enlarged but to give the
-// film kMotionSmallestSide on its shorter side, each side rounded to an even number.
+// The canvas scaled, up or down, to the size's shorter side, then within its codec's limits
+// (platform::movieFrameSize), each side rounded down to even.
 QSize motionOutputSize(QSizeF canvas, MotionVideoSize size);
-// The canvas scale that gives `motionOutputSize` (before rounding): at most 1 unless the canvas
-// is smaller than a film can be.
+// The canvas scale that gives `motionOutputSize`.
 double motionOutputScale(QSizeF canvas, MotionVideoSize size);
 // bits per pixel × width × height × 60, whole bits a second.
 std::int64_t motionVideoBitRate(MotionVideoSize size, QSize output);
@@ -60,7 +59,7 @@ struct MotionExportError {
         couldNotStart,
         frameFailed,   // with the look renderer's error, or none
         cancelled,
-        tooNarrow,     // the canvas is too thin to fit the box with a side of kMotionSmallestSide
+        tooNarrow,     // the canvas is too thin for the codec to give it a side of kMotionSmallestSide
     };
     Kind kind = Kind::writerFailed;
     std::optional<platform::MovieWriteError> writerError;

@@ -124,7 +124,8 @@ TEST_F(MotionExporterFfmpeg, HalfSecondInUhdAndEmptyPlan) {
     plan.shots.resize(1);
     plan.shots[0].hold = 0.5;
     plan.shape = MotionShape::wide;
-    m_picture = test_pictures::interfacePicture(3600, 2025);
+    // "4K" of a screenshot of half its size is still 4K.
+    m_picture = test_pictures::interfacePicture(1920, 1080);
     const auto movie = film(plan, MotionVideoSize::uhd);
     ASSERT_TRUE(movie) << describe(movie.error());
     auto video = probeVideo(*movie);
@@ -156,9 +157,9 @@ TEST_F(MotionExporterFfmpeg, CancelLeavesNoFile) {
             << entry.path();
 }
 
-// Any picture makes a film: one of a few pixels is filmed at the smallest size the encoders take
-// (HEVC wrote past its buffers below it), in both sizes; one too thin for a film in its own
-// shape is told so, and films in a shape of the video's.
+// Any picture makes a film of the size chosen: one of a few pixels too, in both sizes; one too
+// thin for a film in its own shape within the codec's limits is told so, and films in a shape
+// of the video's.
 TEST_F(MotionExporterFfmpeg, APictureOfAFewPixelsStillMakesAFilm) {
     MotionPlan plan = MotionPlan::standard();
     plan.shots.resize(1);
@@ -172,7 +173,7 @@ TEST_F(MotionExporterFfmpeg, APictureOfAFewPixelsStillMakesAFilm) {
             const auto movie = film(plan, size);
             ASSERT_TRUE(movie) << describe(movie.error());
             auto video = probeVideo(*movie);
-            EXPECT_EQ(std::min(std::stoi(video["width"]), std::stoi(video["height"])), kMotionSmallestSide);
+            EXPECT_EQ(std::min(std::stoi(video["width"]), std::stoi(video["height"])), videoFormat(size).shortSide);
             EXPECT_EQ(video["nb_read_frames"], "12");
             fs::remove(*movie);
         }

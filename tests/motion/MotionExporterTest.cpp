@@ -30,6 +30,9 @@ std::vector<fs::path> leftoverFilms() {
     return films;
 }
 
+// "1080p" and "4K" give 1080 and 2160 on the film's shorter side, whatever the canvas's size:
+// a smaller canvas is enlarged to it. Only the codec's limits (H.264: 4096 a side, HEVC: 8192)
+// take a very long canvas below it. Sides are even.
 TEST(MotionExporter, OutputSizeAndRate) {
     struct Case {
         QSizeF canvas;
@@ -41,15 +44,20 @@ TEST(MotionExporter, OutputSizeAndRate) {
         {{7680, 4320}, MotionVideoSize::uhd, {3840, 2160}},
         {{2160, 2700}, MotionVideoSize::hd, {1080, 1350}},   // 4:5
         {{1440, 2560}, MotionVideoSize::hd, {1080, 1920}},   // 9:16
+        {{1440, 2560}, MotionVideoSize::uhd, {2160, 3840}},
         {{2000, 2000}, MotionVideoSize::hd, {1080, 1080}},
-        {{801, 601}, MotionVideoSize::hd, {802, 602}},       // never enlarged; even, halves up
-        {{800, 600}, MotionVideoSize::uhd, {800, 600}},
-        {{348.8, 208.8}, MotionVideoSize::hd, {348, 208}},
-        {{1.2, 1.2}, MotionVideoSize::hd, {64, 64}},        // the smallest film a picture gets
-        {{44, 22}, MotionVideoSize::uhd, {128, 64}},
+        {{2092, 1252}, MotionVideoSize::hd, {1804, 1080}},   // a 1920 × 1080 screenshot with its look
+        {{2092, 1252}, MotionVideoSize::uhd, {3608, 2160}},  // enlarged: 3609.2 is written 3608
+        {{1920, 1080}, MotionVideoSize::uhd, {3840, 2160}},
+        {{801, 601}, MotionVideoSize::hd, {1438, 1080}},
+        {{1.2, 1.2}, MotionVideoSize::hd, {1080, 1080}},
+        {{44, 22}, MotionVideoSize::uhd, {4320, 2160}},
+        {{4000, 100}, MotionVideoSize::hd, {4096, 102}},     // H.264's longest side
+        {{8000, 1000}, MotionVideoSize::uhd, {8192, 1024}},  // HEVC's
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(motionOutputSize(c.canvas, c.size), c.output) << c.canvas.width();
+        EXPECT_EQ(motionOutputSize(c.canvas, c.size), c.output)
+            << c.canvas.width() << " × " << c.canvas.height() << (c.size == MotionVideoSize::hd ? " hd" : " uhd");
     }
     EXPECT_EQ(motionVideoBitRate(MotionVideoSize::hd, {1920, 1080}), 24'883'200);
     EXPECT_EQ(motionVideoBitRate(MotionVideoSize::uhd, {3840, 2160}), 59'719'680);

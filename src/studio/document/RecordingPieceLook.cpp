@@ -177,4 +177,13 @@ RecordingStudioLayout interpolated(const RecordingStudioLayout& from, const Reco
     return result;
 }
 
+QSizeF ownShapeCanvasSize(RecordingStudioStyle style, const PieceLookTable& looks, const RecordingClipTimeline& clips,
+                          QSizeF contentSize, QRectF videoCrop, bool includesCamera) {
+    for (const RecordingClipSegment& segment : clips.segments) {
+        const auto look = looks.find(segment.id);
+        if (look != looks.end() && look->second.padding) style.padding = std::min(style.padding, *look->second.padding);
+    }
+    return RecordingStudioLayout::canvasSizeFor(style, contentSize, videoCrop, includesCamera);
+}
+
 }  // namespace studio

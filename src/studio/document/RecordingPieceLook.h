@@ -56,6 +56,11 @@ struct StoredPieceLook {
 // The runtime look of a stored one, numbers clamped into their ranges.
 RecordingPieceLook pieceLookFromStored(const StoredPieceLook& stored, const BundledWallpapers& bundled);
 
+// The canvas of an export in the recording's own shape (RecordingStudioLayout::canvasSizeFor)
+// for the base look `style`, with the smallest padding that any clip of `clips` has in `looks`.
+QSizeF ownShapeCanvasSize(RecordingStudioStyle style, const PieceLookTable& looks, const RecordingClipTimeline& clips,
+                          QSizeF contentSize, QRectF videoCrop, bool includesCamera);
+
 // The look to draw at one editor time. Over the first half second of a clip whose look
 // differs from the one before, values ease; the backdrop and a changed camera arrangement
 // cross-fade, with their mix amounts.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/MovieFrameSize.h"
+
 namespace studio {
 
 namespace MovieExportSettings {
@@ -45,34 +47,16 @@ int qualityIndex(VideoCompressionQuality quality)
 
 QSize outputSize(const VideoCompressionSettings& settings, QSizeF canvasSize)
 {
-    double w = canvasSize.width();
-    double h = canvasSize.height();
-    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return {1920, 1080};
-    if (const auto limit = shorterSideLimit(settings.resolution)) {
-        const double shorter = std::min(w, h);
-        if (shorter > *limit) {
-            w *= *limit / shorter;
-            h *= *limit / shorter;
-        }
-    }
-    const bool hevc = settings.codec == VideoCompressionCodec::hevc;
-    const double longestLimit = hevc ? 8192.0 : 4096.0;
-    const double pixelLimit = hevc ? 35'389'440.0 : 9'437'184.0;
-    const double c = longestLimit / std::max(w, h);
-    double d = std::sqrt(pixelLimit / (w * h));
-    if (c < 1) d = std::min(d, c);
-    if (d < 1) {
-        w = std::floor(w * d);
-        h = std::floor(h * d);
-    }
-    // std::round rounds halves away from zero.
-    return {std::max(2, int(std::round(w))), std::max(2, int(std::round(h)))};
+    const auto codec = settings.codec == VideoCompressionCodec::hevc ? platform::MovieExportEncoding::Codec::hevc
+                                                                     : platform::MovieExportEncoding::Codec::h264;
+    const QSize size =
+        platform::movieFrameSize(canvasSize, shorterSideLimit(settings.resolution), platform::ShorterSideRule::atMost, codec);
+    return size.isEmpty() ? QSize(1920, 1080) : size;
 }
 
 QSize encodedSize(const VideoCompressionSettings& settings, QSizeF canvasSize)
 {
-    const QSize size = outputSize(settings, canvasSize);
-    return {size.width() & ~1, size.height() & ~1};
+    return platform::evenMovieFrameSize(outputSize(settings, canvasSize));
 }
 
 int framesPerSecond(const VideoCompressionSettings& settings)

@@ -11,13 +11,13 @@
 namespace studio {
 
 // The sizes and rates a movie export is written with, from its compression settings and the
-// canvas. One place for them, so the writer and the export sheet's size estimate always agree.
+// canvas. One place for them, so the writer, the sizes the Studio shows (its canvas bar, the
+// export sheet) and the sheet's estimate always agree.
 namespace MovieExportSettings {
 
 // The output frame size before the encoder's even sides: the canvas scaled down to the
-// resolution's shorter side and within the codec's limits (H.264: 4096 px a side and 9,437,184
-// pixels; HEVC: 8192 and 35,389,440), rounded, at least 2 a side. 1920 × 1080 for a canvas
-// without area (NaN included).
+// resolution's shorter side, never up, and within the codec's limits (platform::movieFrameSize),
+// rounded, at least 2 a side. 1920 × 1080 for a canvas without area (NaN included).
 [[nodiscard]] QSize outputSize(const VideoCompressionSettings& settings, QSizeF canvasSize);
 // What is encoded: outputSize with each side rounded down to even.
 [[nodiscard]] QSize encodedSize(const VideoCompressionSettings& settings, QSizeF canvasSize);

@@ -192,14 +192,7 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
     if (preset != ExportAspectPreset::original) {
         config.canvasSize = outputSize(preset, inputs.renderSize);
     } else {
-        RecordingStudioStyle canvasStyle = style;
-        for (const auto& segment : clips.segments) {
-            const auto look = looks.find(segment.id);
-            if (look != looks.end() && look->second.padding) {
-                canvasStyle.padding = std::min(canvasStyle.padding, *look->second.padding);
-            }
-        }
-        config.canvasSize = RecordingStudioLayout::canvasSizeFor(canvasStyle, inputs.renderSize, crop, inputs.hasCamera);
+        config.canvasSize = ownShapeCanvasSize(style, looks, clips, inputs.renderSize, crop, inputs.hasCamera);
     }
 
     config.screenURL = inputs.folder / RecordingSession::kScreenMovie;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "studio/document/RecordingPieceLook.h"
 #include "studio/document/RecordingStudioLayout.h"
 #include "studio/model/RecordingStudioModel.h"
 
@@ -19,32 +20,6 @@ constexpr double kCornerMargin = 0.035;  // of the canvas's shorter side
 constexpr double kCornerTolerance = 0.01;
 constexpr double kLeastBubbleSide = 24;
 
-double presetAspect(ExportAspectPreset preset) {
-    switch (preset) {
-    case ExportAspectPreset::wide16x9: return 16.0 / 9.0;
-    case ExportAspectPreset::vertical9x16: return 9.0 / 16.0;
-    case ExportAspectPreset::square: return 1;
-    case ExportAspectPreset::portrait4x5: return 4.0 / 5.0;
-    case ExportAspectPreset::original: break;
-    }
-    return 0;
-}
-
-// A side rounded to whole pixels, then even (never past the video), at least 2.
-double evenSide(double side) {
-    auto pixels = static_cast<long long>(std::round(side));
-    if (pixels % 2 != 0) --pixels;
-    return static_cast<double>(std::max(pixels, 2LL));
-}
-
-// The largest rectangle of the preset's shape inside the video.
-QSizeF presetCanvas(ExportAspectPreset preset, QSizeF video) {
-    const double aspect = presetAspect(preset);
-    if (!(video.width() > 0) || !(video.height() > 0) || aspect <= 0) return video;
-    const double w = std::min(video.width(), video.height() * aspect);
-    return {evenSide(w), evenSide(w / aspect)};
-}
-
 double boundedPadding(double padding) { return padding > 0 ? std::min(padding, kPaddingCap) : 0.0; }
 
 QRectF cropOf(const UnitRect& rect) { return normalizedVideoCrop(QRectF(rect.x, rect.y, rect.width, rect.height)); }
@@ -54,27 +29,13 @@ QRectF cropOf(const UnitRect& rect) { return normalizedVideoCrop(QRectF(rect.x, 
 QSizeF RecordingStudioModel::canvasSize() const { return canvasSize(m_style.camera); }
 
 QSizeF RecordingStudioModel::canvasSize(const RecordingCameraBubbleSettings& camera) const {
-    if (m_exportAspect != ExportAspectPreset::original) return presetCanvas(m_exportAspect, m_videoSize);
-    double padding = m_style.padding;
-    for (const auto& segment : m_clipTimeline.segments) {
-        const auto look = m_pieceLooks.find(segment.id);
-        if (look != m_pieceLooks.end() && look->second.padding) padding = std::min(padding, *look->second.padding);
-    }
-    const QRectF crop = cropOf(m_videoCropRect);
-    const QRectF r = isActiveVideoCrop(crop) ? crop : QRectF(0, 0, 1, 1);
-    const double cw = m_videoSize.width() * r.width();
-    const double ch = m_videoSize.height() * r.height();
-    const double b = boundedPadding(padding);
-    const double pad = std::min(cw, ch) * b / (1 - 2 * b);
-    const QSizeF g(cw + 2 * pad, ch + 2 * pad);
-    if (!m_hasCameraVideo || !camera.isVisible || !placesCameraBesideScreen(camera.layout) || cw < ch) return g;
-    const double n = std::min(g.width(), g.height());
-    const double spacing = camera.splitSpacing ? n * *camera.splitSpacing : std::min(0.04 * n, pad);
-    double cameraWidth = 0.45 * ch;
-    if (camera.layout == RecordingCameraLayout::split) {
-        cameraWidth = camera.splitShare ? cw * *camera.splitShare / (1 - *camera.splitShare) : 0.75 * ch;
-    }
-    return {g.width() + spacing + cameraWidth, g.height()};
+    // The same sizes a saved session renders at: the preset's shape cut from the video, or the
+    // video with its crop, the smallest padding of its pieces and a camera beside it.
+    if (m_exportAspect != ExportAspectPreset::original) return outputSize(m_exportAspect, m_videoSize);
+    RecordingStudioStyle style = m_style;
+    style.camera = camera;
+    return ownShapeCanvasSize(std::move(style), m_pieceLooks, m_clipTimeline, m_videoSize, cropOf(m_videoCropRect),
+                              m_hasCameraVideo);
 }
 
 bool RecordingStudioModel::fitContentAspect() const {

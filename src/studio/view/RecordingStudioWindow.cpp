@@ -486,11 +486,21 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
         fitTimelineHeight();
         return;
     case StudioProperty::clipTimeline:
+    case StudioProperty::pieceLooks:
+        // A clip's own padding sizes the canvas.
+        refreshPixelSize();
+        refreshTimeline();
+        return;
     case StudioProperty::selectedClipID:
     case StudioProperty::isSplitMode:
-    case StudioProperty::pieceLooks:
     case StudioProperty::sourceDuration:
         refreshTimeline();
+        return;
+    case StudioProperty::style:
+    case StudioProperty::videoCropRect:
+    case StudioProperty::hasCameraVideo:
+    case StudioProperty::exportSettings:
+        refreshPixelSize();
         return;
     default:
         return;
@@ -613,7 +623,7 @@ void RecordingStudioWindow::requestExport() {
     if (!m_model->confirmSessionFolder() || !exportRuleHolds() || m_exportSheet) return;
     StudioExportSheet::Inputs inputs;
     inputs.duration = m_model->duration();
-    inputs.canvasSize = studioExportCanvasSize(*m_model);
+    inputs.canvasSize = m_model->canvasSize();
     if (const auto& range = m_model->exportRange()) {
         // A part shorter than half a second or covering the whole recording is no part.
         inputs.part = m_model->normalizedExportRange(range->lower, range->upper);

@@ -155,6 +155,7 @@ private:
     bool moveSharePill();
     void rebuildCanvasBar();
     void refreshCropButton();
+    void refreshPixelSize();
     void refreshTimeline();
     void refreshTitle();
     // The recording's folder went: the page that says so takes the window, with Close.
@@ -197,6 +198,7 @@ private:
     QPointer<ExportProgressPill> m_exportPill;
     QPointer<SharePill> m_sharePill;
     QPointer<QAbstractButton> m_cropButton;  // the normal face's; none in the crop face
+    QPointer<QLabel> m_pixelSize;            // the size an export writes, at the original shape
     StudioCanvas* m_canvas = nullptr;
     StudioTimelineEditor* m_timelineEditor = nullptr;
     QLabel* m_failureDetail = nullptr;

@@ -24,6 +24,7 @@
 
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/render/ExportFraming.h"
+#include "studio/view/StudioExportEstimate.h"
 #include "studio/view/StudioProgressPills.h"
 #include "studio/view/StudioWindowChrome.h"
 #include "studio/view/StudioWindowTexts.h"
@@ -458,8 +459,18 @@ void RecordingStudioWindow::refreshCropButton() {
     m_cropButton->setEnabled(m_model->isLoaded() && m_model->exportState().kind != RecordingStudioExportState::Kind::exporting);
 }
 
+// The size of the movie an export with the recording's export settings writes: the sheet's
+// figure for them, so the bar and the file never differ.
+void RecordingStudioWindow::refreshPixelSize() {
+    if (!m_pixelSize) return;
+    const auto pixels = StudioExportSheetRules::outputPixelSize(StudioExportFormat::mov, m_model->exportSettings(), {},
+                                                                m_model->canvasSize());
+    m_pixelSize->setText(pixels ? QString::fromStdString(StudioExportSheetRules::sizeText(*pixels)) : QString());
+}
+
 void RecordingStudioWindow::rebuildCanvasBar() {
     m_cropButton = nullptr;
+    m_pixelSize = nullptr;
     while (auto* item = m_canvasBarRow->takeAt(0)) {
         if (auto* widget = item->widget()) {
             widget->hide();
@@ -548,7 +559,6 @@ void RecordingStudioWindow::rebuildCanvasBar() {
     refreshCropButton();
     m_canvasBarRow->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     if (model.isLoaded() && preset == ExportAspectPreset::original) {
-        const QSizeF video = model.videoSize();
         const QColor ink = ui::tokens::textSecondary.resolve(this);
         auto* sized = new QWidget(m_canvasBar);
         auto* row = new QHBoxLayout(sized);
@@ -558,11 +568,12 @@ void RecordingStudioWindow::rebuildCanvasBar() {
         symbol->setObjectName("pixelSizeSymbol");
         symbol->setPixmap(ui::symbolPixmap("rectangle.dashed", QSize(13, 13), ink, devicePixelRatioF()));
         row->addWidget(symbol);
-        auto* pixels = label(QString("%1 \u00D7 %2").arg(qint64(video.width())).arg(qint64(video.height())), 12,
-                             QFont::Medium, ink, sized);
+        auto* pixels = label(QString(), 12, QFont::Medium, ink, sized);
         pixels->setFont(ui::monospacedDigits(pixels->font()));
         pixels->setObjectName("pixelSize");
         row->addWidget(pixels);
+        m_pixelSize = pixels;
+        refreshPixelSize();
         m_canvasBarRow->addWidget(sized);
         m_canvasBarRow->addSpacing(9);
     }

@@ -74,17 +74,35 @@ VideoCompressionResolution effectiveResolution(VideoCompressionResolution resolu
                                                                                   : VideoCompressionResolution::original;
 }
 
-std::optional<QSizeF> outputPixelSize(StudioExportFormat format, const VideoCompressionSettings& settings,
-                                      const GIFExportOptions& gifOptions, QSizeF canvasSize) {
-    if (!(canvasSize.width() > 0) || !(canvasSize.height() > 0)) return std::nullopt;
-    VideoCompressionSettings sized = settings;
-    if (format == StudioExportFormat::gif) {
-        sized = VideoCompressionSettings{};
-        sized.resolution = gifOptions.resolution;
-    } else {
-        sized.resolution = effectiveResolution(settings.resolution, canvasSize);
+std::vector<VideoCompressionResolution> offeredGifResolutions(QSizeF canvasSize) {
+    using R = VideoCompressionResolution;
+    const double shorter = std::min(canvasSize.width(), canvasSize.height());
+    if (!(shorter > 0)) return {R::p1080, R::p720, R::p480};
+    std::vector<R> offered;
+    for (auto [resolution, lines] : {std::pair{R::p1080, 1080}, {R::p720, 720}, {R::p480, 480}}) {
+        if (lines <= shorter) offered.push_back(resolution);
     }
-    return QSizeF(MovieExportSettings::outputSize(sized, canvasSize));
+    if (offered.empty()) offered.push_back(R::p480);
+    return offered;
+}
+
+GIFExportOptions effectiveGifOptions(GIFExportOptions options, QSizeF canvasSize) {
+    const auto offered = offeredGifResolutions(canvasSize);
+    if (std::find(offered.begin(), offered.end(), options.resolution) == offered.end()) {
+        options.resolution = offered.front();
+    }
+    return options;
+}
+
+std::optional<QSize> outputPixelSize(StudioExportFormat format, const VideoCompressionSettings& settings,
+                                     const GIFExportOptions& gifOptions, QSizeF canvasSize) {
+    if (!(canvasSize.width() > 0) || !(canvasSize.height() > 0)) return std::nullopt;
+    if (format == StudioExportFormat::gif) {
+        return MovieExportSettings::encodedSize(effectiveGifOptions(gifOptions, canvasSize).movieSettings(), canvasSize);
+    }
+    VideoCompressionSettings sized = settings;
+    sized.resolution = effectiveResolution(settings.resolution, canvasSize);
+    return MovieExportSettings::encodedSize(sized, canvasSize);
 }
 
 std::string lengthText(double seconds) { return ui::clockText(seconds); }
@@ -93,10 +111,8 @@ std::string partBoundText(double seconds) {
     return studioTimeLabel(seconds).toStdString();
 }
 
-std::string sizeText(QSizeF size) {
-    const long long width = std::llround(size.width()) & ~1LL;
-    const long long height = std::llround(size.height()) & ~1LL;
-    return std::to_string(width) + " \u00D7 " + std::to_string(height);
+std::string sizeText(QSize size) {
+    return std::to_string(size.width()) + " \u00D7 " + std::to_string(size.height());
 }
 
 std::string formatCaption(StudioExportFormat format) {

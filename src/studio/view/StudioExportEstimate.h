@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QSize>
 #include <QSizeF>
 
 #include "studio/document/VideoCompressionSettings.h"
@@ -59,15 +60,22 @@ inline constexpr const char* kCopiesToClipboardKey = "recordingExportCopiesToCli
 std::vector<VideoCompressionResolution> offeredResolutions(QSizeF canvasSize);
 // `resolution` when offered, else Original.
 VideoCompressionResolution effectiveResolution(VideoCompressionResolution resolution, QSizeF canvasSize);
-// The output pixel size shown under "Size": none without a canvas.
-std::optional<QSizeF> outputPixelSize(StudioExportFormat format, const VideoCompressionSettings& settings,
-                                      const GIFExportOptions& gifOptions, QSizeF canvasSize);
+// Each of 1080p, 720p and 480p that the canvas's shorter side reaches, so a GIF is as large as
+// its size says; 480p alone for a smaller canvas, which keeps its own size (all three for a
+// canvas without a positive shorter side).
+std::vector<VideoCompressionResolution> offeredGifResolutions(QSizeF canvasSize);
+// `options` with its resolution when offered, else with the largest offered: what is exported.
+GIFExportOptions effectiveGifOptions(GIFExportOptions options, QSizeF canvasSize);
+// The pixel size of the file an export writes, shown under "Size" (and in the canvas bar): the
+// encoder's even size for the effective resolution. None without a canvas.
+std::optional<QSize> outputPixelSize(StudioExportFormat format, const VideoCompressionSettings& settings,
+                                     const GIFExportOptions& gifOptions, QSizeF canvasSize);
 // "1:05": seconds rounded half away from zero.
 std::string lengthText(double seconds);
 // "0:12.5": the bound with one decimal, rounded to tenths before the minutes are taken.
 std::string partBoundText(double seconds);
-// "1920 × 1080": each side rounded and made even.
-std::string sizeText(QSizeF size);
+// "1920 × 1080".
+std::string sizeText(QSize size);
 std::string formatCaption(StudioExportFormat format);
 std::string qualityCaption(VideoCompressionQuality quality);
 std::string frameRateCaption(const VideoCompressionSettings& settings);

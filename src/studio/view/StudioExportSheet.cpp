@@ -124,7 +124,8 @@ double StudioExportSheet::exportLength() const {
 std::optional<StudioExportEstimate> StudioExportSheet::estimate() const {
     const auto secondsPerWork = ExportSpeed::secondsPerWork(m_defaults);
     if (m_format == StudioExportFormat::gif) {
-        return StudioExportEstimate::gif(m_gifOptions, m_inputs.canvasSize, exportLength(), secondsPerWork);
+        return StudioExportEstimate::gif(effectiveGifOptions(m_gifOptions, m_inputs.canvasSize), m_inputs.canvasSize,
+                                         exportLength(), secondsPerWork);
     }
     VideoCompressionSettings effective = m_settings;
     effective.resolution = effectiveResolution(m_settings.resolution, m_inputs.canvasSize);
@@ -172,6 +173,8 @@ void StudioExportSheet::exportNow() {
     choice.settings = m_settings;
     choice.gifOptions = m_gifOptions;
     remember(m_defaults, choice, m_copiesToClipboard);
+    // The size chosen is kept for a larger recording; this one gets the size the sheet shows.
+    choice.gifOptions = effectiveGifOptions(m_gifOptions, m_inputs.canvasSize);
     const auto part = m_usesPart ? m_inputs.part : std::nullopt;
     const bool copies = m_copiesToClipboard;
     auto onExport = m_onExport;
@@ -267,10 +270,12 @@ void StudioExportSheet::rebuild() {
     const auto pixels = outputPixelSize(m_format, m_settings, m_gifOptions, m_inputs.canvasSize);
     const std::string sizeCaption = pixels ? sizeText(*pixels) : " ";
     if (isGif) {
-        using R = VideoCompressionResolution;
-        const std::vector<R> sizes{R::p1080, R::p720, R::p480};
-        const int selected = int(std::find(sizes.begin(), sizes.end(), m_gifOptions.resolution) - sizes.begin());
-        cell(1, 0, "Size", "aspectratio", chips({"1080p", "720p", "480p"}, selected, [this, sizes](int index) {
+        const auto sizes = offeredGifResolutions(m_inputs.canvasSize);
+        std::vector<std::string> titles;
+        for (auto resolution : sizes) titles.push_back(resolutionTitle(resolution));
+        const auto effective = effectiveGifOptions(m_gifOptions, m_inputs.canvasSize).resolution;
+        const int selected = int(std::find(sizes.begin(), sizes.end(), effective) - sizes.begin());
+        cell(1, 0, "Size", "aspectratio", chips(titles, selected, [this, sizes](int index) {
                  m_gifOptions.resolution = sizes[index];
                  rebuild();
              }, m_body),

@@ -36,36 +36,17 @@ QRectF cropRect(const UnitRect& rect) { return {rect.x, rect.y, rect.width, rect
 
 }  // namespace
 
-namespace {
-
-QSizeF targetSize(const RecordingStudioModel& model, bool wholeVideo);
-
-}  // namespace
-
-QSizeF studioPreviewTargetSize(const RecordingStudioModel& model) { return targetSize(model, model.isCroppingVideo()); }
-
-QSizeF studioExportCanvasSize(const RecordingStudioModel& model) { return targetSize(model, false); }
-
-namespace {
-
-QSizeF targetSize(const RecordingStudioModel& model, bool wholeVideo) {
+QSizeF studioPreviewTargetSize(const RecordingStudioModel& model) {
     const QSizeF video = model.videoSize();
     if (!(video.width() > 0) || !(video.height() > 0)) return {};
-    const bool includesCamera = model.hasCameraVideo() && model.style().camera.isVisible;
-    switch (model.exportAspect()) {
-    case ExportAspectPreset::original: {
-        const QRectF crop = wholeVideo ? QRectF(0, 0, 1, 1) : normalizedVideoCrop(cropRect(model.videoCropRect()));
-        return RecordingStudioLayout::canvasSizeFor(model.style(), video, crop, includesCamera);
+    // While the crop is edited the whole video shows, in its own shape.
+    if (model.isCroppingVideo() && model.exportAspect() == ExportAspectPreset::original) {
+        const bool includesCamera = model.hasCameraVideo() && model.style().camera.isVisible;
+        return RecordingStudioLayout::canvasSizeFor(model.style(), video, QRectF(0, 0, 1, 1), includesCamera);
     }
-    case ExportAspectPreset::wide16x9: return {1920, 1080};
-    case ExportAspectPreset::vertical9x16: return {1080, 1920};
-    case ExportAspectPreset::square: return {1080, 1080};
-    case ExportAspectPreset::portrait4x5: return {1080, 1350};
-    }
-    return video;
+    // Otherwise the frame an export writes.
+    return model.canvasSize();
 }
-
-}  // namespace
 
 RecordingStudioLayout::Inputs studioPreviewLayoutInputs(const RecordingStudioModel& model, bool ignoringCrop) {
     RecordingStudioLayout::Inputs inputs;

@@ -16,12 +16,9 @@ QSizeF studioCanvasAvailableSize(QSizeF offered);
 QSizeF studioCanvasSize(QSizeF target, QSizeF offered);
 QRectF studioCanvasRect(QSizeF target, QSizeF offered);
 
-// The export canvas the preview shows in pixels: the export shape's size, or the recording
-// with its crop and padding at the original shape; while the crop is edited at the original
-// shape, the whole recording grown by the padding.
+// The canvas the preview shows in pixels: the model's canvas, the frame an export writes;
+// while the crop is edited at the original shape, the whole recording grown by the padding.
 QSizeF studioPreviewTargetSize(const RecordingStudioModel& model);
-// The export canvas itself, whatever the crop edit: what the export sheet sizes from.
-QSizeF studioExportCanvasSize(const RecordingStudioModel& model);
 
 // The layout inputs of the preview: live (the recording's aspect when known, fitted or filled
 // by the export mode, cropped, the side arrangements laid out) or for crop editing (the whole

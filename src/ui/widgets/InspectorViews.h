@@ -190,6 +190,7 @@ public:
     void setSelected(int index);
     bool isCompact() const { return m_isCompact; }
     int selected() const { return m_selected; }
+    const std::vector<std::string>& titles() const { return m_titles; }
     // Chips share the width offered instead of keeping their natural size.
     void setStretches(bool stretches);
     // A small picture over each chip's title, in a 14 × 14 frame: the accent on the chosen chip,

@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -50,11 +51,14 @@
 #include "recorder/RecordingProjectStore.h"
 #include "recorder/RecordingSession.h"
 #include "recorder/StudioProjectRegistry.h"
+#include "studio/export/MovieExportSettings.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/RecordingStudioWindow.h"
+#include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioProgressPills.h"
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/widgets/EditorCloseGuard.h"
+#include "ui/widgets/InspectorViews.h"
 #include "support/CloseQuestion.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtTestApplication.h"
@@ -175,14 +179,16 @@ protected:
     }
     static void TearDownTestSuite() { s_bus.reset(); }
 
-    // "Demo", a 12 s recording made by the ffmpeg command, with sound (in `session` when given).
-    fs::path makeDemo(std::optional<fs::path> folder = std::nullopt) {
+    // "Demo", a recording of `seconds` (12 unless told) made by the ffmpeg command, with sound (in
+    // `session` when given).
+    fs::path makeDemo(std::optional<fs::path> folder = std::nullopt, int seconds = 12) {
         const fs::path session = folder.value_or(root() / "Demo.zephyrsnaprec");
         fs::create_directories(session);
+        const std::string length = std::to_string(seconds);
         const std::string command =
-            "ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=1280x720:rate=30:duration=12 "
-            "-f lavfi -i sine=frequency=330:duration=12 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \"" +
-            (session / "screen.mov").string() + "\"";
+            "ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=1280x720:rate=30:duration=" + length +
+            " -f lavfi -i sine=frequency=330:duration=" + length +
+            " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \"" + (session / "screen.mov").string() + "\"";
         EXPECT_EQ(std::system(command.c_str()), 0);
         return session;
     }
@@ -229,6 +235,16 @@ protected:
         platform::QtPasteboard pasteboard;
         platform::FakeWorkspace workspace;
     };
+
+    // The Studio window the opener gives for `session` once its recording has loaded; none when
+    // it gave none or the recording never loaded.
+    studio::RecordingStudioWindow* openLoaded(StudioWindowOpener& opener, const fs::path& session) {
+        studio::RecordingStudioWindow* window = opener.open(session);
+        if (!window) return nullptr;
+        const bool loaded = processEventsUntil([&] { return window->model().isLoaded(); });
+        EXPECT_TRUE(loaded) << window->model().loadError().value_or("never loaded");
+        return loaded ? window : nullptr;
+    }
 
     void shoot(QWidget& window, const char* name) {
         const char* shots = std::getenv("KC_SHOTS");
@@ -299,6 +315,120 @@ TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAn
     window->close();
 }
 
+// Every size the Studio shows is the size of the file its export writes: the sheet's caption
+// under the size chosen, for each shape, padding and size, and the canvas bar's at the
+// recording's own shape (it follows the settings the export used), and the estimate is for a
+// movie of that size. A named size has that many
+// pixels on the file's shorter side; the sheet offers only the sizes the canvas reaches, and a
+// GIF gets the largest it reaches when its stored size is out of reach.
+TEST_F(StudioWindowExportDesktopTest, EverySizeShownIsTheSizeOfTheFileWritten) {
+    using studio::ExportAspectPreset;
+    using R = studio::VideoCompressionResolution;
+    const fs::path session = makeDemo(std::nullopt, 1);
+    Backends backends(root());
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
+    QPointer<studio::RecordingStudioWindow> window = openLoaded(opener, session);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_EQ(model.videoSize(), QSizeF(1280, 720));
+
+    struct Case {
+        ExportAspectPreset aspect;
+        double padding;
+        bool gif;
+        R resolution;
+        std::optional<int> namedSide;  // the file's shorter side, for a named size
+        QSize file;
+        std::vector<std::string> offered;
+    };
+    const std::vector<std::string> ownAnd480 = {"Original", "480p"};
+    const Case cases[] = {
+        // 1280 × 720 grown by its padding: 1378.2 × 818.2 and 1507.4 × 947.4, odd once rounded.
+        {ExportAspectPreset::original, 0.06, false, R::original, std::nullopt, {1378, 818}, {"Original", "720p", "480p"}},
+        {ExportAspectPreset::original, 0.12, false, R::p720, 720, {1146, 720}, {"Original", "720p", "480p"}},
+        {ExportAspectPreset::original, 0.12, false, R::p480, 480, {764, 480}, {"Original", "720p", "480p"}},
+        {ExportAspectPreset::original, 0, false, R::original, std::nullopt, {1280, 720}, ownAnd480},
+        {ExportAspectPreset::wide16x9, 0.12, false, R::p480, 480, {852, 480}, ownAnd480},
+        {ExportAspectPreset::vertical9x16, 0.06, false, R::original, std::nullopt, {404, 720}, {"Original"}},
+        {ExportAspectPreset::square, 0.06, false, R::p480, 480, {480, 480}, ownAnd480},
+        {ExportAspectPreset::portrait4x5, 0.06, false, R::original, std::nullopt, {576, 720}, ownAnd480},
+        {ExportAspectPreset::portrait4x5, 0.06, false, R::p480, 480, {480, 600}, ownAnd480},
+        {ExportAspectPreset::original, 0.12, true, R::p1080, 720, {1146, 720}, {"720p", "480p"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shape " << int(c.aspect) << ", padding " << c.padding
+                                        << (c.gif ? ", GIF" : ""));
+        model.setExportAspect(c.aspect);
+        studio::RecordingStudioStyle style = model.style();
+        style.padding = c.padding;
+        model.setStyle(style);
+        // A GIF's size is the one stored by the GIF before it.
+        backends.defaults.setBool(studio::StudioExportSheetRules::kLastWasGIFKey, c.gif);
+        if (c.gif) {
+            studio::GIFExportOptions stored;
+            stored.resolution = c.resolution;
+            stored.save(backends.defaults);
+        }
+        window->requestExport();
+        studio::StudioExportSheet* sheet = window->exportSheet();
+        ASSERT_NE(sheet, nullptr);
+        if (c.gif) {
+            ASSERT_EQ(sheet->format(), studio::StudioExportFormat::gif);
+        } else {
+            sheet->setFormat(studio::StudioExportFormat::mov);
+            sheet->chooseVideoResolution(c.resolution);
+        }
+        // The rebuilt rows show from the event loop.
+        QCoreApplication::processEvents();
+        // The rows of chips in order: format, frame rate, size, quality, then.
+        std::vector<ui::LookChips*> rows;
+        for (auto* row : sheet->findChildren<ui::LookChips*>()) {
+            if (row->isVisibleTo(sheet)) rows.push_back(row);
+        }
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_EQ(rows[2]->titles(), c.offered);
+        QLabel* caption = nullptr;
+        for (QLabel* label : sheet->findChildren<QLabel*>("caption10")) {
+            if (label->isVisibleTo(sheet)) caption = label;
+        }
+        ASSERT_NE(caption, nullptr);
+        const std::string shown = caption->text().toStdString();
+        if (c.aspect == ExportAspectPreset::vertical9x16) shoot(*sheet, "studio-export-sizes-9x16.png");
+        const auto estimate = sheet->estimate();
+        ASSERT_TRUE(estimate);
+        const studio::VideoCompressionSettings settings = sheet->settings();
+        const double length = sheet->exportLength();
+        sheet->findChild<QPushButton*>("export")->click();
+        ASSERT_TRUE(processEventsUntil([&] { return model.exportState().kind != State::Kind::exporting; },
+                                       std::chrono::seconds(60)));
+        ASSERT_EQ(model.exportState().kind, State::Kind::finished) << model.exportState().message;
+        const fs::path file = model.exportState().url;
+        QSize written;
+        if (c.gif) {
+            written = QImageReader(QString::fromStdString(file.string())).size();
+        } else {
+            const auto facts = backends.probe.probeAsset(file);
+            ASSERT_TRUE(facts) << file;
+            written = QSize(facts->naturalWidth, facts->naturalHeight);
+        }
+        EXPECT_EQ(written, c.file);
+        EXPECT_EQ(shown, std::to_string(written.width()) + " \u00D7 " + std::to_string(written.height()));
+        if (c.namedSide) EXPECT_EQ(std::min(written.width(), written.height()), *c.namedSide);
+        // The estimate is the one for a movie of the file's size.
+        if (!c.gif) EXPECT_EQ(estimate->bytes, studio::estimatedMovieByteCount(settings, QSizeF(written), length));
+        if (c.aspect == ExportAspectPreset::original && !c.gif) {
+            QLabel* bar = nullptr;
+            for (QLabel* label : window->findChildren<QLabel*>("pixelSize")) {
+                if (label->isVisibleTo(window)) bar = label;
+            }
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->text().toStdString(), shown) << "the canvas bar";
+        }
+        fs::remove(file);
+    }
+    window->close();
+}
+
 // An export started from the keys (Ctrl+E, then the sheet's Export) goes on through an Escape,
 // which closes nothing, and through a close whose question ("Stop the export?", with how far it
 // has come) is answered "Keep Exporting": it runs to its file and its notice.
@@ -310,10 +440,9 @@ TEST_F(StudioWindowExportDesktopTest, EscapeAndAKeptCloseLeaveARunningExportToIt
     const fs::path session = makeDemo();
     Backends backends(root());
     StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
-    QPointer<studio::RecordingStudioWindow> window = opener.open(session);
+    QPointer<studio::RecordingStudioWindow> window = openLoaded(opener, session);
     ASSERT_NE(window, nullptr);
     studio::RecordingStudioModel& model = window->model();
-    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
     window->activateWindow();
     ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); }));
 

@@ -1238,8 +1238,10 @@ TEST_F(RecordingStudioWindowTest, HeaderStatesAndRename) {
     delete window;
 }
 
-// The canvas bar lies on its faint plate; its far side names the recording's pixel size beside
-// a dashed frame while the video keeps its own shape, and is empty for any other shape.
+// The canvas bar lies on its faint plate; its far side names, beside a dashed frame, the size
+// of the movie an export with the recording's settings writes (the padded canvas at 1080p, not
+// the recording's 1920 × 1080), following the padding and the settings, while the video keeps
+// its own shape; it is empty for any other shape.
 TEST_F(RecordingStudioWindowTest, TheCanvasBarNamesThePixelSizeOnItsPlate) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     ASSERT_TRUE(window->model().isLoaded());
@@ -1253,8 +1255,21 @@ TEST_F(RecordingStudioWindowTest, TheCanvasBarNamesThePixelSizeOnItsPlate) {
     };
     ASSERT_TRUE(processEventsUntil([&] { return shownPixelSize() != nullptr; }));
     QLabel* pixels = shownPixelSize();
-    const QSizeF video = window->model().videoSize();
-    EXPECT_EQ(pixels->text(), QString("%1 \u00D7 %2").arg(qint64(video.width())).arg(qint64(video.height())));
+    RecordingStudioModel& model = window->model();
+    ASSERT_EQ(model.videoSize(), QSizeF(1920, 1080));
+    ASSERT_EQ(model.exportSettings().resolution, VideoCompressionResolution::p1080);
+    EXPECT_EQ(pixels->text(), "1818 \u00D7 1080");  // 6 % padding
+    RecordingStudioStyle style = model.style();
+    style.padding = 0.12;
+    model.setStyle(style);
+    EXPECT_EQ(pixels->text(), "1718 \u00D7 1080");
+    style.padding = 0;
+    model.setStyle(style);
+    EXPECT_EQ(pixels->text(), "1920 \u00D7 1080");  // 1080p is no smaller: the canvas's own size
+    VideoCompressionSettings settings = model.exportSettings();
+    settings.resolution = VideoCompressionResolution::p720;
+    model.setExportSettings(settings);
+    EXPECT_EQ(pixels->text(), "1280 \u00D7 720");
     auto* symbol = pixels->parentWidget()->findChild<QLabel*>("pixelSizeSymbol");
     ASSERT_NE(symbol, nullptr);
     EXPECT_FALSE(symbol->pixmap().isNull());

@@ -229,9 +229,44 @@ TEST(StudioExportSheetRulesTest, OfferedSizesAndTheEffectiveOne) {
     EXPECT_EQ(effectiveResolution(R::p1080, {1920, 1080}), R::original);
     VideoCompressionSettings stored;
     stored.resolution = R::p1080;
-    EXPECT_EQ(outputPixelSize(StudioExportFormat::mp4, stored, {}, {1920, 1080}), QSizeF(1920, 1080));
-    EXPECT_EQ(outputPixelSize(StudioExportFormat::gif, stored, {}, {1920, 1080}), QSizeF(1280, 720));
+    EXPECT_EQ(outputPixelSize(StudioExportFormat::mp4, stored, {}, {1920, 1080}), QSize(1920, 1080));
+    EXPECT_EQ(outputPixelSize(StudioExportFormat::gif, stored, {}, {1920, 1080}), QSize(1280, 720));
     EXPECT_EQ(outputPixelSize(StudioExportFormat::mp4, stored, {}, {0, 1080}), std::nullopt);
+    // A canvas of odd, fractional sides is shown at the even size the encoder writes.
+    stored.resolution = R::p720;
+    EXPECT_EQ(outputPixelSize(StudioExportFormat::mov, stored, {}, {1507.37, 947.37}), QSize(1146, 720));
+    stored.resolution = R::original;
+    EXPECT_EQ(outputPixelSize(StudioExportFormat::mov, stored, {}, {1507.37, 947.37}), QSize(1506, 946));
+}
+
+// A GIF is offered only the sizes its canvas reaches, so the size it is given is the size it
+// has; a smaller canvas keeps its own size under the smallest. A stored size out of reach
+// gives the largest offered.
+TEST(StudioExportSheetRulesTest, GifSizesAreTheOnesTheCanvasReaches) {
+    using R = VideoCompressionResolution;
+    using namespace StudioExportSheetRules;
+    struct Case {
+        QSizeF canvas;
+        std::vector<R> offered;
+        R stored;
+        QSize pixels;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {R::p1080, R::p720, R::p480}, R::p1080, {1920, 1080}},
+        {{1280, 720}, {R::p720, R::p480}, R::p1080, {1280, 720}},
+        {{1507.37, 947.37}, {R::p720, R::p480}, R::p1080, {1146, 720}},
+        {{608, 1080}, {R::p480}, R::p720, {480, 852}},
+        {{400, 300}, {R::p480}, R::p480, {400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.canvas.width() << " × " << c.canvas.height());
+        EXPECT_EQ(offeredGifResolutions(c.canvas), c.offered);
+        GIFExportOptions options;
+        options.resolution = c.stored;
+        EXPECT_EQ(effectiveGifOptions(options, c.canvas).resolution, c.offered.front());
+        EXPECT_EQ(outputPixelSize(StudioExportFormat::gif, {}, options, c.canvas), c.pixels);
+    }
+    EXPECT_EQ(offeredGifResolutions({0, 0}).size(), 3u);
 }
 
 TEST(StudioExportSheetRulesTest, Texts) {
@@ -242,7 +277,7 @@ TEST(StudioExportSheetRulesTest, Texts) {
     EXPECT_EQ(partBoundText(-2), "0:00.0");
     EXPECT_EQ(partBoundText(59.96), "1:00.0");
     EXPECT_EQ(partBoundText(125.04), "2:05.0");
-    EXPECT_EQ(sizeText({1921, 1080.4}), "1920 \u00D7 1080");
+    EXPECT_EQ(sizeText({1920, 1080}), "1920 \u00D7 1080");
     EXPECT_EQ(gifLengthWarning(20.0), std::nullopt);
     EXPECT_EQ(gifLengthWarning(20.1), "0:20 is long for a GIF. Export a part, or a smaller size.");
     EXPECT_EQ(formatCaption(StudioExportFormat::mov), "Best for editing in other video apps.");
