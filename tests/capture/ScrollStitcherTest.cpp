@@ -636,6 +636,72 @@ TEST(ScrollStitcherTest, LinesThatDifferOnlyInTheirNumbersAreFollowedLineByLine)
     }
 }
 
+// A pager in a terminal, scrolled by hand one to three lines at a time: below the text its
+// prompt, in reverse video, counts the top line ("line 9", "line 12", "line 100"). The prompt
+// stays where it is while its number changes, and gains a digit now and then, which moves the
+// rest of it along: it is a fixed footer all the same. Every move is followed, and the picture
+// is the page, each line once, ending with the newest prompt.
+TEST(ScrollStitcherTest, APromptThatCountsTheLinesBelowThePageIsAFixedFooter)
+{
+    testing_support::ensureApplication();
+    constexpr int kPitch = 17;
+    constexpr int kWidth = 644;
+    constexpr int kTextLines = 29;
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(13);
+    const char* const words[] = {"shell", "option", "the", "command", "is", "read", "from",
+                                 "a", "file", "when", "interactive", "and", "variable",
+                                 "set", "of", "builtin", "arguments", "expansion", "to", "in"};
+    QImage page(kWidth, 200 * kPitch, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int line = 0; line < 200; ++line) {
+            QString text = QString(" ").repeated(int(mix(line, 1) % 8));
+            for (int word = 0; text.size() < 60 + int(mix(line, 2) % 18); ++word)
+                text += QString(words[mix(line, word + 3) % 20]) + " ";
+            painter.drawText(QPointF(2, line * kPitch + 13), text);
+        }
+    }
+    const auto frameAt = [&](int line) {
+        QImage frame(kWidth, (kTextLines + 1) * kPitch, QImage::Format_RGB32);
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        painter.drawImage(0, 0, page.copy(0, line * kPitch, kWidth, kTextLines * kPitch));
+        painter.setFont(font);
+        const QString prompt =
+            QString("Manual page bash(1) line %1 (press h for help or q to quit)").arg(line + 1);
+        const QRectF band(2, kTextLines * kPitch, QFontMetricsF(font).horizontalAdvance(prompt),
+                          kPitch);
+        painter.fillRect(band, Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(QPointF(2, kTextLines * kPitch + 13), prompt);
+        return frame;
+    };
+
+    auto stitcher = ScrollStitcher::create(frameAt(0), 16);
+    ASSERT_NE(stitcher, nullptr);
+    int line = 0;
+    // Past "line 9" and "line 99", where the prompt grows by a digit.
+    for (int press = 0; line < 104; ++press) {
+        const int lines = 1 + press % 3;
+        line += lines;
+        SCOPED_TRACE(line);
+        ASSERT_EQ(stitcher->add(frameAt(line), 0, true), Step::grew(lines * kPitch));
+    }
+    const QImage image = stitcher->makeImage();
+    const int textRows = (line + kTextLines) * kPitch;
+    ASSERT_EQ(image.width(), kWidth);
+    ASSERT_EQ(image.height(), textRows + kPitch);
+    EXPECT_TRUE(sameColumns(image.copy(0, 0, kWidth, textRows), page.copy(0, 0, kWidth, textRows),
+                            0));
+    const QImage newest = frameAt(line);
+    EXPECT_TRUE(sameColumns(image.copy(0, textRows, kWidth, kPitch),
+                            newest.copy(0, kTextLines * kPitch, kWidth, kPitch), 0));
+}
+
 // A page that really moved by a fraction of a row, as it does after smooth scrolling at a
 // fractional scale: the fractions add up until they make a whole row.
 TEST(ScrollStitcherTest, CarriesFractionsOfARowBetweenMatches)
