@@ -103,8 +103,12 @@ scroll_capture_terminal() {
 wanted=$(seq 1 400 | tr '\n' ' ')
 
 # --- 1. a scrolling capture of a terminal to its end ---
+# The numbers fill the left of the lines only: the picture is as wide as the area all the same,
+# the columns the page leaves blank beside them.
 problem=""
 if scroll_capture_terminal numbers 'seq 1 400 | nl'; then
+    width=$(identify -format %w "$picture")
+    ((width == WIDTH - 4)) || problem="the picture is $width pixels wide, the area dragged $((WIDTH - 4))"
     # Each line reads "N N": both columns of numbers, read apart, count 1 to 400.
     columns=$(ink_columns "$picture")
     [[ $(wc -w <<<"$columns") == 2 ]] || problem="the picture doesn't show two columns of numbers"
@@ -115,7 +119,7 @@ if scroll_capture_terminal numbers 'seq 1 400 | nl'; then
     done
 fi
 dismiss_overlay
-report "a scrolling capture of a terminal holds its 400 lines once each, in order" "$problem" "$root/stderr"
+report "a scrolling capture of a terminal holds its 400 lines once each, in order, as wide as its area" "$problem" "$root/stderr"
 
 # --- 1b. the same over lines that differ only in their numbers ---
 # Scrolled by whole lines, a frame shows the same words at the same places as the frame before:
