@@ -309,15 +309,11 @@ std::expected<QImage, ImageCodecError> QtImageCodec::downsampledImage(const fs::
 std::expected<QImage, ImageCodecError> QtImageCodec::downsampledTop(const fs::path& file, int rows,
                                                                     int maxPixelSize) const {
     const int limit = std::max(1, maxPixelSize);
-    {
-        QFile device(qtPath(file));
-        if (!device.open(QIODevice::ReadOnly)) return std::unexpected(ImageCodecError::Unreadable);
-        const auto detected = detect(device);
-        if (!detected) return std::unexpected(ImageCodecError::Unreadable);
-        if (detected->format == ImageFormat::png) {
-            QImage top = downsampledPngTop(file, rows, limit);
-            if (!top.isNull()) return top;
-        }
+    const auto format = formatOfFile(file);
+    if (!format) return std::unexpected(ImageCodecError::Unreadable);
+    if (*format == ImageFormat::png) {
+        QImage top = downsampledPngTop(file, rows, limit);
+        if (!top.isNull()) return top;
     }
     // Any other picture is decoded whole, shrunk only so far that its top still comes at the
     // size asked for (within a bound on the decode), and its top is cut from that.
