@@ -211,23 +211,8 @@ if [[ -z "$problem" ]]; then
             problem="the prompt's dark rows in the ${width}x$height picture are at: $runs"
         convert "$picture" -colorspace gray -resize 200% "$root/manpage-big.png"
         OMP_THREAD_LIMIT=1 tesseract "$root/manpage-big.png" - --psm 6 2>/dev/null >"$root/manpage-read.txt"
-        read -r in_order covered < <(python3 - "$root/manpage.txt" "$root/manpage-read.txt" <<'PYTHON'
-import sys
-truth = open(sys.argv[1]).read().split()
-read = open(sys.argv[2]).read().split()
-# For every prefix of the page, the most words read that it holds in their order: the
-# page as far as the picture reaches is the shortest prefix that holds all of them.
-previous = [0] * (len(truth) + 1)
-for word in read:
-    current = [0] * (len(truth) + 1)
-    for j, other in enumerate(truth):
-        current[j + 1] = previous[j] + 1 if word == other else max(previous[j + 1], current[j])
-    previous = current
-best = previous[-1]
-reach = next(j for j, n in enumerate(previous) if n == best)
-print("%.3f %.3f" % (best / max(1, len(read)), best / max(1, reach)))
-PYTHON
-        )
+        read -r _ _ in_order covered < <(python3 "$(dirname "${BASH_SOURCE[0]}")/tools/words-in-order.py" \
+            "$root/manpage.txt" "$root/manpage-read.txt")
         # Words read in the page's order, and how much of the page up to where the picture
         # ends they cover: a line stitched twice or left out shows in one or the other.
         awk -v a="$in_order" -v b="$covered" 'BEGIN { exit !(a >= 0.9 && b >= 0.9) }' ||
@@ -258,21 +243,8 @@ else
         else
             xclip -o -selection clipboard >"$root/copied.txt"
             [[ -n "${KC_SHOTS:-}" ]] && cp "$root/copied.txt" "$KC_SHOTS/terminal-3-listing.txt"
-            read -r in_order any_order < <(python3 - "$root/listing.txt" "$root/copied.txt" <<'PYTHON'
-import collections, sys
-truth = open(sys.argv[1]).read().split()
-read = open(sys.argv[2]).read().split()
-previous = [0] * (len(read) + 1)
-for word in truth:
-    current = [0] * (len(read) + 1)
-    for j, other in enumerate(read):
-        current[j + 1] = previous[j] + 1 if word == other else max(previous[j + 1], current[j])
-    previous = current
-available = collections.Counter(read)
-found = sum(min(count, available[word]) for word, count in collections.Counter(truth).items())
-print("%.3f %.3f" % (previous[-1] / len(truth), found / len(truth)))
-PYTHON
-            )
+            read -r in_order any_order _ _ < <(python3 "$(dirname "${BASH_SOURCE[0]}")/tools/words-in-order.py" \
+                "$root/listing.txt" "$root/copied.txt")
             awk -v a="$in_order" -v b="$any_order" 'BEGIN { exit !(a >= 0.94 && b >= 0.75) }' ||
                 problem="$in_order of the words in order, $any_order in any order, in: $(head -c 600 "$root/copied.txt")"
         fi
