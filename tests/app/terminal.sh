@@ -145,7 +145,9 @@ pointer_near() {
     xdotool getmouselocation | awk -F'[ :]' -v x="$1" -v y="$2" '
         { dx = $2 - x; dy = $4 - y; exit !(dx * dx + dy * dy <= 9) }'
 }
-handed_over() { notice_text | grep -q "Over to you"; }
+# The capture follows the user's scrolling from now on: it handed over when the pointer left, or
+# found the wheel moved nothing.
+handed_over() { notice_text | grep -Eq "Over to you|didn't scroll"; }
 # The rows of the picture $1 that are dark in their first 400 columns (the prompt's reverse
 # video), as runs "FIRST-LAST" of row numbers.
 dark_runs() {
@@ -200,8 +202,12 @@ if [[ -z "$problem" ]]; then
     picture=$(new_shot)
     [[ -n "${KC_SHOTS:-}" ]] && cp "$picture" "$KC_SHOTS/terminal-manpage-scrolled.png"
     read -r width height < <(identify -format '%w %h\n' "$picture")
+    # The area's 30 lines, and as many more as went by: each line once.
+    lines_high=$(((HEIGHT - 4) / 30))
     if ((height <= 3 * HEIGHT)); then
         problem="the picture is ${width}x$height, not past three screens of $HEIGHT rows"
+    elif ((height != HEIGHT - 4 + (line - 1) * lines_high)); then
+        problem="the picture is $height rows high, not the area's $((HEIGHT - 4)) and $((line - 1)) lines of $lines_high more"
     else
         runs=$(dark_runs "$picture")
         last_run=${runs%% }
