@@ -105,6 +105,9 @@ PACKAGES=(
     xdotool
     # a terminal, whose listings the scrolling and text capture tests read
     xterm
+    # a man page in its pager, which the scrolling capture test scrolls by hand
+    man-db
+    less
     # the clipboard of the test desktop, read by the editor test
     xclip
     # the locale sources localedef builds a decimal-comma locale from, for the number format test

@@ -522,8 +522,7 @@ void ScrollCaptureSession::lastFrame() {
 }
 
 void ScrollCaptureSession::makeResult(bool stoppedAtLimit) {
-    QImage image = m_worker ? m_worker->makeImage() : QImage();
-    if (image.isNull()) {
+    if (!m_worker || !m_worker->hasStitcher()) {
         m_services.feedback.reportCaptureFailure(describe(ScrollCaptureError::unreadable));
         end();
         return;
@@ -538,23 +537,33 @@ void ScrollCaptureSession::makeResult(bool stoppedAtLimit) {
     // offload dropped the step below) is the user's capture all the same: it is kept.
     struct Written {
         std::filesystem::path path;
+        int height = 0;  // 0: there was no picture to write
         ScreenshotCapturer::WriteResult result;
         bool taken = false;
         ~Written() {
-            if (!taken && result) keepUnclaimedCapture(path);
+            if (!taken && result && height > 0) keepUnclaimedCapture(path);
         }
     };
     auto written = std::make_shared<Written>();
     written->path = *url;
     const Run run = m_run;
-    const int height = image.height();
+    // The picture is taken beside its writing: beside side bars it is a copy of the canvas,
+    // hundreds of megabytes for a long capture.
     m_services.offload(
-        [written, image = std::move(image), scale = m_scale] {
+        [written, worker = m_worker, scale = m_scale] {
+            const QImage image = worker->makeImage();
+            if (image.isNull()) return;
+            written->height = image.height();
             written->result = ScreenshotCapturer::writePNG(image, written->path, scale);
         },
-        [this, run, written, stoppedAtLimit, height] {
+        [this, run, written, stoppedAtLimit] {
             if (m_run != run) return;
             written->taken = true;
+            if (written->height == 0) {
+                m_services.feedback.reportCaptureFailure(describe(ScrollCaptureError::unreadable));
+                end();
+                return;
+            }
             if (!written->result) {
                 m_services.feedback.reportCaptureFailure(describe(written->result.error()));
                 end();
@@ -564,8 +573,8 @@ void ScrollCaptureSession::makeResult(bool stoppedAtLimit) {
                 m_services.feedback.showNotice({
                     .symbol = "ruler",
                     .title = "That's as long as it goes",
-                    .detail = "The capture stopped at " + QLocale().toString(height).toStdString() +
-                              " pixels.",
+                    .detail = "The capture stopped at " +
+                              QLocale().toString(written->height).toStdString() + " pixels.",
                     .duration = 2.2s,
                 });
             }

@@ -141,7 +141,7 @@ bool rightStripMovesApart(const FrameSignatures& next, const FrameSignatures& la
     return false;
 }
 
-ColumnSpan keptColumns(std::uint64_t movedBins, int columns, int imageWidth)
+ColumnSpan scrollingColumns(std::uint64_t movedBins, int columns, int imageWidth)
 {
     if (movedBins == 0)
         return {0, imageWidth};
@@ -150,11 +150,8 @@ ColumnSpan keptColumns(std::uint64_t movedBins, int columns, int imageWidth)
     if (largest - smallest + 1 > 42)
         return {0, imageWidth};
     const int w = columns < kBins ? 1 : columns / kBins;
-    const int from = std::max(0, smallest * w - w / 2);
-    int to = (largest + 1) * w + w / 2;
-    if (largest == kBins - 1)
-        to += columns;
-    to = std::min(to, imageWidth);
+    const int from = std::min(smallest * w, imageWidth);
+    const int to = largest == kBins - 1 ? imageWidth : std::min((largest + 1) * w, imageWidth);
     if (from >= to)
         return {0, imageWidth};
     return {from, to};

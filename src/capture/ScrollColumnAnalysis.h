@@ -37,13 +37,14 @@ namespace capture::stitch {
 [[nodiscard]] bool rightStripMovesApart(const FrameSignatures& next,
                                         const FrameSignatures& last, int rows, int shift);
 
-// The columns of the final picture, [from, to): those of the bins in `movedBins` (bit i: bin i
-// moved in a match), widened by half a bin either side; all of [0, imageWidth) when no bin
-// moved or when they span more than 42 bins. `columns` is how many columns fed the bins.
+// The columns of the final picture, `imageWidth` wide, that scrolled with the page, [from,
+// to): those of the bins in `movedBins` (bit i: bin i moved in a match), the last bin reaching
+// to the picture's right edge; all of [0, imageWidth) when no bin moved or when they span more
+// than 42 bins. `columns` is how many columns fed the bins.
 struct ColumnSpan {
     int from = 0;
     int to = 0;
 };
-[[nodiscard]] ColumnSpan keptColumns(std::uint64_t movedBins, int columns, int imageWidth);
+[[nodiscard]] ColumnSpan scrollingColumns(std::uint64_t movedBins, int columns, int imageWidth);
 
 }  // namespace capture::stitch

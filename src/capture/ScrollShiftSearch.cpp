@@ -22,18 +22,26 @@ const std::vector<float>& signatureArray(const FrameSignatures& frame, Signature
     return signature == Signature::smooth ? frame.smooth : frame.profiles;
 }
 
+// The footer a search leaves out: the rows fixed now, or as many as an earlier match found,
+// up to a quarter of the frame.
+int footerLeftOut(const FixedRows& fixed, int rows, const SearchState& state)
+{
+    return std::max(fixed.footer, std::min({state.footerRows, rows / 4, rows - fixed.header}));
+}
+
 ShiftMatch matchPass(const FrameSignatures& next, const FrameSignatures& last, int rows,
                      const std::vector<int>& bins, Signature signature, int topMargin,
-                     SearchState& state)
+                     FixedRule rule, SearchState& state)
 {
     const Compared a = compared(signatureArray(next, signature), bins, rows);
     const Compared b = compared(signatureArray(last, signature), bins, rows);
 
-    const FixedRows fixed = fixedRows(a, b, rows);
+    const FixedRows fixed = fixedRows(a, b, rows, rule);
     if (fixed.header == rows)
         return {ShiftMatch::Kind::still};
 
-    const int end = rows - fixed.footer;
+    const int footer = footerLeftOut(fixed, rows, state);
+    const int end = rows - footer;
     const int top = std::max({fixed.header, topMargin, std::min(state.headerRows, end - 80)});
     const int span = end - top;
     if (span * 4 < rows)
@@ -98,6 +106,7 @@ ShiftMatch matchPass(const FrameSignatures& next, const FrameSignatures& last, i
 
     state.lastShift = shift;
     state.headerRows = fixed.header;
+    state.footerRows = footer;
     if (bins.empty()) {
         state.movedBins = (std::uint64_t{1} << kBins) - 1;
     } else {
@@ -115,7 +124,7 @@ ShiftMatch matchPass(const FrameSignatures& next, const FrameSignatures& last, i
         if (std::isfinite(below) && std::isfinite(above) && curve > 0.0001f)
             fraction = std::clamp(0.5f * (below - above) / curve, -0.5f, 0.5f);
     }
-    return {ShiftMatch::Kind::matched, shift, fixed.header, fixed.footer, fraction};
+    return {ShiftMatch::Kind::matched, shift, fixed.header, footer, fraction};
 }
 
 }  // namespace
@@ -133,7 +142,7 @@ ShiftMatch matchNear(const FrameSignatures& next, const FrameSignatures& last, i
     if (fixed.header == rows || isMostlyStill(next, last, rows))
         return {ShiftMatch::Kind::still};
     const int header = fixed.header;
-    const int footer = fixed.footer;
+    const int footer = footerLeftOut(fixed, rows, state);
 
     const int window = hint >= 80 ? hint / 5 : 16;
     // Columns that changed in one place only (a scroll bar's thumb) would raise the cost of
@@ -216,24 +225,46 @@ ShiftMatch matchAnywhere(const FrameSignatures& next, const FrameSignatures& las
         {Signature::smooth, 0},
         {Signature::smooth, rows * 15 / 100},
     };
-    for (const Pass& pass : passes) {
-        const ShiftMatch match =
-            matchPass(next, last, rows, bins, pass.signature, pass.topMargin, state);
-        if (match.kind != ShiftMatch::Kind::none)
-            return match;
-    }
+    const auto search = [&](const std::vector<int>& compared, FixedRule rule) {
+        for (const Pass& pass : passes) {
+            const ShiftMatch match = matchPass(next, last, rows, compared, pass.signature,
+                                               pass.topMargin, rule, state);
+            if (match.kind != ShiftMatch::Kind::none)
+                return match;
+        }
+        return ShiftMatch{};
+    };
+    if (const ShiftMatch match = search(bins, FixedRule::alike);
+        match.kind != ShiftMatch::Kind::none)
+        return match;
 
     // A strip that changes on its own while the page scrolls beside it (a scroll bar that is
     // not in the right strip: at the left edge, or inside an area wider than the window) can
     // spoil every shift of a narrow area. Without the columns that changed in one place only,
     // the same searches, with all their checks, run once more.
     const std::vector<int> beside = binsBesideLocalChange(next, last, rows, bins);
-    if (beside.empty())
+    if (!beside.empty()) {
+        if (const ShiftMatch match = search(beside, FixedRule::alike);
+            match.kind != ShiftMatch::Kind::none)
+            return match;
+    }
+
+    // A band at the top or the bottom that stays in place while a little of what it shows
+    // changes (a pager's prompt counting the lines, a status bar's clock) is compared with the
+    // page at every shift and spoils them all. With such bands left out, the searches run once
+    // more, where such a band is there. Only a move counts then: whether the page stood still
+    // was told above, by the rows that stayed exactly alike.
+    const Compared newProfiles = compared(next.profiles, bins, rows);
+    const Compared lastProfiles = compared(last.profiles, bins, rows);
+    const FixedRows alike = fixedRows(newProfiles, lastProfiles, rows, FixedRule::alike);
+    const FixedRows mostly = fixedRows(newProfiles, lastProfiles, rows, FixedRule::mostlyAlike);
+    if (mostly.header == alike.header && mostly.footer == alike.footer)
         return {ShiftMatch::Kind::none};
-    for (const Pass& pass : passes) {
-        const ShiftMatch match =
-            matchPass(next, last, rows, beside, pass.signature, pass.topMargin, state);
-        if (match.kind != ShiftMatch::Kind::none)
+    for (const std::vector<int>* compared : {&bins, &beside}) {
+        if (compared == &beside && beside.empty())
+            continue;
+        if (const ShiftMatch match = search(*compared, FixedRule::mostlyAlike);
+            match.kind == ShiftMatch::Kind::matched)
             return match;
     }
     return {ShiftMatch::Kind::none};

@@ -29,6 +29,11 @@ struct SearchState {
     std::optional<int> lastShift;
     // The fixed header of the latest successful exhaustive match.
     int headerRows = 0;
+    // The most rows a successful exhaustive match has left out at the bottom as a fixed
+    // footer. They stay out of later comparisons (up to a quarter of the frame), also where
+    // what the footer shows changed too much to tell it as fixed again (a pager's line count
+    // that gains a digit and moves the rest of its prompt along).
+    int footerRows = 0;
     // Bit i: bin i moved in a successful exhaustive match, or followed the shift of a later
     // match near a hint.
     std::uint64_t movedBins = 0;
@@ -40,8 +45,9 @@ struct SearchState {
 [[nodiscard]] ShiftMatch matchNear(const FrameSignatures& next, const FrameSignatures& last,
                                    int rows, int hint, SearchState& state);
 
-// Searches every shift up and down, in passes of growing tolerance, and once more without the
-// columns that changed in one place only.
+// Searches every shift up and down, in passes of growing tolerance, once more without the
+// columns that changed in one place only, and once more with bands at the top and the bottom
+// left out that stay in place while a little of what they show changes.
 [[nodiscard]] ShiftMatch matchAnywhere(const FrameSignatures& next, const FrameSignatures& last,
                                        int rows, SearchState& state);
 

@@ -1,6 +1,7 @@
 #include "capture/ScrollStitchSignatures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -126,16 +127,45 @@ Compared compared(const std::vector<float>& all, const std::vector<int>& keep, i
     return out;
 }
 
-FixedRows fixedRows(const Compared& a, const Compared& b, int rows)
+FixedRows fixedRows(const Compared& a, const Compared& b, int rows, FixedRule rule)
 {
-    FixedRows fixed;
-    while (fixed.header < rows && rowsAlike(a.row(fixed.header), b.row(fixed.header), a.bins))
-        ++fixed.header;
-    const int most = rows - fixed.header;
-    while (fixed.footer < most
-           && rowsAlike(a.row(rows - 1 - fixed.footer), b.row(rows - 1 - fixed.footer), a.bins))
-        ++fixed.footer;
-    return fixed;
+    const auto count = [&](auto alike) {
+        FixedRows fixed;
+        while (fixed.header < rows && alike(a.row(fixed.header), b.row(fixed.header)))
+            ++fixed.header;
+        const int most = rows - fixed.header;
+        while (fixed.footer < most
+               && alike(a.row(rows - 1 - fixed.footer), b.row(rows - 1 - fixed.footer)))
+            ++fixed.footer;
+        return fixed;
+    };
+    const FixedRows alike = count([&](const float* x, const float* y) {
+        return rowsAlike(x, y, a.bins);
+    });
+    if (rule == FixedRule::alike)
+        return alike;
+
+    // A few bins may change: one in six, at least one.
+    const int changing = std::max(1, a.bins / 6);
+    FixedRows mostly = count([&](const float* x, const float* y) {
+        int changed = 0;
+        float rest = 0;
+        for (int bin = 0; bin < a.bins; ++bin) {
+            const float apart = std::fabs(x[bin] - y[bin]);
+            if (apart >= kBinAlikeBelow)
+                ++changed;
+            else
+                rest += apart;
+        }
+        return changed <= changing && rest < kAlikeBelow * static_cast<float>(a.bins - changed);
+    });
+    const int band = rows / 4;
+    if (mostly.header > band)
+        mostly.header = alike.header;
+    if (mostly.footer > band)
+        mostly.footer = alike.footer;
+    mostly.footer = std::min(mostly.footer, rows - mostly.header);
+    return mostly;
 }
 
 }  // namespace capture::stitch

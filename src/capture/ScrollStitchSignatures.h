@@ -91,8 +91,21 @@ struct FixedRows {
     int footer = 0;
 };
 
-// Rows at the top and at the bottom that are alike at the same index in both frames. The
-// footer never overlaps the header.
-[[nodiscard]] FixedRows fixedRows(const Compared& a, const Compared& b, int rows);
+// What makes a row at the top or the bottom of the area fixed.
+enum class FixedRule {
+    // Alike at the same index in both frames.
+    alike,
+    // Alike there in all but a few of its bins: a band that stays in place while a little of
+    // what it shows changes, as a pager's prompt counts the lines or a status bar its clock.
+    // The lines of a page scrolled by whole lines can look like that too (they share their
+    // words), so only a band of at most a quarter of the frame counts; where more rows are
+    // mostly alike, the fixed rows are those alike by the first rule.
+    mostlyAlike,
+};
+
+// Rows at the top and at the bottom that are fixed by `rule`. The footer never overlaps the
+// header.
+[[nodiscard]] FixedRows fixedRows(const Compared& a, const Compared& b, int rows,
+                                  FixedRule rule = FixedRule::alike);
 
 }  // namespace capture::stitch

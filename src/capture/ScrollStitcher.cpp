@@ -77,6 +77,7 @@ std::unique_ptr<ScrollStitcher> ScrollStitcher::create(const QImage& first, int 
     }
     s.appendRows(pixels, 0, s.m_frameHeight);
     s.m_tail = s.m_frameHeight;
+    s.m_first = pixels;
     stitch::readSignatures(std::move(pixels), s.m_columns, s.m_last);
     return stitcher;
 }
@@ -168,6 +169,7 @@ ScrollStitchStep ScrollStitcher::add(const QImage& image, int hint, bool exhaust
         removeRows(fixedTail + redrawn);
         appendRows(next.pixels, rows - fixedTail - shift - redrawn, fixedTail + shift + redrawn);
         m_tail = fixedTail + shift + redrawn;
+        m_footerRows = fixedTail;
         accept();
         return ScrollStitchStep::grew(shift);
     }
@@ -178,6 +180,7 @@ ScrollStitchStep ScrollStitcher::add(const QImage& image, int hint, bool exhaust
     removeRows(fixedTail + up);
     appendRows(next.pixels, rows - fixedTail, fixedTail);
     m_tail = fixedTail;
+    m_footerRows = fixedTail;
     accept();
     return ScrollStitchStep::shrank(up);
 }
@@ -186,21 +189,42 @@ QImage ScrollStitcher::makeImage() const
 {
     if (m_height <= 0)
         return {};
-    const int imageWidth = m_sawScrollBar ? m_columns : m_width;
-    const auto [x0, x1] = stitch::keptColumns(m_search.movedBins, m_columns, imageWidth);
-
     // The image reads the canvas bytes in place; it holds its own reference to them, so a
     // later change of the canvas copies them first instead of changing the image.
+    // A scroll bar moving in the right strip is left out: it shows nothing of the page.
+    const int width = m_sawScrollBar ? m_columns : m_width;
     auto* shared = new QByteArray(m_canvas);
-    const auto* bytes = reinterpret_cast<const uchar*>(shared->constData()) + 4 * x0;
-    QImage image(bytes, x1 - x0, m_height, static_cast<qsizetype>(m_width) * 4,
-                 QImage::Format_RGB32, releaseSharedCanvas, shared);
+    QImage image(reinterpret_cast<const uchar*>(shared->constData()), width, m_height,
+                 static_cast<qsizetype>(m_width) * 4, QImage::Format_RGB32, releaseSharedCanvas,
+                 shared);
     if (image.isNull()) {
         delete shared;
         return {};
     }
     image.setColorSpace(m_colorSpace);
-    return image;
+
+    const auto [from, to] = stitch::scrollingColumns(m_search.movedBins, m_columns, width);
+    if (from == 0 && to == width)
+        return image;
+    // Beside the page the canvas holds the same rows of a side bar over and over. Those
+    // columns show the first frame instead: its rows above the footer, the last of them drawn
+    // on down to the footer, and its own footer rows at the bottom.
+    QImage picture = image.copy();
+    if (picture.isNull())
+        return image;
+    const int footerStart = m_height - m_footerRows;
+    const int lastAbove = std::max(0, m_frameHeight - m_footerRows - 1);
+    const qsizetype leftBytes = static_cast<qsizetype>(from) * 4;
+    const qsizetype rightAt = static_cast<qsizetype>(to) * 4;
+    const qsizetype rightBytes = static_cast<qsizetype>(width - to) * 4;
+    for (int y = 0; y < m_height; ++y) {
+        const int row = y < footerStart ? std::min(y, lastAbove) : y - (m_height - m_frameHeight);
+        const uchar* source = m_first.constScanLine(row);
+        uchar* line = picture.scanLine(y);
+        std::memcpy(line, source, leftBytes);
+        std::memcpy(line + rightAt, source + rightAt, rightBytes);
+    }
+    return picture;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,10 +22,11 @@ namespace capture {
 // canvas) through row signatures: each pixel row's luminance reduced to 48 column bins. The
 // vertical shift between the two is found and the rows that scrolled into view are appended to
 // the canvas. Along the way it recognises rows that stay put (a fixed header or footer inside
-// the area), columns that stay put (side bars beside the scrolling pane, cut away from the final
-// picture), a scroll bar moving in the right strip (dropped from the final picture), columns
-// that change in one place only (a scroll bar elsewhere, left out of a match it would spoil)
-// and scrolling back up; it stops growing at a height limit.
+// the area), columns that stay put (side bars beside the scrolling pane), a scroll bar moving
+// in the right strip, columns that change in one place only (a scroll bar elsewhere, left out
+// of a match it would spoil) and scrolling back up; it stops growing at a height limit. The
+// final picture is as wide as the area, less a scroll bar that moved in the right strip; the
+// columns that stay put show what the first frame showed there.
 //
 // All sizes are image pixels. Frames are held as 32-bit pixels 0xAARRGGBB (RGB32 as given, or
 // converted to ARGB32 premultiplied), so a captured RGB32 frame is read without a copy. The
@@ -64,9 +65,12 @@ public:
     ScrollStitchStep add(const QImage& frame, int hint, bool exhaustive);
 
     // The stitched picture so far, ARGB32 without alpha (Format_RGB32) in the first frame's
-    // colour space; without the right strip once a scroll bar was seen there, and cut to the
-    // columns that moved when side bars stayed put. Shares the canvas's memory (copy on write),
-    // so taking it costs no copy. Null when there is nothing to show.
+    // colour space: as wide as a frame, without the right strip once a scroll bar was seen
+    // there. The columns that scrolled with the page are the canvas; beside them (side bars
+    // that stayed put) it shows the first frame: its rows above the footer, the last of them
+    // drawn on down to the footer, and its footer at the bottom. Shares the canvas's memory
+    // (copy on write) when every column scrolled, so taking it costs no copy then. Null when
+    // there is nothing to show.
     [[nodiscard]] QImage makeImage() const;
 
     [[nodiscard]] int width() const { return m_width; }
@@ -100,6 +104,11 @@ private:
     QByteArray m_canvas;  // m_height rows of m_width ARGB32 pixels
     int m_height = 0;
     int m_tail = 0;  // rows at the end of the canvas that came from the latest accepted frame
+    // The first frame's pixels, for the columns of the picture that stayed put.
+    QImage m_first;
+    // Rows at the end of the canvas that are the newest frame's fixed footer, as the latest
+    // move found them.
+    int m_footerRows = 0;
     stitch::FrameSignatures m_last;
     // The arrays of the frame before `m_last`, reused for the next frame.
     stitch::FrameSignatures m_spare;

@@ -100,13 +100,16 @@ QImage CaptureLibraryThumbnails::makeThumbnail(const CaptureLibraryItem& item,
 
 QImage CaptureLibraryThumbnails::stillThumbnail(const fs::path& file) {
     // Every frame a thumbnail fills is landscape (196 : 110 on a card, 36 : 22 in the notch's
-    // peek) and shows the picture's middle, the overflow clipped. Of a picture taller than wide
-    // only its middle square can show, and of a panorama its middle 4 : 1 is plenty: the
-    // thumbnail is that part at kMaxPixelSize, so a long scrolling capture isn't shrunk to a
-    // sliver the card then blows up to a blur. The decode for it is bounded by
-    // kMaxDecodedPixelSize; a picture longer than that gives a smaller square.
+    // peek) and shows the picture's middle, the overflow clipped. Of a picture much taller than
+    // wide (a long scrolling capture) the middle tells no more than any other part: the
+    // thumbnail is its top in a card's shape, as the screen showed it first, decoded alone. Of
+    // another picture taller than wide only its middle square can show, and of a panorama its
+    // middle 4 : 1 is plenty: the thumbnail is that part at kMaxPixelSize, not the whole
+    // picture shrunk to a sliver the card then blows up to a blur. The decode for those is
+    // bounded by kMaxDecodedPixelSize; a picture longer than that gives a smaller part.
     const auto size = uprightImagePixelSize(file);
     if (!size || size->width < 1 || size->height < 1) return downsampledImage(file, kMaxPixelSize);
+    if (isMuchTallerThanWide(size->width, size->height)) return thumbnailForFrame(file, kCardFrame, kMaxPixelSize);
     const double kept = std::min({size->width, size->height * kWidestKeptAspect});
     const QSizeF keptSize(kept, std::min(size->height, kept));
     const double longest = std::max(size->width, size->height);

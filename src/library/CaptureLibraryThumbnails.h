@@ -48,6 +48,9 @@ public:
     static constexpr int kCacheCountLimit = 160;
     static constexpr std::int64_t kCacheCostLimit = 64 * 1024 * 1024;
     static constexpr int kMaxPixelSize = 640;
+    // The shape of a Library card's thumbnail, the widest frame a thumbnail fills (the notch's
+    // peek is 36 : 22).
+    static constexpr QSizeF kCardFrame{196, 110};
     // The longest a still is decoded to on the way to its thumbnail, and the widest shape kept
     // of a panorama (width to height).
     static constexpr int kMaxDecodedPixelSize = 8 * kMaxPixelSize;
@@ -73,8 +76,9 @@ public:
     static QImage makeThumbnail(const CaptureLibraryItem& item, const platform::MovieReader& movies,
                                 const CancelCheck& isCancelled);
     // A still (a GIF's first frame), upright, at most kMaxPixelSize on its longest side: the
-    // whole picture, or of one taller than wide its middle square and of one wider than
-    // kWidestKeptAspect its middle of that shape, the parts a thumbnail's frame can show.
+    // whole picture, or the part a thumbnail's frame can show: of one much taller than wide
+    // its top in a card's shape, of another taller than wide its middle square, and of one
+    // wider than kWidestKeptAspect its middle of that shape.
     static QImage stillThumbnail(const std::filesystem::path& file);
 
     const ThumbnailSlots& loadSlots() const { return m_slots; }

@@ -227,6 +227,40 @@ QImage downsampledImage(const QImage& picture, double maxPixelSize) {
     return result;
 }
 
+bool isMuchTallerThanWide(double width, double height) {
+    return width > 0 && height >= 2 * width;
+}
+
+namespace {
+
+// How many rows from the top of a picture `width` wide fill a frame of the shape `frame` at
+// the picture's width.
+int rowsInFrame(double width, QSizeF frame) {
+    if (frame.width() <= 0 || frame.height() <= 0) return 1;
+    return std::max(1, static_cast<int>(std::lround(width * frame.height() / frame.width())));
+}
+
+}  // namespace
+
+QImage thumbnailForFrame(const fs::path& url, QSizeF frame, double maxPixelSize) {
+    const auto size = uprightImagePixelSize(url);
+    if (!size || !isMuchTallerThanWide(size->width, size->height) || !std::isfinite(maxPixelSize)) {
+        return downsampledImage(url, maxPixelSize);
+    }
+    const double limit = std::clamp(std::ceil(maxPixelSize), 1.0, 1e9);
+    return pictureCodec()
+        .downsampledTop(url, rowsInFrame(size->width, frame), static_cast<int>(limit))
+        .value_or(QImage());
+}
+
+QImage thumbnailForFrame(const QImage& picture, QSizeF frame, double maxPixelSize) {
+    if (picture.isNull() || !isMuchTallerThanWide(picture.width(), picture.height())) {
+        return downsampledImage(picture, maxPixelSize);
+    }
+    const int rows = std::min(picture.height(), rowsInFrame(picture.width(), frame));
+    return downsampledImage(picture.copy(0, 0, picture.width(), rows), maxPixelSize);
+}
+
 VideoInfo videoInfo(const platform::MovieReader& movies, const fs::path& url) {
     const auto info = movies.probe(url);
     if (!info) return {};

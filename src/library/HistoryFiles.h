@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <QImage>
+#include <QSizeF>
 
 #include "foundation/Date.h"
 
@@ -89,6 +90,17 @@ QImage downsampledImage(const fs::path& url, double maxPixelSize);
 // when every pixel is opaque (such a file is RGB), else ARGB32. Spares decoding a file just
 // written. Any thread.
 QImage downsampledImage(const QImage& picture, double maxPixelSize);
+
+// A picture at least twice as tall as wide, as a long scrolling capture is: shrunk whole into a
+// thumbnail's frame it would be a sliver, so its thumbnails show its top instead.
+bool isMuchTallerThanWide(double width, double height);
+// A thumbnail for a frame of the shape `frame` (a card's size): the whole picture, or of one
+// much taller than wide its top, as wide as the picture, in the frame's shape; shrunk as
+// downsampledImage shrinks. Only the top is decoded where the file allows it. Null when the
+// file can't be decoded.
+QImage thumbnailForFrame(const fs::path& url, QSizeF frame, double maxPixelSize);
+// The same from pixels already held, as downsampledImage takes them.
+QImage thumbnailForFrame(const QImage& picture, QSizeF frame, double maxPixelSize);
 
 // What the history stores of a movie: its size after rotation (0 x 0 when it can't be read or
 // has no picture) and its duration when known and positive.

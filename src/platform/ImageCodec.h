@@ -83,6 +83,13 @@ public:
     // full-size pixels are never held at once where the format allows it.
     [[nodiscard]] virtual std::expected<QImage, ImageCodecError> downsampledImage(
         const std::filesystem::path& file, int maxPixelSize) const = 0;
+
+    // The top `rows` rows of the file's first picture as it shows upright (all of it when it
+    // has fewer, at least one), shrunk as downsampledImage shrinks the whole picture. Where the
+    // format gives its rows in order (PNG) only those rows are decoded, so the top of a very
+    // tall picture comes at its full sharpness and costs what its own pixels cost.
+    [[nodiscard]] virtual std::expected<QImage, ImageCodecError> downsampledTop(
+        const std::filesystem::path& file, int rows, int maxPixelSize) const = 0;
 };
 
 // `size` shrunk, keeping its shape, so its longer side is `limit` when it is longer; each side

@@ -33,7 +33,16 @@ PreviewAfterCapture::PreviewAfterCapture(ScreenshotPreviewStack& stack, PreviewS
     : m_stack(stack), m_services(services), m_actions(actions), m_shareLink(shareLink) {}
 
 QImage PreviewAfterCapture::cardThumbnail(const fs::path& picture) {
-    return library::downsampledImage(picture, kCardImageMaxPixelSize);
+    return library::thumbnailForFrame(picture, kPreviewCardSize, kCardImageMaxPixelSize);
+}
+
+QImage PreviewAfterCapture::cardImage(const fs::path& picture,
+                                      const capture::ScreenshotCapturer::Renditions& renditions) {
+    const QImage& held = renditions.picture;
+    if (!held.isNull() && library::isMuchTallerThanWide(held.width(), held.height())) {
+        return library::thumbnailForFrame(held, kPreviewCardSize, kCardImageMaxPixelSize);
+    }
+    return renditions.thumbnail.isNull() ? cardThumbnail(picture) : renditions.thumbnail;
 }
 
 QImage PreviewAfterCapture::videoPlaceholderImage() {
@@ -56,8 +65,7 @@ bool PreviewAfterCapture::handleCapturedScreenshot(
     const fs::path& picture, const capture::ScreenshotCapturer::Renditions& renditions) {
     closeQuickLook();
     const auto addCard = [&](bool copied) {
-        const QImage thumbnail =
-            renditions.thumbnail.isNull() ? cardThumbnail(picture) : renditions.thumbnail;
+        const QImage thumbnail = cardImage(picture, renditions);
         if (thumbnail.isNull()) return false;
         m_stack.add({.url = picture, .previewImage = thumbnail, .kind = PreviewMediaKind::image,
                      .announcesCopy = copied});

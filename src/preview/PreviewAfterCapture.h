@@ -48,9 +48,15 @@ public:
     // Shows the card's file in Quick Look (the Space key).
     void quickLook(const foundation::Uuid& id);
 
-    // The picture of a new card: the file scaled to a longest side of 640 px; null when the
-    // file can't be read as a picture.
+    // The picture of a new card: the file scaled to a longest side of 640 px, or of a picture
+    // much taller than wide its top in the card's shape (whole it would be a sliver on the
+    // card); null when the file can't be read as a picture.
     static QImage cardThumbnail(const fs::path& picture);
+    // The same from what a capture holds: the thumbnail it shrank beside its file, except of
+    // a picture much taller than wide, whose top is cut from the pixels at hand; the file's
+    // when the capture holds neither.
+    static QImage cardImage(const fs::path& picture,
+                            const capture::ScreenshotCapturer::Renditions& renditions);
     // A movie card's picture until its poster frame arrives: 520 x 390, black, with the
     // "video.fill" symbol 96 x 96 in the middle at 60 % opacity.
     static QImage videoPlaceholderImage();

@@ -22,6 +22,10 @@ namespace fs = std::filesystem;
 class QuickLookLink;
 class CloudUploadLink;
 
+// A card's size in points. Its picture is shrunk whole to fit it, or, for a picture much
+// taller than wide, is the top of it in this shape.
+inline constexpr QSizeF kPreviewCardSize{260, 164};
+
 // One card of the preview stack: a capture that just finished (or was brought back).
 struct ScreenshotPreviewItem {
     foundation::Uuid id = foundation::Uuid::make();  // fixed when the card is made

@@ -209,7 +209,8 @@ TEST(ScrollStitcherTest, StartsOnlyWithAFrameOfAtLeastTwoByEightyOneAndSetsItsLi
 // The page holds one passage twice, 400 rows apart: a matcher looking for each new frame in
 // the whole stitched picture would put the second copy over the first. The run scrolls down,
 // stands still, scrolls back up and down again; the picture is the page, exact to the pixel,
-// between the fixed header and the newest footer, without the scroll bar and the side bar.
+// between the fixed header and the newest footer, with the side bar beside it as the first
+// frame showed it and without the scroll bar.
 TEST(ScrollStitcherTest, StitchesAScrolledPageExactlyAroundFixedRowsAndColumns)
 {
     const Layout l;
@@ -231,11 +232,11 @@ TEST(ScrollStitcherTest, StitchesAScrolledPageExactlyAroundFixedRowsAndColumns)
     EXPECT_EQ(stitcher->height(), expected.height());
     EXPECT_TRUE(stitcher->sawScrollBar());
 
-    // Bins 8 to 47 moved (6 columns a bin): the image keeps half a bin of the side bar and
-    // ends where the signatures end, the scroll-bar strip dropped.
+    // Bins 8 to 47 moved (6 columns a bin); the side bar's colours run down its columns. The
+    // picture ends where the signatures end, the scroll-bar strip dropped.
     const QImage image = stitcher->makeImage();
-    EXPECT_EQ(image.width(), l.columns() - 45);
-    EXPECT_TRUE(sameColumns(image, expected, 45));
+    EXPECT_EQ(image.width(), l.columns());
+    EXPECT_TRUE(sameColumns(image, expected, 0));
 }
 
 // Many moves of 37 to 136 rows under a 24-row header: the rows redrawn above the old footer
@@ -254,7 +255,7 @@ TEST(ScrollStitcherTest, StaysExactOverALongRunOfWholeRowMoves)
     }
     const auto stitcher = stitchRun(page, l, moves);
     ASSERT_NE(stitcher, nullptr);
-    EXPECT_TRUE(sameColumns(stitcher->makeImage(), compose(page, 0, offset + l.content, l), 45));
+    EXPECT_TRUE(sameColumns(stitcher->makeImage(), compose(page, 0, offset + l.content, l), 0));
 }
 
 // The pointer resting on the page moves a little between frames and a spinner changes its
@@ -298,15 +299,16 @@ TEST(ScrollStitcherTest, StaysExactWhileThePointerMovesAndASpinnerTurnsOverThePa
         // Only an exhaustive match learns which columns move; the scroll bar is dropped either
         // way.
         const QImage image = stitcher->makeImage();
-        EXPECT_EQ(image.width(), exhaustive ? l.columns() - 90 : l.columns());
-        EXPECT_TRUE(sameColumns(image, compose(page, 0, previous + l.content, l),
-                                exhaustive ? 90 : 0));
+        EXPECT_EQ(image.width(), l.columns());
+        EXPECT_TRUE(sameColumns(image, compose(page, 0, previous + l.content, l), 0));
     }
 }
 
 // Columns that look the same at the same place in two frames may still have scrolled (lines that
-// share their words); a side bar of text that stays put has not, and is still cut away.
-TEST(ScrollStitcherTest, CutsAwayASideBarOfTextThatStaysPut)
+// share their words); a side bar of text that stays put has not. Stitched, it would show its
+// lower rows again and again beside the page: the picture shows it as the first frame did,
+// down to the footer, and that frame's last row of it on below.
+TEST(ScrollStitcherTest, ShowsASideBarOfTextThatStaysPutAsTheFirstFrameShowedIt)
 {
     Layout l;
     l.sideBarText = true;
@@ -315,16 +317,22 @@ TEST(ScrollStitcherTest, CutsAwayASideBarOfTextThatStaysPut)
     const auto stitcher = stitchRun(page, l, {{100, Step::grew(100)}, {160, Step::grew(60)}});
     ASSERT_NE(stitcher, nullptr);
     const QImage image = stitcher->makeImage();
-    EXPECT_EQ(image.width(), l.width - 45);
-    // Half a bin of the side bar is kept; the pane beside it is the page.
-    EXPECT_TRUE(sameColumns(image.copy(3, 0, image.width() - 3, image.height()),
-                            compose(page, 0, 160 + l.content, l), 48));
+    ASSERT_EQ(image.width(), l.width);
+
+    QImage expected = compose(page, 0, 160 + l.content, l);
+    const QImage first = compose(page, 0, l.content, l);
+    const int aboveFooter = l.frameHeight() - l.footer;
+    for (int y = 0; y < expected.height() - l.footer; ++y) {
+        for (int x = 0; x < l.sideBar; ++x)
+            expected.setPixel(x, y, first.pixel(x, std::min(y, aboveFooter - 1)));
+    }
+    EXPECT_TRUE(sameColumns(image, expected, 0));
 }
 
 // A listing whose later lines are longer (numbers that gain a digit): the first, exhaustive
 // match sees the pane's short lines only, and the matches near the hint that follow see the
-// longer ones come in. The picture is cut to the moving columns, the side bar left out, and the
-// cut runs beyond the longer lines, not through them.
+// longer ones come in. Those columns are stitched with the page too, not shown as the first
+// frame showed them (blank).
 TEST(ScrollStitcherTest, KeepsTheColumnsOfLongerLinesThatComeInLater)
 {
     Layout l;
@@ -345,9 +353,8 @@ TEST(ScrollStitcherTest, KeepsTheColumnsOfLongerLinesThatComeInLater)
         ASSERT_EQ(stitcher->add(compose(page, offset, l.content, l), 60, false), Step::grew(60));
     }
     const QImage image = stitcher->makeImage();
-    EXPECT_EQ(image.width(), l.width - 45) << "the side bar is left out, and nothing else";
-    EXPECT_TRUE(sameColumns(image.copy(3, 0, image.width() - 3, image.height()),
-                            compose(page, 0, 600 + l.content, l), 48));
+    EXPECT_EQ(image.width(), l.width);
+    EXPECT_TRUE(sameColumns(image, compose(page, 0, 600 + l.content, l), 0));
 }
 
 TEST(ScrollStitcherTest, KeepsTheFullWidthWhileEveryColumnMovesAndNoScrollBarShows)
@@ -381,7 +388,7 @@ TEST(ScrollStitcherTest, ScrollingBackUpNeedsAWholeFrameLeftOnTheCanvas)
     ASSERT_NE(longRun, nullptr);
     EXPECT_EQ(longRun->height(), l.frameHeight());
     const QImage expected = compose(page, 100, l.content, l);
-    EXPECT_TRUE(sameColumns(longRun->makeImage(), expected, 45));
+    EXPECT_TRUE(sameColumns(longRun->makeImage(), expected, 0));
 }
 
 TEST(ScrollStitcherTest, StopsAtTheHeightLimitAndKeepsMatchingTheLastAcceptedFrame)
@@ -395,7 +402,7 @@ TEST(ScrollStitcherTest, StopsAtTheHeightLimitAndKeepsMatchingTheLastAcceptedFra
                                     l.width * 400);
     ASSERT_NE(stitcher, nullptr);
     EXPECT_EQ(stitcher->height(), 390);
-    EXPECT_TRUE(sameColumns(stitcher->makeImage(), compose(page, 0, 150 + l.content, l), 45));
+    EXPECT_TRUE(sameColumns(stitcher->makeImage(), compose(page, 0, 150 + l.content, l), 0));
 }
 
 TEST(ScrollStitcherTest, RefusesFramesItCannotTrust)
@@ -565,9 +572,8 @@ TEST(ScrollStitcherTest, AWrongHintGivesTheRightPage)
                       Step::grew(c.shift));
             EXPECT_FALSE(stitcher->guessed());
         }
-        // The full search finds the side bar that stays put and leaves it out.
         EXPECT_TRUE(sameColumns(stitcher->makeImage(),
-                                compose(page, 0, frames * c.shift + l.content, l), 45));
+                                compose(page, 0, frames * c.shift + l.content, l), 0));
     }
 }
 
@@ -634,6 +640,72 @@ TEST(ScrollStitcherTest, LinesThatDifferOnlyInTheirNumbersAreFollowedLineByLine)
             same = sameColumns(image, expected, x0);
         EXPECT_TRUE(same);
     }
+}
+
+// A pager in a terminal, scrolled by hand one to three lines at a time: below the text its
+// prompt, in reverse video, counts the top line ("line 9", "line 12", "line 100"). The prompt
+// stays where it is while its number changes, and gains a digit now and then, which moves the
+// rest of it along: it is a fixed footer all the same. Every move is followed, and the picture
+// is the page, each line once, ending with the newest prompt.
+TEST(ScrollStitcherTest, APromptThatCountsTheLinesBelowThePageIsAFixedFooter)
+{
+    testing_support::ensureApplication();
+    constexpr int kPitch = 17;
+    constexpr int kWidth = 644;
+    constexpr int kTextLines = 29;
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(13);
+    const char* const words[] = {"shell", "option", "the", "command", "is", "read", "from",
+                                 "a", "file", "when", "interactive", "and", "variable",
+                                 "set", "of", "builtin", "arguments", "expansion", "to", "in"};
+    QImage page(kWidth, 200 * kPitch, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int line = 0; line < 200; ++line) {
+            QString text = QString(" ").repeated(int(mix(line, 1) % 8));
+            for (int word = 0; text.size() < 60 + int(mix(line, 2) % 18); ++word)
+                text += QString(words[mix(line, word + 3) % 20]) + " ";
+            painter.drawText(QPointF(2, line * kPitch + 13), text);
+        }
+    }
+    const auto frameAt = [&](int line) {
+        QImage frame(kWidth, (kTextLines + 1) * kPitch, QImage::Format_RGB32);
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        painter.drawImage(0, 0, page.copy(0, line * kPitch, kWidth, kTextLines * kPitch));
+        painter.setFont(font);
+        const QString prompt =
+            QString("Manual page bash(1) line %1 (press h for help or q to quit)").arg(line + 1);
+        const QRectF band(2, kTextLines * kPitch, QFontMetricsF(font).horizontalAdvance(prompt),
+                          kPitch);
+        painter.fillRect(band, Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(QPointF(2, kTextLines * kPitch + 13), prompt);
+        return frame;
+    };
+
+    auto stitcher = ScrollStitcher::create(frameAt(0), 16);
+    ASSERT_NE(stitcher, nullptr);
+    int line = 0;
+    // Past "line 9" and "line 99", where the prompt grows by a digit.
+    for (int press = 0; line < 104; ++press) {
+        const int lines = 1 + press % 3;
+        line += lines;
+        SCOPED_TRACE(line);
+        ASSERT_EQ(stitcher->add(frameAt(line), 0, true), Step::grew(lines * kPitch));
+    }
+    const QImage image = stitcher->makeImage();
+    const int textRows = (line + kTextLines) * kPitch;
+    ASSERT_EQ(image.width(), kWidth);
+    ASSERT_EQ(image.height(), textRows + kPitch);
+    EXPECT_TRUE(sameColumns(image.copy(0, 0, kWidth, textRows), page.copy(0, 0, kWidth, textRows),
+                            0));
+    const QImage newest = frameAt(line);
+    EXPECT_TRUE(sameColumns(image.copy(0, textRows, kWidth, kPitch),
+                            newest.copy(0, kTextLines * kPitch, kWidth, kPitch), 0));
 }
 
 // A page that really moved by a fraction of a row, as it does after smooth scrolling at a

@@ -269,23 +269,28 @@ TEST_F(MakeThumbnailTest, StillsShrinkToTheLimitAndMoviesUseTheirFirstFrame) {
     EXPECT_TRUE(CaptureLibraryThumbnails::makeThumbnail(broken, movies, {}).isNull());
 }
 
-// A frame shows a thumbnail's middle, filled, and every frame is landscape: of a long
-// scrolling capture only the middle square can show, so that is what the thumbnail holds, at
-// the pixels a card needs rather than a sliver of the whole.
-TEST_F(MakeThumbnailTest, TallAndVeryWidePicturesKeepTheMiddleAFrameShows) {
+// A frame shows a thumbnail's middle, filled, and every frame is landscape: of a portrait
+// picture only the middle square can show, so that is what the thumbnail holds, at the pixels
+// a card needs rather than a sliver of the whole. Of a picture at least twice as tall as wide
+// (a long scrolling capture) the thumbnail is its top in a card's shape instead, decoded from
+// those rows alone, so it stays sharp however long the capture.
+TEST_F(MakeThumbnailTest, TallAndVeryWidePicturesKeepThePartAFrameShows) {
     platform::FakeMovieReader movies;
     struct Case {
         const char* name;
         QSize picture;
-        QSize kept;  // the middle of the picture the thumbnail shows
+        QSize kept;  // the part of the picture the thumbnail shows
+        bool atTop;  // that part lies at the top, else in the middle
         QSize thumbnail;
     };
     const Case cases[] = {
-        {"scrolling capture", {540, 5570}, {540, 540}, {496, 496}},
-        {"portrait screenshot", {440, 555}, {440, 440}, {440, 440}},
-        {"long and wide", {1600, 3200}, {1600, 1600}, {640, 640}},
-        {"panorama", {6400, 400}, {1600, 400}, {640, 160}},
-        {"landscape screenshot", {1920, 1080}, {1920, 1080}, {640, 360}},
+        {"scrolling capture", {540, 5570}, {540, 303}, true, {540, 303}},
+        {"very long scrolling capture", {180, 40000}, {180, 101}, true, {180, 101}},
+        {"long and wide", {1600, 3200}, {1600, 898}, true, {640, 359}},
+        {"not quite twice as tall", {500, 999}, {500, 500}, false, {500, 500}},
+        {"portrait screenshot", {440, 555}, {440, 440}, false, {440, 440}},
+        {"panorama", {6400, 400}, {1600, 400}, false, {640, 160}},
+        {"landscape screenshot", {1920, 1080}, {1920, 1080}, false, {640, 360}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,7 +299,8 @@ TEST_F(MakeThumbnailTest, TallAndVeryWidePicturesKeepTheMiddleAFrameShows) {
         // Green where the thumbnail looks, red around it.
         QImage picture(c.picture, QImage::Format_RGB32);
         picture.fill(Qt::red);
-        const QPoint corner((c.picture.width() - c.kept.width()) / 2, (c.picture.height() - c.kept.height()) / 2);
+        const QPoint corner((c.picture.width() - c.kept.width()) / 2,
+                            c.atTop ? 0 : (c.picture.height() - c.kept.height()) / 2);
         QPainter(&picture).fillRect(QRect(corner, c.kept), Qt::green);
         ASSERT_TRUE(picture.save(QString::fromStdString(still.fileURL.string())));
 

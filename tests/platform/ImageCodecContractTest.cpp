@@ -207,11 +207,25 @@ TYPED_TEST(ImageCodecContract, SizesAndShrunkPicturesComeFromTheFile)
         ASSERT_TRUE(shrunk.has_value()) << describe(shrunk.error());
         EXPECT_EQ(shrunk->size(), c.size);
     }
+    // The top rows alone, shrunk the same way.
+    struct Top {
+        int rows;
+        int limit;
+        QSize size;
+    };
+    for (const Top& c : {Top{50, 1000, {300, 50}}, Top{50, 150, {150, 25}}, Top{200, 150, {150, 100}},
+                         Top{500, 1000, {300, 200}}, Top{0, 1000, {300, 1}}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows within " << c.limit);
+        const auto top = this->codec().downsampledTop(wide, c.rows, c.limit);
+        ASSERT_TRUE(top.has_value()) << describe(top.error());
+        EXPECT_EQ(top->size(), c.size);
+    }
     this->writeFile(this->root() / "notes.png", "just some text, not a picture");
     for (const fs::path& unreadable : {this->root() / "notes.png", this->root() / "missing.png"}) {
         SCOPED_TRACE(unreadable.filename().string());
         EXPECT_EQ(this->codec().pixelSize(unreadable), std::nullopt);
         EXPECT_EQ(this->codec().downsampledImage(unreadable, 100).error(), ImageCodecError::Unreadable);
+        EXPECT_EQ(this->codec().downsampledTop(unreadable, 10, 100).error(), ImageCodecError::Unreadable);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QImageWriter>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include "platform/fake/FakeImageCodec.h"
@@ -302,6 +303,35 @@ TEST_F(QtImageCodecTest, ATurnedJpegIsSizedAndShrunkUpright) {
     writeFile(path, turnedJpeg(quadrants(60, 40)));
     EXPECT_EQ(m_codec.pixelSize(path), (platform::PicturePixelSize{QSize(60, 40), QSize(40, 60)}));
     EXPECT_EQ(m_codec.downsampledImage(path, 30).value_or(QImage()).size(), QSize(20, 30));
+}
+
+// The top of a tall picture: of a PNG its own rows, pixel for pixel, however long the picture
+// (the rows below are never decoded); of another format cut from the picture decoded whole, and
+// of a turned JPEG the top as it shows upright.
+TEST_F(QtImageCodecTest, TheTopOfATallPictureIsItsFirstRows) {
+    const QImage tall = ramps(120, 6000, false);
+    const fs::path png = saved(tall, "tall.png", "PNG");
+    const auto top = m_codec.downsampledTop(png, 70, 640);
+    ASSERT_TRUE(top.has_value());
+    EXPECT_EQ(top->convertToFormat(QImage::Format_RGB32), tall.copy(0, 0, 120, 70));
+    const auto shrunk = m_codec.downsampledTop(png, 400, 200);
+    ASSERT_TRUE(shrunk.has_value());
+    ASSERT_EQ(shrunk->size(), QSize(60, 200));
+    EXPECT_LE(largestDifference(*shrunk, tall.copy(0, 0, 120, 400).scaled(60, 200, Qt::IgnoreAspectRatio,
+                                                                          Qt::SmoothTransformation)),
+              40);
+
+    const QImage picture = quadrants(60, 240);
+    const auto jpegTop = m_codec.downsampledTop(saved(picture, "tall.jpg", "JPEG"), 120, 640);
+    ASSERT_TRUE(jpegTop.has_value());
+    expectSamePicture(*jpegTop, picture.copy(0, 0, 60, 120), 16);
+
+    const fs::path turned = root() / "turned.jpg";
+    writeFile(turned, turnedJpeg(quadrants(60, 40)));
+    const auto turnedTop = m_codec.downsampledTop(turned, 30, 640);
+    ASSERT_TRUE(turnedTop.has_value());
+    expectSamePicture(*turnedTop, quadrants(60, 40).transformed(QTransform().rotate(90)).copy(0, 0, 40, 30),
+                      16);
 }
 
 TEST_F(QtImageCodecTest, DecodesBytesOfEveryReadableFormat) {

@@ -1,5 +1,6 @@
 #include "preview/PreviewAfterCapture.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PreviewFixture.h"
+#include "library/HistoryFiles.h"
 
 namespace preview {
 namespace {
@@ -90,6 +92,52 @@ TEST_F(AfterCaptureTest, EveryAfterScreenshotSettingDoesWhatItSays) {
             EXPECT_EQ(m_notices.front().detail, "Copied the image instead.");
         }
 
+        m_cards.reset();
+    }
+}
+
+// A long scrolling capture shrunk whole would be a sliver on the card: its card shows its top
+// in the card's shape, as wide as the card, whether the card's picture comes from the file or
+// from the pixels the capture still holds. A picture less than twice as tall as wide is shown
+// whole, as any other.
+TEST_F(AfterCaptureTest, TheCardOfAPictureMuchTallerThanWideShowsItsTop) {
+    struct Case {
+        const char* name;
+        QSize picture;
+        bool held;  // handed over with the capture's pixels and its shrunk copy
+        QSize shown;
+        int greenRows;  // the picture's top rows the card shows, green above red
+    };
+    const Case cases[] = {
+        {"long capture, from its file", {300, 3000}, false, {300, 189}, 189},
+        {"long capture, from the pixels held", {300, 3000}, true, {300, 189}, 189},
+        {"wide long capture, shrunk", {1300, 5200}, false, {640, 404}, 820},
+        {"not quite twice as tall", {300, 590}, false, {300, 590}, 590},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeUploader uploader;
+        makeCards(uploader);
+        QImage image(c.picture, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        for (int y = 0; y < c.greenRows; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(line, line + c.picture.width(), qRgb(0, 255, 0));
+        }
+        const fs::path source = root() / "tmp" / "long.png";
+        fs::create_directories(source.parent_path());
+        ASSERT_TRUE(image.save(QString::fromStdString(source.string()), "PNG"));
+        const auto picture = m_history->addScreenshot(source);
+        ASSERT_TRUE(picture.has_value());
+
+        capture::ScreenshotCapturer::Renditions renditions;
+        if (c.held) renditions = {.picture = image, .thumbnail = library::downsampledImage(image, 640)};
+        ASSERT_TRUE(afterCapture().handleCapturedScreenshot(*picture, renditions));
+        const QImage shown = stack().items().front().previewImage;
+        ASSERT_EQ(shown.size(), c.shown);
+        for (const QPoint at : {QPoint(1, 1), QPoint(shown.width() - 2, shown.height() - 2)}) {
+            EXPECT_EQ(shown.pixelColor(at), QColor(0, 255, 0)) << at.x() << "," << at.y();
+        }
         m_cards.reset();
     }
 }

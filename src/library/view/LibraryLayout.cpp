@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/CaptureLibraryThumbnails.h"
+
 namespace library {
 
 GridColumns gridColumns(double offeredWidth, LibraryLayout layout) {
@@ -35,7 +37,9 @@ GridPlan gridPlan(QSizeF area, double scrollBarWidth, int count, double bottomIn
     return plan;
 }
 
-double cardThumbnailHeight(double width) { return width * 110 / 196; }
+double cardThumbnailHeight(double width) {
+    return width * CaptureLibraryThumbnails::kCardFrame.height() / CaptureLibraryThumbnails::kCardFrame.width();
+}
 
 double cardHeight(double width) { return cardThumbnailHeight(width) + 38; }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -145,9 +146,15 @@ std::expected<void, ImageCodecError> FakeImageCodec::checkWhole(const std::files
 
 std::expected<QImage, ImageCodecError> FakeImageCodec::downsampledImage(const std::filesystem::path& file,
                                                                         int maxPixelSize) const {
+    return downsampledTop(file, std::numeric_limits<int>::max(), maxPixelSize);
+}
+
+std::expected<QImage, ImageCodecError> FakeImageCodec::downsampledTop(const std::filesystem::path& file, int rows,
+                                                                      int maxPixelSize) const {
     if (auto failure = takeFailure()) return std::unexpected(*failure);
     auto size = pictureSize(file);
     if (!size) return std::unexpected(ImageCodecError::Unreadable);
+    size->setHeight(std::clamp(rows, 1, size->height()));
     const int limit = std::max(1, maxPixelSize);
     if (std::max(size->width(), size->height()) > limit) {
         *size = size->scaled(limit, limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));

@@ -24,7 +24,8 @@ public:
         EncodeOptions options;
     };
 
-    // The next reencode(), decode(), checkWhole() or downsampledImage() fails with `error`
+    // The next reencode(), decode(), checkWhole(), downsampledImage() or downsampledTop()
+    // fails with `error`
     // (once) without touching any file.
     void failNextCallWith(ImageCodecError error);
     [[nodiscard]] std::vector<Reencode> reencodes() const;
@@ -49,6 +50,9 @@ public:
         const std::filesystem::path& file) const override;
     [[nodiscard]] std::expected<QImage, ImageCodecError> downsampledImage(
         const std::filesystem::path& file, int maxPixelSize) const override;
+    // A white picture of the top's size, shrunk as downsampledImage shrinks.
+    [[nodiscard]] std::expected<QImage, ImageCodecError> downsampledTop(
+        const std::filesystem::path& file, int rows, int maxPixelSize) const override;
 
 private:
     std::optional<ImageCodecError> takeFailure() const;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <QColorSpace>
@@ -216,7 +217,15 @@ bool readRows(Png& p, const Averaging& a, int width, int height, int outputHeigh
 
 }  // namespace
 
-QImage downsampledPng(const std::filesystem::path& file, int limit) {
+namespace {
+
+// What a decode keeps of the file: how many of its top rows, and how far they may shrink.
+struct Part {
+    std::optional<int> rows;  // all of them when absent
+    bool atOwnSize = false;   // rows that fit the limit are decoded as they are
+};
+
+QImage decodeShrunk(const std::filesystem::path& file, int limit, Part part) {
     Png p;
     p.file = std::fopen(file.c_str(), "rb");
     if (!p.file) return {};
@@ -233,15 +242,17 @@ QImage downsampledPng(const std::filesystem::path& file, int limit) {
 
     Header header;
     if (!readHeader(p, header)) return {};
-    const int longest = std::max(header.width, header.height);
-    if (longest <= limit || limit < 1) return {};
-    const double scale = static_cast<double>(limit) / longest;
+    if (limit < 1) return {};
+    const int height = std::clamp(part.rows.value_or(header.height), 1, header.height);
+    const int longest = std::max(header.width, height);
+    if (longest <= limit && !part.atOwnSize) return {};
+    const double scale = std::min(1.0, static_cast<double>(limit) / longest);
     if (1 / scale > kMostShrinking) return {};
     const int outputWidth = std::max(1, static_cast<int>(std::lround(header.width * scale)));
-    const int outputHeight = std::max(1, static_cast<int>(std::lround(header.height * scale)));
+    const int outputHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
 
     const Spread columns = spread(header.width, outputWidth);
-    const Spread rows = spread(header.height, outputHeight);
+    const Spread rows = spread(height, outputHeight);
     QImage out(outputWidth, outputHeight,
                header.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (out.isNull()) return {};
@@ -254,9 +265,19 @@ QImage downsampledPng(const std::filesystem::path& file, int limit) {
     }
     const Averaging averaging{columns, rows, columnShare, outputWidth, header.alpha, row.data(),
                               across.data(), current.data(), next.data(), &out};
-    if (!readRows(p, averaging, header.width, header.height, outputHeight)) return {};
+    if (!readRows(p, averaging, header.width, height, outputHeight)) return {};
     if (header.colorSpace.isValid()) out.setColorSpace(header.colorSpace);
     return out;
+}
+
+}  // namespace
+
+QImage downsampledPng(const std::filesystem::path& file, int limit) {
+    return decodeShrunk(file, limit, {});
+}
+
+QImage downsampledPngTop(const std::filesystem::path& file, int rows, int limit) {
+    return decodeShrunk(file, limit, {.rows = rows, .atOwnSize = true});
 }
 
 }  // namespace platform

@@ -13,4 +13,10 @@ namespace platform {
 // caller decodes those another way.
 QImage downsampledPng(const std::filesystem::path& file, int limit);
 
+// The first `rows` rows of a PNG file (all of them when it has fewer), decoded the same way to
+// a picture whose longer side is at most `limit`, or at their own size when they fit; the rows
+// below are never read. Null when the file is no PNG libpng reads, is interlaced, or the rows
+// would be shrunk more than 15 times.
+QImage downsampledPngTop(const std::filesystem::path& file, int rows, int limit);
+
 }  // namespace platform

@@ -318,6 +318,33 @@ std::expected<QImage, ImageCodecError> QtImageCodec::downsampledImage(const fs::
     return fitted(*picture, limit);
 }
 
+std::expected<QImage, ImageCodecError> QtImageCodec::downsampledTop(const fs::path& file, int rows,
+                                                                    int maxPixelSize) const {
+    const int limit = std::max(1, maxPixelSize);
+    const auto format = formatOfFile(file);
+    if (!format) return std::unexpected(ImageCodecError::Unreadable);
+    if (*format == ImageFormat::png) {
+        QImage top = downsampledPngTop(file, rows, limit);
+        if (!top.isNull()) return top;
+    }
+    // Any other picture is decoded whole, shrunk only so far that its top still comes at the
+    // size asked for (within a bound on the decode), and its top is cut from that.
+    constexpr int kMostDecoded = 8192;
+    const auto size = pixelSize(file);
+    if (!size) return std::unexpected(ImageCodecError::Unreadable);
+    const QSize upright = size->upright;
+    const int height = std::clamp(rows, 1, upright.height());
+    const double scale = std::min(1.0, double(limit) / std::max(upright.width(), height));
+    const int wholeLimit = std::min(
+        kMostDecoded, int(std::ceil(std::max(upright.width(), upright.height()) * scale)));
+    auto whole = downsampledImage(file, wholeLimit);
+    if (!whole) return std::unexpected(whole.error());
+    const double shrunk = double(std::max(whole->width(), whole->height())) /
+                          std::max(upright.width(), upright.height());
+    const int kept = std::clamp(int(std::lround(height * shrunk)), 1, whole->height());
+    return fitted(whole->copy(0, 0, whole->width(), kept), limit);
+}
+
 std::expected<void, ImageCodecError> QtImageCodec::checkWhole(const fs::path& file) const {
     QFile input(qtPath(file));
     if (!input.open(QIODevice::ReadOnly)) return std::unexpected(ImageCodecError::Unreadable);

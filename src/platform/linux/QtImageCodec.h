@@ -25,6 +25,8 @@ public:
         const std::filesystem::path& file) const override;
     [[nodiscard]] std::expected<QImage, ImageCodecError> downsampledImage(
         const std::filesystem::path& file, int maxPixelSize) const override;
+    [[nodiscard]] std::expected<QImage, ImageCodecError> downsampledTop(
+        const std::filesystem::path& file, int rows, int maxPixelSize) const override;
 };
 
 }  // namespace platform

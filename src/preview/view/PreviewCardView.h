@@ -31,7 +31,7 @@ class PreviewCardView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QSizeF kCardSize{260, 164};
+    static constexpr QSizeF kCardSize = kPreviewCardSize;
     static constexpr double kCornerRadius = 14;
     // Room around the card for its shadow, on every side.
     static constexpr int kMargin = 40;
