@@ -291,6 +291,10 @@ std::unique_ptr<GIFRecordingFinish> Application::makeGIFRecordingFinish() {
                 m_preview.showGIF(file, thumbnail, announcesCopy, display);
             },
         .reloadRecentCaptures = [this] { m_library.model().refresh(); },
+        .keepRecording =
+            [this](const recorder::RecordingSession& session) {
+                m_library.addRecordingToHistory(session.directoryURL());
+            },
     };
     auto folder = studio::RecordingStudioExporter::outputFolder();
     studio::GIFRecording::Services services{*m_platform->assetProbe,
@@ -338,6 +342,8 @@ void Application::terminateProgram() {
         !ui::EditorCloseGuard::closeGuardedWindows([this] { m_delegate.confirmQuit(); })) {
         return;
     }
+    // A GIF still being made would hold the end up for as long as its render takes.
+    m_gifFinish->giveUpForQuit();
     m_terminated = true;
     // Without a display, quitting would close every window through a dead connection (and a
     // window may ask before it closes): the caller ends the process instead.
