@@ -21,6 +21,7 @@
 #include "notch/NotchSheetLayout.h"
 #include "recorder/PointerActivityRecorder.h"
 #include "platform/QtMainThreadPoster.h"
+#include "platform/linux/X11DisplayLoss.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 #include "settings/AfterCaptureSettings.h"
@@ -338,7 +339,7 @@ void Application::terminateProgram() {
     // again from the start, so a recording begun while the editor asked is not cut off. Qt's
     // own quit would close the other windows and the tray item, then give up at the editor
     // that asks, leaving the program running unseen.
-    if (!m_displayLost && !m_endingWithoutAsking &&
+    if (!platform::isDisplayLost() && !m_endingWithoutAsking &&
         !ui::EditorCloseGuard::closeGuardedWindows([this] { m_delegate.confirmQuit(); })) {
         return;
     }
@@ -346,8 +347,8 @@ void Application::terminateProgram() {
     m_gifFinish->giveUpForQuit();
     m_terminated = true;
     // Without a display, quitting would close every window through a dead connection (and a
-    // window may ask before it closes): the caller ends the process instead.
-    if (!m_displayLost) QCoreApplication::quit();
+    // window may ask before it closes): the display's loss ends the process instead.
+    if (!platform::isDisplayLost()) QCoreApplication::quit();
 }
 
 namespace {
@@ -367,7 +368,6 @@ void Application::quitForSignal() {
 }
 
 void Application::finishForLostDisplay() {
-    m_displayLost = true;
     m_delegate.quitWithoutAsking();
     // The save's steps come back to this thread as posted calls; timers and windows are gone
     // with the display.

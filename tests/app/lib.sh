@@ -339,6 +339,80 @@ own_mount_namespace() {
     exec env KC_OWN_MOUNTS=1 unshare "${own[@]}" bash "$@"
 }
 
+# An X server of the script's own, 1280x720, for a test that ends the server under the
+# program; $1 is a folder for its pipe and log. Sets DISPLAY to it and $own_server to its
+# process; nonzero when it does not start. Its display number is taken as the test desktops
+# take theirs (tests/support/test-desktop.sh): the lowest free one from 100 whose lock this
+# script holds, so a server giving that number up never unlinks the new one's socket. The lock
+# is held until the next call, which must come after the earlier server has gone.
+own_x_server() {
+    local locks=/tmp/kc-test-displays n number=""
+    [[ -n "${own_server_lock:-}" ]] && exec {own_server_lock}>&-
+    own_server_lock=""
+    own_server=""
+    mkdir -p "$locks" && chmod 1777 "$locks" 2>/dev/null
+    for ((n = 100; n < 1000; n++)); do
+        exec {own_server_lock}>>"$locks/$n" || continue
+        if flock -n "$own_server_lock" && [[ ! -e "/tmp/.X11-unix/X$n" ]]; then
+            number=$n
+            break
+        fi
+        exec {own_server_lock}>&-
+    done
+    [[ -n "$number" ]] || { own_server_lock=""; return 1; }
+    rm -f "$1/displayfd"
+    mkfifo "$1/displayfd" || return 1
+    # -noreset, as the test desktops: a client connecting while the server starts over is refused.
+    Xvfb ":$number" -displayfd 3 -noreset -screen 0 1280x720x24 -nolisten tcp 3>"$1/displayfd" >"$1/xvfb.log" 2>&1 &
+    own_server=$!
+    local ready=""
+    read -r -t 30 ready <"$1/displayfd"
+    [[ -n "$(tr -dc '0-9' <<<"$ready")" ]] || return 1
+    export DISPLAY=":$number"
+}
+
+# The frame of a script that runs the program on X servers of its own (own_x_server), with a
+# private session bus and sound server (no microphone): `own_servers_script_start TOOL...` makes
+# $root, a fresh folder removed at exit, and ends the script through its own finish() (define
+# it first) unless every tool named is there and the sound server comes up. At exit the program
+# in $pid is ended outright; the window manager in $wm, the server in $server, the sound server
+# and the bus politely.
+own_servers_script_start() {
+    root=$(mktemp -d)
+    pid="" server="" wm="" problem=""
+    helpers=()
+    trap own_servers_cleanup EXIT
+    local tool
+    for tool in Xvfb gdbus dbus-launch pulseaudio pactl "$@"; do
+        command -v "$tool" >/dev/null || { problem="$tool is missing"; finish; }
+    done
+    start_session_bus
+    private_sound_server no-microphone || finish
+}
+
+own_servers_cleanup() {
+    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
+    [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
+    [[ -n "$server" ]] && kill "$server" 2>/dev/null
+    [[ -n "${pulse_pid:-}" ]] && kill "$pulse_pid" 2>/dev/null
+    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    rm -rf "$root"
+}
+
+# After a logout: waits (15 s at most) for the program in $pid to end by itself, then adds to
+# $problem unless it ended with status 0 and the recording in the session folder $1 is saved,
+# with its "capture.json" and its row in the history of the data folder $2.
+ended_with_recording_saved() {
+    local status
+    poll 150 gone "$pid" || { problem="$problem; still running 15 s after its display went away"; return; }
+    wait "$pid"
+    status=$?
+    pid=""
+    ((status == 0)) || problem="$problem; ended with status $status"
+    [[ -f "$1/capture.json" ]] || problem="$problem; no capture.json"
+    grep -q "$(basename "$1")" "$2/Zephyrsnap/history.json" 2>/dev/null || problem="$problem; no history row"
+}
+
 # --- the frame of a desktop test script -------------------------------------------------------
 # `desktop_script_start TOOL...` makes $root, a fresh folder removed at exit, and ends the script
 # through its own finish() (define it first) unless it runs on an X display with every tool named.
