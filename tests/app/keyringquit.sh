@@ -36,7 +36,7 @@ chmod 0700 "$root/runtime"
 XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" XDG_RUNTIME_DIR="$root/runtime" \
     "$binary" --background >>"$root/stdout" 2>>"$root/stderr" &
 pid=$!
-prompt_open() { xdotool search --onlyvisible --name '^Unlock Login Keyring$' >/dev/null 2>&1; }
+prompt_open() { search_windows --onlyvisible --name '^Unlock Login Keyring$' >/dev/null; }
 poll 300 prompt_open || { problem="the token's read opened no unlock prompt"; finish; }
 poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
 

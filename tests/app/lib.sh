@@ -192,11 +192,33 @@ answers() {
     timeout 10 "$@" --background >/dev/null 2>&1
 }
 
+# `xdotool search` with these arguments, printing the ids found; nonzero when there are none.
+# A window that goes away while xdotool walks the windows (a question just answered, destroyed
+# a moment after it was unmapped) makes it die of the X error with only some of them printed:
+# it looks again then, so a window closing elsewhere never hides one that stays.
+search_windows() {
+    local found attempt error="${root:-${TMPDIR:-/tmp}}/search.$BASHPID.err"
+    for ((attempt = 0; attempt < 20; attempt++)); do
+        found=$(xdotool search "$@" 2>"$error")
+        grep -q 'X Error' "$error" || break
+    done
+    rm -f "$error"
+    [[ -n "$found" ]] && echo "$found"
+}
+
+# Sets X, Y, WIDTH and HEIGHT to window $1's geometry; nonzero, changing none of them, once the
+# window has gone.
+window_geometry() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+    eval "$geometry"
+}
+
 # Our mapped windows, one "id x y width height" line each.
 our_windows() {
     local id
-    for id in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    for id in $(search_windows --onlyvisible --classname '^kestrelcapture$'); do
+        window_geometry "$id" || continue
         echo "$id $X $Y $WIDTH $HEIGHT"
     done
 }
@@ -578,7 +600,7 @@ click_word() {
 
 # The capture overlay: shown once a window of ours is mapped; gone once nobody holds the
 # keyboard. `dismiss_overlay` presses Escape until the overlay has let the keyboard go.
-overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
+overlay_shown() { search_windows --onlyvisible --classname '^kestrelcapture$' >/dev/null; }
 overlay_gone() { ! keyboard_taken; }
 dismiss_overlay() {
     local i
@@ -612,7 +634,7 @@ gradient_backdrop() {
         "$root/backdrop.png" || { problem="couldn't make the backdrop picture"; return 1; }
     display -geometry +0+0 -borderwidth 0 "$root/backdrop.png" &
     helpers+=($!)
-    backdrop_shown() { xdotool search --onlyvisible --name 'backdrop\.png' >/dev/null 2>&1; }
+    backdrop_shown() { search_windows --onlyvisible --name 'backdrop\.png' >/dev/null; }
     poll 100 backdrop_shown || { problem="the backdrop window never showed"; return 1; }
 }
 
@@ -661,7 +683,7 @@ start_program_in_root() {
 }
 
 # The Library window's id, once it is mapped.
-library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
+library_window() { search_windows --onlyvisible --name '^Library$' | head -1; }
 
 # The Library the program opens at its start when History exists, brought to the front: sets
 # $library and its geometry ($X $Y $WIDTH $HEIGHT, and $lx $ly, which stay when another window's
@@ -734,14 +756,14 @@ editor_capture() {
 show_page() {
     display -geometry +250+150 -borderwidth 0 -title "$1" "$2" &
     helpers+=("$!")
-    page_titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+    page_titled() { search_windows --onlyvisible --name "^$1\$" >/dev/null; }
     poll 100 page_titled "$1" || { problem="the $1 window never showed"; return 1; }
 }
 
 # The editor the card of the capture $stem opens on a double click, at the front: sets
 # $editor and its geometry $wx $wy $ww $wh, then the places editor_layout names. Nonzero with
 # $problem set when no editor opens.
-editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | head -1; }
+editor_window() { search_windows --onlyvisible --name "^${stem}" | head -1; }
 open_editor_from_card() {
     poll 100 card_settled || { problem="no preview card to open"; return 1; }
     xdotool mousemove 1766 948 click --repeat 2 --delay 80 1
@@ -899,7 +921,7 @@ redact_offers() {
 # put it; its geometry then is in $X $Y $WIDTH $HEIGHT and its id in $moved_window. Nonzero
 # while there is no such window. Polled with a test of where it is now.
 move_window() {
-    moved_window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    moved_window=$(search_windows --onlyvisible --name "^$1\$" | head -n 1)
     [[ -n "$moved_window" ]] || return 1
     xdotool windowmove "$moved_window" "$2" "$3"
     eval "$(xdotool getwindowgeometry --shell "$moved_window")"
@@ -927,22 +949,22 @@ start_live_recording() {
 # new window of the program sized like one; prints its id.
 message_box() {
     local w
-    for w in $(comm -13 <(echo "$ours_before") <(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort)); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
+    for w in $(comm -13 <(echo "$ours_before") <(our_window_ids)); do
+        window_geometry "$w" || continue
         ((WIDTH > 200 && HEIGHT > 80 && WIDTH < 1200 && HEIGHT < 700)) && { echo "$w"; return 0; }
     done
     return 1
 }
 # Our windows' ids now, for message_box.
-our_window_ids() { xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort; }
+our_window_ids() { search_windows --onlyvisible --classname '^kestrelcapture$' | sort; }
 
 # The close question of the editor window $editor: another window of the program, sized like a
 # sheet, below the title bar.
 alert_window() {
     local w
-    for w in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
+    for w in $(search_windows --onlyvisible --classname '^kestrelcapture$'); do
         [[ "$w" == "$editor" ]] && continue
-        eval "$(xdotool getwindowgeometry --shell "$w")"
+        window_geometry "$w" || continue
         ((WIDTH > 200 && HEIGHT > 80 && Y > 40 && WIDTH < 900)) && { echo "$w"; return 0; }
     done
     return 1

@@ -31,7 +31,7 @@ program() {
     exec env XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
         XDG_RUNTIME_DIR="$root/runtime" "$binary" "$@"
 }
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .; }
+window_named() { search_windows --onlyvisible --name "$1" | head -n 1 | grep .; }
 sessions() { compgen -G "$recordings/*.zephyrsnaprec" | sort; }
 motions() { compgen -G "$motion_folder/*.json" | grep -c .; }
 
@@ -83,7 +83,7 @@ logout_once() {
     automation_action StopScreenRecording >/dev/null 2>&1
     poll 300 window_named '^Recording' >/dev/null || { problem="the recording opened no Studio"; return; }
     # The recording's card, folded away behind the Studio: its panel exists, unmapped.
-    has_card() { xdotool search --name '^Preview$' >/dev/null 2>&1; }
+    has_card() { search_windows --name '^Preview$' >/dev/null; }
     poll 150 has_card || { problem="the recording left no card"; return; }
     if [[ "$2" == recording ]]; then record || return; fi
 
