@@ -82,10 +82,19 @@ int main(int argc, char* argv[]) {
 
     const int status = QApplication::exec();
     signalWatcher.setOnFirstSignal({});
-    platform::setDisplayLossHandler({});
+    // What the end saves is saved by now. Without a display the windows can't be taken down
+    // through it: the process ends at once, when the display is gone already or goes while
+    // they are taken down, before the connections are closed.
+    const auto endAtOnce = [status] {
+        foundation::removePrivateTempFolder();
+        std::_Exit(status);
+    };
+    platform::setDisplayLossHandler(endAtOnce);
+    if (platform::isDisplayLost()) endAtOnce();
     // A start from now on gets nothing done here: it becomes the instance itself.
     instanceLink.stopListening();
     kestrel.reset();
+    if (platform::isDisplayLost()) endAtOnce();
     foundation::removePrivateTempFolder();
     return status;
 }

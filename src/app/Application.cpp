@@ -21,6 +21,7 @@
 #include "notch/NotchSheetLayout.h"
 #include "recorder/PointerActivityRecorder.h"
 #include "platform/QtMainThreadPoster.h"
+#include "platform/linux/X11DisplayLoss.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 #include "settings/AfterCaptureSettings.h"
@@ -291,6 +292,10 @@ std::unique_ptr<GIFRecordingFinish> Application::makeGIFRecordingFinish() {
                 m_preview.showGIF(file, thumbnail, announcesCopy, display);
             },
         .reloadRecentCaptures = [this] { m_library.model().refresh(); },
+        .keepRecording =
+            [this](const recorder::RecordingSession& session) {
+                m_library.addRecordingToHistory(session.directoryURL());
+            },
     };
     auto folder = studio::RecordingStudioExporter::outputFolder();
     studio::GIFRecording::Services services{*m_platform->assetProbe,
@@ -334,14 +339,16 @@ void Application::terminateProgram() {
     // again from the start, so a recording begun while the editor asked is not cut off. Qt's
     // own quit would close the other windows and the tray item, then give up at the editor
     // that asks, leaving the program running unseen.
-    if (!m_displayLost && !m_endingWithoutAsking &&
+    if (!platform::isDisplayLost() && !m_endingWithoutAsking &&
         !ui::EditorCloseGuard::closeGuardedWindows([this] { m_delegate.confirmQuit(); })) {
         return;
     }
+    // A GIF still being made would hold the end up for as long as its render takes.
+    m_gifFinish->giveUpForQuit();
     m_terminated = true;
     // Without a display, quitting would close every window through a dead connection (and a
-    // window may ask before it closes): the caller ends the process instead.
-    if (!m_displayLost) QCoreApplication::quit();
+    // window may ask before it closes): the display's loss ends the process instead.
+    if (!platform::isDisplayLost()) QCoreApplication::quit();
 }
 
 namespace {
@@ -361,7 +368,6 @@ void Application::quitForSignal() {
 }
 
 void Application::finishForLostDisplay() {
-    m_displayLost = true;
     m_delegate.quitWithoutAsking();
     // The save's steps come back to this thread as posted calls; timers and windows are gone
     // with the display.

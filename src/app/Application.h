@@ -86,8 +86,6 @@ private:
     std::unique_ptr<PlatformServices> m_platform;
     // Set when the delegate asks the program to end.
     bool m_terminated = false;
-    // Set once the X display went away: nothing may touch a window from then on.
-    bool m_displayLost = false;
     // Set when the session ends the program (a logout): no window may hold the end up.
     bool m_endingWithoutAsking = false;
     foundation::SystemClock m_clock;

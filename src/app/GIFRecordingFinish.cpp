@@ -1,7 +1,9 @@
 #include "app/GIFRecordingFinish.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
+#include <utility>
 
 #include "foundation/Log.h"
 
@@ -22,13 +24,21 @@ notch::NotchNotice warning(std::string title, std::string detail) {
     return notice;
 }
 
+void removeQuietly(const fs::path& file) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+}
+
 }  // namespace
 
 GIFRecordingFinish::GIFRecordingFinish(Hooks hooks, studio::GIFRecording::Services services,
                                        foundation::MainThreadPoster& poster)
     : m_hooks(std::move(hooks)), m_services(std::move(services)), m_poster(poster) {}
 
-GIFRecordingFinish::~GIFRecordingFinish() { m_lifetime.end(); }
+GIFRecordingFinish::~GIFRecordingFinish() {
+    giveUpForQuit();
+    m_lifetime.end();
+}
 
 void GIFRecordingFinish::finishGIFRecording(const recorder::RecordingSession& session,
                                             std::optional<std::uint32_t> displayID, Fallback fallback) {
@@ -38,11 +48,20 @@ void GIFRecordingFinish::finishGIFRecording(const recorder::RecordingSession& se
     const foundation::Uuid notice = making.id;
     m_hooks.showNotice(std::move(making));
     const studio::GIFExportOptions options = m_hooks.loadOptions();
+    auto cancel = std::make_shared<studio::RecordingStudioExporter::CancelFlag>();
+    m_running.push_back({notice, session, cancel});
     foundation::runOffMain(
         foundation::BackgroundTask{m_queue, m_poster, m_lifetime.handle()},
-        [session, options, &services = m_services] { return studio::GIFRecording::makeGIF(session, options, services); },
+        [session, options, &services = m_services, cancel] {
+            return studio::GIFRecording::makeGIF(session, options, services, *cancel);
+        },
         [this, session, displayID, notice, fallback = std::move(fallback)](
             std::expected<fs::path, studio::GIFRecordingError> gif) {
+            if (!endRun(notice)) {
+                // Given up, but done meanwhile: the recording is kept instead.
+                if (gif) removeQuietly(*gif);
+                return;
+            }
             if (gif) {
                 complete(session, displayID, *gif, notice);
             } else {
@@ -51,14 +70,28 @@ void GIFRecordingFinish::finishGIFRecording(const recorder::RecordingSession& se
         });
 }
 
+void GIFRecordingFinish::giveUpForQuit() {
+    for (const Run& run : std::exchange(m_running, {})) {
+        run.cancel->cancel();
+        if (m_hooks.keepRecording) m_hooks.keepRecording(run.session);
+    }
+}
+
+bool GIFRecordingFinish::endRun(const foundation::Uuid& notice) {
+    const auto found =
+        std::find_if(m_running.begin(), m_running.end(), [&](const Run& run) { return run.notice == notice; });
+    if (found == m_running.end()) return false;
+    m_running.erase(found);
+    return true;
+}
+
 void GIFRecordingFinish::complete(const recorder::RecordingSession& session, std::optional<std::uint32_t> displayID,
                                   const fs::path& gif, const foundation::Uuid& notice) {
     m_hooks.dismissNotice(notice);
     const auto stored = m_hooks.addToHistory(gif);
     const fs::path file = stored ? *stored : gif;
     if (stored) {
-        std::error_code ignored;
-        fs::remove(gif, ignored);
+        removeQuietly(gif);
     } else {
         foundation::log::notice("The GIF couldn't go into the Library: " + stored.error());
     }

@@ -42,12 +42,18 @@ CloudCredentialStore::CloudCredentialStore(platform::Defaults& defaults, platfor
     }
     purgeLegacyStorageSettings();
     foundation::runOffMain(
-        foundation::BackgroundTask{m_queue, poster, m_lifetime.handle()},
-        [&secrets, legacyToken] { return load(secrets, legacyToken); },
+        foundation::BackgroundTask{m_queue, poster, m_lifetime.handle(), m_ending},
+        [&secrets, legacyToken](const foundation::CancellationToken& ending) {
+            return load(secrets, legacyToken, ending.stopToken());
+        },
         [this](LoadResult result) { finishLoad(std::move(result)); });
 }
 
-CloudCredentialStore::~CloudCredentialStore() { m_lifetime.end(); }
+CloudCredentialStore::~CloudCredentialStore() {
+    // The queue is joined next: a call waiting on an unlock prompt must not hold the end up.
+    m_ending.cancel();
+    m_lifetime.end();
+}
 
 void CloudCredentialStore::setWorkerURL(const std::string& url) {
     if (url == m_workerURL) return;
@@ -90,10 +96,10 @@ void CloudCredentialStore::saveUploadToken(const std::string& token,
         }
     }
     foundation::runOffMain(
-        foundation::BackgroundTask{m_queue, m_poster, m_lifetime.handle()},
-        [&secrets = m_secrets, clean]() -> bool {
-            if (clean.empty()) return bool(secrets.remove(keychainService, tokenAccount));
-            return storeKeychainValue(secrets, clean, tokenAccount);
+        foundation::BackgroundTask{m_queue, m_poster, m_lifetime.handle(), m_ending},
+        [&secrets = m_secrets, clean](const foundation::CancellationToken& ending) -> bool {
+            if (clean.empty()) return bool(secrets.remove(keychainService, tokenAccount, ending.stopToken()));
+            return storeKeychainValue(secrets, clean, tokenAccount, ending.stopToken());
         },
         [this, clean, done = std::move(done)](bool saved) {
             if (!saved) {
@@ -109,33 +115,34 @@ void CloudCredentialStore::saveUploadToken(const std::string& token,
 }
 
 std::optional<std::string> CloudCredentialStore::keychainValue(platform::SecretStore& secrets,
-                                                               const std::string& account) {
-    auto value = secrets.read(keychainService, account);
+                                                               const std::string& account, std::stop_token cancel) {
+    auto value = secrets.read(keychainService, account, std::move(cancel));
     if (!value || !value->has_value() || !isValidUtf8(**value)) return std::nullopt;
     return std::move(**value);
 }
 
 bool CloudCredentialStore::storeKeychainValue(platform::SecretStore& secrets, const std::string& value,
-                                              const std::string& account) {
-    if (!secrets.store(keychainService, account, value)) return false;
-    return keychainValue(secrets, account) == value;
+                                              const std::string& account, std::stop_token cancel) {
+    if (!secrets.store(keychainService, account, value, cancel)) return false;
+    return keychainValue(secrets, account, std::move(cancel)) == value;
 }
 
 CloudCredentialStore::LoadResult CloudCredentialStore::load(platform::SecretStore& secrets,
-                                                            const std::optional<std::string>& legacyToken) {
+                                                            const std::optional<std::string>& legacyToken,
+                                                            const std::stop_token& cancel) {
     LoadResult result;
-    result.token = keychainValue(secrets, tokenAccount);
+    result.token = keychainValue(secrets, tokenAccount, cancel);
     if (result.token && result.token->empty()) result.token.reset();
     if (legacyToken && !legacyToken->empty()) {
         if (result.token) {
             // The service already holds a token: it wins, and the old copy can go.
             result.legacyHeld = true;
-        } else if (storeKeychainValue(secrets, *legacyToken, tokenAccount)) {
+        } else if (storeKeychainValue(secrets, *legacyToken, tokenAccount, cancel)) {
             result.token = legacyToken;
             result.legacyHeld = true;
         }
     }
-    for (const char* account : legacyKeyAccounts) (void)secrets.remove(keychainService, account);
+    for (const char* account : legacyKeyAccounts) (void)secrets.remove(keychainService, account, cancel);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include <QObject>
@@ -31,7 +32,8 @@ struct CloudCredentials {
 // a token that earlier versions kept in the settings ("cloudUploadToken") into the Secret
 // Service, removing it from the settings only once the service holds it, and deletes the items
 // of a bucket upload. The bucket settings are removed at once. Without a Secret Service there
-// is no token.
+// is no token. Destroying the store (the program's end) gives up its calls to the Secret Service,
+// an open unlock prompt with them, and the jobs not started.
 //
 // The setters change memory only. Main thread only.
 class CloudCredentialStore : public QObject {
@@ -68,12 +70,14 @@ public:
     // The Secret Service has answered the first read.
     [[nodiscard]] bool isLoaded() const { return m_loaded; }
 
-    // The item's secret when it is there and valid UTF-8. Blocking: off the main thread only.
-    static std::optional<std::string> keychainValue(platform::SecretStore& secrets, const std::string& account);
+    // The item's secret when it is there and valid UTF-8. Blocking: off the main thread only;
+    // a stop requested on `cancel` gives it up.
+    static std::optional<std::string> keychainValue(platform::SecretStore& secrets, const std::string& account,
+                                                    std::stop_token cancel = {});
     // Deletes the item, then adds it with `value`; true when the service then holds `value`.
-    // Blocking: off the main thread only.
+    // Blocking: off the main thread only; a stop requested on `cancel` gives it up.
     static bool storeKeychainValue(platform::SecretStore& secrets, const std::string& value,
-                                   const std::string& account);
+                                   const std::string& account, std::stop_token cancel = {});
 
 signals:
     void workerURLChanged();
@@ -85,7 +89,8 @@ private:
         std::optional<std::string> token;
         bool legacyHeld = false;  // the Secret Service holds a token, so the legacy key can go
     };
-    static LoadResult load(platform::SecretStore& secrets, const std::optional<std::string>& legacyToken);
+    static LoadResult load(platform::SecretStore& secrets, const std::optional<std::string>& legacyToken,
+                           const std::stop_token& cancel);
     void finishLoad(LoadResult result);
     void purgeLegacyStorageSettings();
 
@@ -96,6 +101,8 @@ private:
     std::string m_uploadToken;
     bool m_loaded = false;
     foundation::Lifetime m_lifetime;
+    // Every job's token, cancelled by the destructor: the queue then has nothing to wait for.
+    foundation::CancellationToken m_ending;
     foundation::SerialQueue m_queue{"cloud.credentials"};  // last: its jobs end before the rest goes
 };
 

@@ -2,7 +2,9 @@
 // Library, the clipboard and the card, or the ordinary finish once when no GIF can be made.
 #include "app/GIFRecordingFinish.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +16,58 @@
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/FfmpegMovieWriter.h"
 #include "support/ScreenMovieChecker.h"
+#include "support/WaitUntil.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 using recorder::RecordingSession;
+
+// Writers whose encoder has no room for a frame until the test lets them go: a render into one
+// never ends unless it is cancelled. Each stands in front of a real writer, so a render let go
+// finishes as usual.
+class StuckWriters final : public platform::MovieWriterFactory {
+public:
+    explicit StuckWriters(platform::MovieWriterFactory& real) : m_real(real) {}
+
+    std::expected<std::unique_ptr<platform::MovieWriter>, platform::MovieWriteError> create(
+        const platform::MovieWriterSettings& settings) override {
+        auto writer = m_real.create(settings);
+        if (!writer) return std::unexpected(writer.error());
+        made = true;
+        return std::make_unique<Stuck>(std::move(*writer), released);
+    }
+
+    std::atomic<bool> made = false;
+    std::atomic<bool> released = false;
+
+private:
+    class Stuck final : public platform::MovieWriter {
+    public:
+        Stuck(std::unique_ptr<platform::MovieWriter> real, const std::atomic<bool>& released)
+            : m_real(std::move(real)), m_released(released) {}
+        bool isReadyForVideo() const override { return m_released && m_real->isReadyForVideo(); }
+        std::expected<void, platform::MovieWriteError> appendVideo(const QImage& frame, double time) override {
+            return m_real->appendVideo(frame, time);
+        }
+        std::expected<void, platform::MovieWriteError> appendAudio(int track, std::span<const float> samples,
+                                                                   double time) override {
+            return m_real->appendAudio(track, samples, time);
+        }
+        std::optional<platform::MovieWriteError> failure() const override { return m_real->failure(); }
+        std::expected<void, platform::MovieWriteError> finish(std::optional<double> endTime) override {
+            return m_real->finish(endTime);
+        }
+        void cancel() override { m_real->cancel(); }
+
+    private:
+        std::unique_ptr<platform::MovieWriter> m_real;
+        const std::atomic<bool>& m_released;
+    };
+
+    platform::MovieWriterFactory& m_real;
+};
 
 class GIFRecordingFinishTest : public testing::Test {
 protected:
@@ -67,18 +115,29 @@ protected:
                     cards.push_back({file, announcesCopy, display});
                 },
             .reloadRecentCaptures = [this] { ++reloads; },
+            .keepRecording = [this](const RecordingSession& session) { kept.push_back(session.directoryURL()); },
         };
     }
-    GIFRecordingFinish make() {
-        return GIFRecordingFinish(hooks(),
-                                  {m_probe, m_reading, m_reader, m_writers, std::nullopt, m_root / "out"}, m_poster);
+    GIFRecordingFinish make() { return make(m_writers); }
+    GIFRecordingFinish make(platform::MovieWriterFactory& writers) {
+        return GIFRecordingFinish(hooks(), {m_probe, m_reading, m_reader, writers, std::nullopt, m_root / "out"},
+                                  m_poster);
     }
-    // Runs the finish to its end on this thread.
-    void finish(GIFRecordingFinish& finisher) {
+    void recordScreenMovie() {
+        testing_support::runCommand(
+            "ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=320x180:rate=30:duration=1 "
+            "-c:v libx264 -preset ultrafast -pix_fmt yuv420p " +
+            testing_support::quotedPath(folder() / "screen.mov"));
+    }
+    void start(GIFRecordingFinish& finisher) {
         finisher.finishGIFRecording(RecordingSession(folder()), 7u,
                                     [this](const RecordingSession& session, std::optional<std::uint32_t> display) {
                                         fallbacks.push_back({session.directoryURL(), display});
                                     });
+    }
+    // Runs the finish to its end on this thread.
+    void finish(GIFRecordingFinish& finisher) {
+        start(finisher);
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].title, "Making your GIF…");
         EXPECT_EQ(notices[0].symbol, "photo.stack");
@@ -96,6 +155,7 @@ protected:
     std::vector<fs::path> copied;
     std::vector<Card> cards;
     std::vector<std::pair<fs::path, std::optional<std::uint32_t>>> fallbacks;
+    std::vector<fs::path> kept;
     int quickLookClosed = 0;
     int reloads = 0;
     bool historyTakes = true;
@@ -109,9 +169,7 @@ protected:
 };
 
 TEST_F(GIFRecordingFinishTest, AGifGoesToTheLibraryTheClipboardAndItsCardAndTheSessionGoes) {
-    testing_support::runCommand("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=320x180:rate=30:duration=1 "
-                                "-c:v libx264 -preset ultrafast -pix_fmt yuv420p " +
-                                testing_support::quotedPath(folder() / "screen.mov"));
+    recordScreenMovie();
     GIFRecordingFinish finisher = make();
     finish(finisher);
     EXPECT_EQ(dismissed, std::vector<std::optional<foundation::Uuid>>{notices[0].id});
@@ -131,9 +189,7 @@ TEST_F(GIFRecordingFinishTest, AGifGoesToTheLibraryTheClipboardAndItsCardAndTheS
 }
 
 TEST_F(GIFRecordingFinishTest, AGifTheLibraryRefusesStaysOnItsCardWithTheRecording) {
-    testing_support::runCommand("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=320x180:rate=30:duration=1 "
-                                "-c:v libx264 -preset ultrafast -pix_fmt yuv420p " +
-                                testing_support::quotedPath(folder() / "screen.mov"));
+    recordScreenMovie();
     historyTakes = false;
     GIFRecordingFinish finisher = make();
     finish(finisher);
@@ -167,6 +223,32 @@ TEST_F(GIFRecordingFinishTest, ABrokenScreenMovieFallsBackOnceAndKeepsTheSession
     EXPECT_EQ(fallbacks[0].second, 7u);
     EXPECT_TRUE(cards.empty());
     EXPECT_TRUE(fs::exists(folder() / "screen.mov"));
+}
+
+// The program ends while the GIF is made: the render, which would never end by itself, is given
+// up rather than waited for; the recording stays, kept as an ordinary one, and the run's end
+// shows nothing (no failure notice, no fallback card).
+TEST_F(GIFRecordingFinishTest, TheProgramsEndGivesUpTheRenderAndKeepsTheRecording) {
+    recordScreenMovie();
+    StuckWriters writers(m_writers);
+    GIFRecordingFinish finisher = make(writers);
+    start(finisher);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return writers.made.load(); }, std::chrono::seconds(60)))
+        << "the render never began";
+
+    finisher.giveUpForQuit();
+    EXPECT_EQ(kept, std::vector<fs::path>{folder()});
+    const bool ended = m_poster.waitForPending(1, std::chrono::seconds(60));
+    writers.released = true;  // lets a render that wasn't given up finish, for the test to end
+    ASSERT_TRUE(ended) << "the render went on after the end";
+    m_poster.drain();
+    EXPECT_EQ(notices.size(), 1u) << notices.back().title;
+    EXPECT_TRUE(fallbacks.empty());
+    EXPECT_TRUE(cards.empty());
+    EXPECT_TRUE(fs::exists(folder() / "screen.mov"));
+    EXPECT_TRUE(fs::is_empty(m_root / "out"));
+    finisher.giveUpForQuit();
+    EXPECT_EQ(kept.size(), 1u) << "a recording kept twice";
 }
 
 }  // namespace

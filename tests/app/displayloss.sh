@@ -12,44 +12,13 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
-root=$(mktemp -d)
-pid=""
-server=""
-wm=""
-pulse_pid=""
 passed=0
 failed=0
-
-cleanup() {
-    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
-    [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
-    [[ -n "$server" ]] && kill "$server" 2>/dev/null
-    [[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null
-    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
-    rm -rf "$root"
+finish() {
+    echo "FAIL: $problem"
+    exit 1
 }
-trap cleanup EXIT
-
-for tool in Xvfb gdbus dbus-launch pulseaudio pactl ffprobe icewm xdotool convert; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
-done
-start_session_bus
-
-private_sound_server no-microphone || { echo "FAIL: $problem"; exit 1; }
-
-# An X server of the script's own on a display number it picks itself; $DISPLAY names it.
-start_server() {
-    rm -f "$root/displayfd"
-    mkfifo "$root/displayfd"
-    # -noreset, as the test desktops: a client connecting while the server starts over is refused.
-    Xvfb -displayfd 3 -noreset -screen 0 1280x720x24 -nolisten tcp 3>"$root/displayfd" >"$root/xvfb.log" 2>&1 &
-    server=$!
-    local number=""
-    read -r -t 30 number <"$root/displayfd"
-    number=$(tr -dc '0-9' <<<"$number")
-    [[ -n "$number" ]] || return 1
-    export DISPLAY=":$number"
-}
+own_servers_script_start ffprobe icewm xdotool convert
 
 action() {
     gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
@@ -67,9 +36,10 @@ window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # $1: "during" ends the server while recording; "after" just after StopScreenRecording answered;
 # "windows" once the Library, the editor, a card and the Studio are all open.
 lose_display() {
-    local when=$1 data="$root/data" status before folder seconds picture shot
+    local when=$1 data="$root/data" before folder seconds picture shot
     problem=""
-    start_server || { problem="the test's own X server didn't start"; return; }
+    own_x_server "$root" || { server=${own_server:-}; problem="the test's own X server didn't start"; return; }
+    server=$own_server
     before=$(sessions)
     : >"$root/stderr"
     if [[ "$when" == windows ]]; then
@@ -114,14 +84,7 @@ lose_display() {
     wait "$server" 2>/dev/null
     server=""
     [[ -n "$wm" ]] && { kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; wm=""; }
-    poll 150 gone "$pid" || problem="$problem; still running 15 s after its display went away"
-    wait "$pid"
-    status=$?
-    pid=""
-    ((status == 0)) || problem="$problem; ended with status $status"
-    [[ -f "$folder/capture.json" ]] || problem="$problem; no capture.json"
-    grep -q "$(basename "$folder")" "$data/Zephyrsnap/history.json" 2>/dev/null ||
-        problem="$problem; no history row"
+    ended_with_recording_saved "$folder" "$data"
     # Plays: every frame decodes, and they last what the manifest says.
     seconds=$(movie_seconds "$folder/screen.mov")
     ffmpeg -v error -xerror -i "$folder/screen.mov" -f null - >/dev/null 2>&1 ||

@@ -5,6 +5,8 @@
 # area dragged, "G" and Return record it with the pointer drawn later from "input.json"; the stop
 # leaves one GIF in History at the stored rate (15 a second) and the area's size, on the
 # clipboard, with its card in the corner, and neither the session folder nor a temporary file.
+# A second GIF recording is still being made when SIGTERM comes: the program ends without
+# waiting for the GIF, and the recording stays, as an ordinary recording in the history.
 # Set KC_SHOTS to a folder to keep pictures of the screen along the way.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -56,21 +58,31 @@ import -window root "$root/before.png"
 sessions() { compgen -G "$recordings/*.zephyrsnaprec" | sort; }
 gifs() { compgen -G "$history_folder/*.gif"; }
 
-xdotool key alt+1
-poll 100 keyboard_taken || { problem="Alt+1 didn't open the capture overlay"; finish; }
-xdotool mousemove 250 150 mousedown 1 mousemove 500 350 mousemove 850 550 mouseup 1
-xdotool key g
-shoot gif-1-setup
-# The record step may ask once more before it starts.
-started() { [[ -n "$(sessions)" && -f "$(sessions | head -n 1)/screen.mov" ]]; }
-poll 30 started || xdotool key Return
-poll 150 started || { problem="the GIF recording didn't start"; finish; }
-folder=$(sessions | head -n 1)
-xdotool mousemove 450 300 mousemove 800 520 click 1
-poll 300 movie_longer_than "$folder/screen.mov" 1.6 || { problem="the movie never grew past 1.6 s"; finish; }
-answer=$(gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
-    --object-path /com/quorvian/kestrelcapture --method com.quorvian.kestrelcapture.StopScreenRecording 2>&1)
-[[ "$answer" == "()" ]] || { problem="StopScreenRecording answered: $answer"; finish; }
+# A GIF recording of the area from (250, 150) to (850, 550), stopped once its movie lasts $1
+# seconds: its session folder in $folder. Nonzero with $problem set.
+record_gif() {
+    local before
+    before=$(sessions)
+    new_session() { comm -13 <(echo "$before") <(sessions) | head -n 1; }
+    xdotool key alt+1
+    poll 100 keyboard_taken || { problem="Alt+1 didn't open the capture overlay"; return 1; }
+    xdotool mousemove 250 150 mousedown 1 mousemove 500 350 mousemove 850 550 mouseup 1
+    xdotool key g
+    shoot gif-1-setup
+    # The record step may ask once more before it starts.
+    started() { [[ -n "$(new_session)" && -f "$(new_session)/screen.mov" ]]; }
+    poll 30 started || xdotool key Return
+    poll 150 started || { problem="the GIF recording didn't start"; return 1; }
+    folder=$(new_session)
+    xdotool mousemove 450 300 mousemove 800 520 click 1
+    poll 300 movie_longer_than "$folder/screen.mov" "$1" || { problem="the movie never grew past $1 s"; return 1; }
+    local answer
+    answer=$(gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture --method com.quorvian.kestrelcapture.StopScreenRecording 2>&1)
+    [[ "$answer" == "()" ]] || { problem="StopScreenRecording answered: $answer"; return 1; }
+}
+
+record_gif 1.6 || finish
 
 poll 600 gifs >/dev/null || { problem="no GIF in History 60 s after the stop"; finish; }
 gif=$(gifs | head -n 1)
@@ -105,4 +117,20 @@ poll 50 gif_card_shown || problem="$problem; no card in the corner"
 leftovers=$(find "$root/tmp" -type f \( -name '*.gif' -o -name '*.mov' -o -name '*.mp4' -o -name '*.m4a' \) 2>/dev/null)
 [[ -z "$leftovers" ]] || problem="$problem; temporary files stayed: $leftovers"
 grep -q "Couldn't make the GIF" "$root/stderr" && problem="$problem; the GIF failed: $(grep "GIF" "$root/stderr")"
+[[ -z "$problem" ]] || finish
+
+# --- SIGTERM while the next GIF is made ----------------------------------------------------------
+record_gif 3 || finish
+rendering() { compgen -G "$root/tmp/kestrelcapture-*/StudioExports/*" >/dev/null; }
+poll 300 rendering || { problem="the second recording's GIF never began"; finish; }
+kill -s TERM "$pid"
+poll 150 gone "$pid" || { problem="still running 15 s after SIGTERM while a GIF was made"; finish; }
+wait "$pid"
+status=$?
+pid=""
+((status == 0)) || problem="SIGTERM while a GIF was made ended with status $status"
+[[ -f "$folder/capture.json" && -f "$folder/screen.mov" ]] || problem="$problem; the recording didn't stay"
+grep -q "$(basename "$folder")" "$root/data/Zephyrsnap/history.json" 2>/dev/null ||
+    problem="$problem; the recording has no history row"
+[[ "$(gifs | grep -c .)" == 1 ]] || problem="$problem; History holds $(gifs | grep -c .) GIFs, not the first alone"
 finish

@@ -192,11 +192,33 @@ answers() {
     timeout 10 "$@" --background >/dev/null 2>&1
 }
 
+# `xdotool search` with these arguments, printing the ids found; nonzero when there are none.
+# A window that goes away while xdotool walks the windows (a question just answered, destroyed
+# a moment after it was unmapped) makes it die of the X error with only some of them printed:
+# it looks again then, so a window closing elsewhere never hides one that stays.
+search_windows() {
+    local found attempt error="${root:-${TMPDIR:-/tmp}}/search.$BASHPID.err"
+    for ((attempt = 0; attempt < 20; attempt++)); do
+        found=$(xdotool search "$@" 2>"$error")
+        grep -q 'X Error' "$error" || break
+    done
+    rm -f "$error"
+    [[ -n "$found" ]] && echo "$found"
+}
+
+# Sets X, Y, WIDTH and HEIGHT to window $1's geometry; nonzero, changing none of them, once the
+# window has gone.
+window_geometry() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+    eval "$geometry"
+}
+
 # Our mapped windows, one "id x y width height" line each.
 our_windows() {
     local id
-    for id in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    for id in $(search_windows --onlyvisible --classname '^kestrelcapture$'); do
+        window_geometry "$id" || continue
         echo "$id $X $Y $WIDTH $HEIGHT"
     done
 }
@@ -337,6 +359,80 @@ own_mount_namespace() {
     local own=(-m --propagation private)
     ((EUID == 0)) || own=(-r "${own[@]}")
     exec env KC_OWN_MOUNTS=1 unshare "${own[@]}" bash "$@"
+}
+
+# An X server of the script's own, 1280x720, for a test that ends the server under the
+# program; $1 is a folder for its pipe and log. Sets DISPLAY to it and $own_server to its
+# process; nonzero when it does not start. Its display number is taken as the test desktops
+# take theirs (tests/support/test-desktop.sh): the lowest free one from 100 whose lock this
+# script holds, so a server giving that number up never unlinks the new one's socket. The lock
+# is held until the next call, which must come after the earlier server has gone.
+own_x_server() {
+    local locks=/tmp/kc-test-displays n number=""
+    [[ -n "${own_server_lock:-}" ]] && exec {own_server_lock}>&-
+    own_server_lock=""
+    own_server=""
+    mkdir -p "$locks" && chmod 1777 "$locks" 2>/dev/null
+    for ((n = 100; n < 1000; n++)); do
+        exec {own_server_lock}>>"$locks/$n" || continue
+        if flock -n "$own_server_lock" && [[ ! -e "/tmp/.X11-unix/X$n" ]]; then
+            number=$n
+            break
+        fi
+        exec {own_server_lock}>&-
+    done
+    [[ -n "$number" ]] || { own_server_lock=""; return 1; }
+    rm -f "$1/displayfd"
+    mkfifo "$1/displayfd" || return 1
+    # -noreset, as the test desktops: a client connecting while the server starts over is refused.
+    Xvfb ":$number" -displayfd 3 -noreset -screen 0 1280x720x24 -nolisten tcp 3>"$1/displayfd" >"$1/xvfb.log" 2>&1 &
+    own_server=$!
+    local ready=""
+    read -r -t 30 ready <"$1/displayfd"
+    [[ -n "$(tr -dc '0-9' <<<"$ready")" ]] || return 1
+    export DISPLAY=":$number"
+}
+
+# The frame of a script that runs the program on X servers of its own (own_x_server), with a
+# private session bus and sound server (no microphone): `own_servers_script_start TOOL...` makes
+# $root, a fresh folder removed at exit, and ends the script through its own finish() (define
+# it first) unless every tool named is there and the sound server comes up. At exit the program
+# in $pid is ended outright; the window manager in $wm, the server in $server, the sound server
+# and the bus politely.
+own_servers_script_start() {
+    root=$(mktemp -d)
+    pid="" server="" wm="" problem=""
+    helpers=()
+    trap own_servers_cleanup EXIT
+    local tool
+    for tool in Xvfb gdbus dbus-launch pulseaudio pactl "$@"; do
+        command -v "$tool" >/dev/null || { problem="$tool is missing"; finish; }
+    done
+    start_session_bus
+    private_sound_server no-microphone || finish
+}
+
+own_servers_cleanup() {
+    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
+    [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
+    [[ -n "$server" ]] && kill "$server" 2>/dev/null
+    [[ -n "${pulse_pid:-}" ]] && kill "$pulse_pid" 2>/dev/null
+    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    rm -rf "$root"
+}
+
+# After a logout: waits (15 s at most) for the program in $pid to end by itself, then adds to
+# $problem unless it ended with status 0 and the recording in the session folder $1 is saved,
+# with its "capture.json" and its row in the history of the data folder $2.
+ended_with_recording_saved() {
+    local status
+    poll 150 gone "$pid" || { problem="$problem; still running 15 s after its display went away"; return; }
+    wait "$pid"
+    status=$?
+    pid=""
+    ((status == 0)) || problem="$problem; ended with status $status"
+    [[ -f "$1/capture.json" ]] || problem="$problem; no capture.json"
+    grep -q "$(basename "$1")" "$2/Zephyrsnap/history.json" 2>/dev/null || problem="$problem; no history row"
 }
 
 # --- the frame of a desktop test script -------------------------------------------------------
@@ -504,7 +600,7 @@ click_word() {
 
 # The capture overlay: shown once a window of ours is mapped; gone once nobody holds the
 # keyboard. `dismiss_overlay` presses Escape until the overlay has let the keyboard go.
-overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
+overlay_shown() { search_windows --onlyvisible --classname '^kestrelcapture$' >/dev/null; }
 overlay_gone() { ! keyboard_taken; }
 dismiss_overlay() {
     local i
@@ -538,7 +634,7 @@ gradient_backdrop() {
         "$root/backdrop.png" || { problem="couldn't make the backdrop picture"; return 1; }
     display -geometry +0+0 -borderwidth 0 "$root/backdrop.png" &
     helpers+=($!)
-    backdrop_shown() { xdotool search --onlyvisible --name 'backdrop\.png' >/dev/null 2>&1; }
+    backdrop_shown() { search_windows --onlyvisible --name 'backdrop\.png' >/dev/null; }
     poll 100 backdrop_shown || { problem="the backdrop window never showed"; return 1; }
 }
 
@@ -587,7 +683,7 @@ start_program_in_root() {
 }
 
 # The Library window's id, once it is mapped.
-library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
+library_window() { search_windows --onlyvisible --name '^Library$' | head -1; }
 
 # The Library the program opens at its start when History exists, brought to the front: sets
 # $library and its geometry ($X $Y $WIDTH $HEIGHT, and $lx $ly, which stay when another window's
@@ -660,14 +756,14 @@ editor_capture() {
 show_page() {
     display -geometry +250+150 -borderwidth 0 -title "$1" "$2" &
     helpers+=("$!")
-    page_titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+    page_titled() { search_windows --onlyvisible --name "^$1\$" >/dev/null; }
     poll 100 page_titled "$1" || { problem="the $1 window never showed"; return 1; }
 }
 
 # The editor the card of the capture $stem opens on a double click, at the front: sets
 # $editor and its geometry $wx $wy $ww $wh, then the places editor_layout names. Nonzero with
 # $problem set when no editor opens.
-editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | head -1; }
+editor_window() { search_windows --onlyvisible --name "^${stem}" | head -1; }
 open_editor_from_card() {
     poll 100 card_settled || { problem="no preview card to open"; return 1; }
     xdotool mousemove 1766 948 click --repeat 2 --delay 80 1
@@ -825,7 +921,7 @@ redact_offers() {
 # put it; its geometry then is in $X $Y $WIDTH $HEIGHT and its id in $moved_window. Nonzero
 # while there is no such window. Polled with a test of where it is now.
 move_window() {
-    moved_window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    moved_window=$(search_windows --onlyvisible --name "^$1\$" | head -n 1)
     [[ -n "$moved_window" ]] || return 1
     xdotool windowmove "$moved_window" "$2" "$3"
     eval "$(xdotool getwindowgeometry --shell "$moved_window")"
@@ -853,22 +949,22 @@ start_live_recording() {
 # new window of the program sized like one; prints its id.
 message_box() {
     local w
-    for w in $(comm -13 <(echo "$ours_before") <(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort)); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
+    for w in $(comm -13 <(echo "$ours_before") <(our_window_ids)); do
+        window_geometry "$w" || continue
         ((WIDTH > 200 && HEIGHT > 80 && WIDTH < 1200 && HEIGHT < 700)) && { echo "$w"; return 0; }
     done
     return 1
 }
 # Our windows' ids now, for message_box.
-our_window_ids() { xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort; }
+our_window_ids() { search_windows --onlyvisible --classname '^kestrelcapture$' | sort; }
 
 # The close question of the editor window $editor: another window of the program, sized like a
 # sheet, below the title bar.
 alert_window() {
     local w
-    for w in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
+    for w in $(search_windows --onlyvisible --classname '^kestrelcapture$'); do
         [[ "$w" == "$editor" ]] && continue
-        eval "$(xdotool getwindowgeometry --shell "$w")"
+        window_geometry "$w" || continue
         ((WIDTH > 200 && HEIGHT > 80 && Y > 40 && WIDTH < 900)) && { echo "$w"; return 0; }
     done
     return 1

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "platform/Defaults.h"
 #include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakeSecretStore.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -208,6 +210,32 @@ TEST(CloudCredentialStore, SavesTheTokenToTheKeychainOnlyAndHoldsItOnceThere) {
     EXPECT_EQ(start.secrets.item(service, account), std::nullopt);
     EXPECT_EQ(start.store->uploadToken(), "");
     EXPECT_FALSE(start.store->isConfigured());
+}
+
+// The program's end while the first read waits on an unlock prompt nobody answers, with a save
+// queued behind it: the end gives the read up rather than wait, and the save never starts.
+TEST(CloudCredentialStore, ItsEndGivesUpACallWaitingOnAnUnlockPromptAndTheJobsBehindIt) {
+    Start start;
+    start.defaults.setString("cloudUploadToken", "old");  // more calls to make once the read answers
+    start.secrets.put(service, account, "tok");
+    start.secrets.setPrompts(true);
+    start.begin();
+    start.store->saveUploadToken("new", [](std::optional<std::string>) { ADD_FAILURE() << "answered after the end"; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return start.secrets.waitingCalls() == 1; }, std::chrono::seconds(10)));
+
+    // Should the end wait for the prompt after all, it is answered after a while, and the test fails.
+    std::atomic<bool> answeredForTheEnd = false;
+    std::jthread answerer([&](std::stop_token ended) {
+        if (testing_support::waitUntil([&] { return ended.stop_requested(); }, std::chrono::seconds(30))) return;
+        answeredForTheEnd = true;
+        start.secrets.answerPrompt();
+    });
+    start.store.reset();
+    answerer.request_stop();
+    answerer.join();
+    EXPECT_FALSE(answeredForTheEnd) << "the end waited for the unlock prompt";
+    EXPECT_EQ(start.secrets.callCount(), 1) << "a job went on after the end";
+    EXPECT_EQ(start.secrets.item(service, account), "tok");
 }
 
 }  // namespace

@@ -11,10 +11,12 @@ namespace platform {
 class LibsecretSecretStore final : public SecretStore {
 public:
     std::expected<std::optional<std::string>, SecretStoreError> read(const std::string& service,
-                                                                     const std::string& account) override;
-    std::expected<void, SecretStoreError> remove(const std::string& service, const std::string& account) override;
+                                                                     const std::string& account,
+                                                                     std::stop_token cancel = {}) override;
+    std::expected<void, SecretStoreError> remove(const std::string& service, const std::string& account,
+                                                 std::stop_token cancel = {}) override;
     std::expected<void, SecretStoreError> store(const std::string& service, const std::string& account,
-                                                const std::string& secret) override;
+                                                const std::string& secret, std::stop_token cancel = {}) override;
 };
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 
 // Xlib last: its macros must not meet Qt's headers.
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>  // the connection's output buffer and flags, for the one repair below
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -44,8 +45,8 @@ std::atomic<bool> g_announced{false};
 // Main thread only.
 std::function<void()> g_end;
 QtMessageHandler g_previousMessageHandler = nullptr;
-// Qt's Xlib connection while it is watched. Main thread only.
-Display* g_qtDisplay = nullptr;
+// Qt's Xlib connection while it is watched. Set on the main thread; read on any.
+std::atomic<Display*> g_qtDisplay = nullptr;
 
 bool onMainThread() {
     const QCoreApplication* application = QCoreApplication::instance();
@@ -85,9 +86,24 @@ int noteIOError(Display* display) {
     return previous ? previous(display) : 0;
 }
 
-// Called in place of exit(): Xlib marks the connection dead, and every later request on it
-// returns at once.
-void comeThroughLoss(Display* /*display*/, void* /*data*/) { announceLoss(); }
+// Qt's own requests on its Xlib connection (a window's title, a cursor) go on after the loss,
+// from whatever runs until the end, and no check of ours can stop them. Xlib, having met the
+// loss, would crash in the next one: it leaves itself no room in its output buffer, and marks
+// the connection so that the buffer is never emptied again. Set back after each meeting, it
+// goes on writing its requests to the broken connection beneath, which drops them: nothing
+// reaches the display, and no window's call crashes.
+void keepRequestsHarmless(Display* display) {
+    display->flags = display->flags & ~XlibDisplayIOError;
+    if (display->bufmax == display->buffer) display->bufmax = display->buffer + BUFSIZE;
+}
+
+// Called in place of exit() on the thread whose request met the loss: Xlib has marked the
+// connection dead, and every later request on one of ours returns at once (our code checks
+// isDisplayLost() before its requests besides).
+void comeThroughLoss(Display* display, void* /*data*/) {
+    if (display == g_qtDisplay.load()) keepRequestsHarmless(display);
+    announceLoss();
+}
 
 // Qt reports its broken connection this way and ends the process as soon as this returns.
 bool isQtConnectionLoss(QtMsgType type, const QString& message) {
@@ -175,13 +191,13 @@ void setDisplayLossHandler(std::function<void()> end) {
         // taken down may still use it, and Qt's handler would end the process there.
         if (Display* qt = qtDisplay()) {
             g_qtDisplay = qt;
-            watchDisplay(g_qtDisplay);
+            watchDisplay(qt);
         }
     } else if (!g_end && watching) {
         qInstallMessageHandler(g_previousMessageHandler);
         g_previousMessageHandler = nullptr;
         // Qt closes its connection itself, later.
-        if (g_qtDisplay) forgetDisplay(std::exchange(g_qtDisplay, nullptr));
+        if (Display* qt = g_qtDisplay.exchange(nullptr)) forgetDisplay(qt);
     }
 }
 

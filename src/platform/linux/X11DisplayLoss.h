@@ -11,7 +11,9 @@ namespace platform {
 // threads still running, the program could die in its static destructors and a recording
 // would be lost. Our connections instead come through the loss: every later request on them
 // fails at once (no reply, no event), and the program is told once, on the main thread, so it
-// can save what it is doing and end.
+// can save what it is doing and end. Qt's own Xlib connection comes through too: the requests
+// Qt still makes on it (window titles, cursors) are dropped, so no window's call crashes and
+// none reaches the display, even the one that first meets the loss.
 
 // Opens the display named by `name` ($DISPLAY when null) as XOpenDisplay does, and has it come
 // through a loss; null when no X server answers. Close it with closeDisplay().

@@ -63,7 +63,8 @@ RecordingStudioExporter::Configuration configuration(const RecordingSession& ses
 }
 
 std::expected<fs::path, GIFRecordingError> makeGIF(const RecordingSession& session, const GIFExportOptions& options,
-                                                   const Services& services) {
+                                                   const Services& services,
+                                                   const RecordingStudioExporter::CancelFlag& cancel) {
     const auto manifest = session.readRecord<recorder::CaptureManifest>(RecordingSession::kManifest);
     const auto screen = services.probe.probeAsset(session.fileURL(RecordingSession::kScreenMovie));
     if (!screen || !(screen->duration > 0) || !std::isfinite(screen->duration)) return std::unexpected(noVideo());
@@ -78,7 +79,7 @@ std::expected<fs::path, GIFRecordingError> makeGIF(const RecordingSession& sessi
     const auto config = configuration(session, manifest, screen->duration, size, options, services.fallbackPointer);
     const RecordingStudioExporter::Services exportServices{services.reading, services.writers, services.outputFolder,
                                                            services.encoderPreset};
-    const auto movie = RecordingStudioExporter::run(config, {}, {}, exportServices);
+    const auto movie = RecordingStudioExporter::run(config, cancel, {}, exportServices);
     if (!movie) return std::unexpected(GIFRecordingError{describe(movie.error())});
 
     const auto gif = GIFExportOptions::temporaryOutputURL(GIFExportOptions::Kind::gif);
@@ -87,7 +88,8 @@ std::expected<fs::path, GIFRecordingError> makeGIF(const RecordingSession& sessi
         return std::unexpected(GIFRecordingError{gif.error().description});
     }
     const auto encoded = GIFEncoder::encodeFrames(services.movieReader, *movie, *gif, static_cast<int>(options.frameRate),
-                                                  GIFExportOptions::Kind::gif, {});
+                                                  GIFExportOptions::Kind::gif, {},
+                                                  [&cancel] { return cancel.isCancelled(); });
     if (!encoded) {
         removeQuietly(*gif);
         removeQuietly(*movie);

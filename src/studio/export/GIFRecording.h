@@ -48,9 +48,11 @@ RecordingStudioExporter::Configuration configuration(const recorder::RecordingSe
                                                      const std::optional<recorder::PointerArtwork>& fallbackPointer);
 
 // Returns the GIF in the private temporary folder. Blocks for the render and the encoding:
-// call it from a worker.
+// call it from a worker. A cancelled `cancel` (from any thread) stops either soon with an
+// error, leaving no file.
 [[nodiscard]] std::expected<std::filesystem::path, GIFRecordingError> makeGIF(
-    const recorder::RecordingSession& session, const GIFExportOptions& options, const Services& services);
+    const recorder::RecordingSession& session, const GIFExportOptions& options, const Services& services,
+    const RecordingStudioExporter::CancelFlag& cancel = {});
 
 }  // namespace GIFRecording
 
