@@ -28,6 +28,7 @@
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "foundation/Clock.h"
 #include "platform/KeyCodes.h"
+#include "platform/fake/FakeImageAnalysis.h"
 #include "studio/inspector/SoundFileProbe.h"
 #include "studio/inspector/StudioAnnotateSection.h"
 #include "studio/inspector/StudioCaptionsSidebarState.h"
@@ -1611,6 +1612,49 @@ TEST_F(RecordingStudioWindowTest, EveryTabAndTheFirstLanesFitASmallScreen) {
         EXPECT_TRUE(wholeIn(timeline->lane(kind), lanes)) << "lane " << int(kind);
     }
     if (const char* shots = std::getenv("KC_SHOTS")) window->grab().save(QString::fromLocal8Bit(shots) + "/studio-1366x768.png");
+    delete window;
+}
+
+// A popped-out camera shows the person cut out of its frame; a frame with no one in it leaves
+// nothing to show, and the preview says "No person found" where the person would stand.
+TEST_F(RecordingStudioWindowTest, APopOutWithNoOneInTheCameraSaysNoPersonFound) {
+    platform::FakeImageAnalysis analysis;
+    imageAnalysis = &analysis;
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession({.camera = true}));
+    window->resize(1400, 900);
+    RecordingStudioStyle style = window->model().style();
+    style.camera.isVisible = true;
+    style.camera.layout = RecordingCameraLayout::cutout;
+    window->model().setStyle(style);
+    StudioCanvas* canvas = window->canvas();
+    ASSERT_NE(canvas->cameraPump(), nullptr);
+    const auto pictured = [&](int count) {
+        return processEventsUntil([&] {
+            settle();
+            return canvas->cameraPump()->pictureCount() >= count && !canvas->cameraPump()->isWorking();
+        });
+    };
+    ASSERT_TRUE(pictured(1)) << "the camera was never cut out";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(canvas->noPersonHint()->isVisible()) << "someone stands in the frame";
+
+    QImage nobody(256, 144, QImage::Format_Grayscale8);
+    nobody.fill(0);
+    analysis.setMask(nobody);
+    window->resize(1300, 860);  // a new size has the frame cut out again
+    ASSERT_TRUE(pictured(2));
+    ASSERT_TRUE(processEventsUntil([&] { return canvas->noPersonHint()->isVisible(); })) << "no note of the empty frame";
+    const auto* text = canvas->noPersonHint()->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "No person found");
+    const QRect note(canvas->noPersonHint()->pos(), canvas->noPersonHint()->size());
+    ASSERT_TRUE(canvas->draggableCameraRect().has_value());
+    EXPECT_TRUE(note.contains(canvas->draggableCameraRect()->center().toPoint())) << "where the person would be";
+    if (const char* shots = std::getenv("KC_SHOTS")) window->grab().save(QString::fromLocal8Bit(shots) + "/studio-no-person.png");
+
+    style.camera.layout = RecordingCameraLayout::bubble;
+    window->model().setStyle(style);
+    EXPECT_TRUE(processEventsUntil([&] { return !canvas->noPersonHint()->isVisible(); })) << "a round camera shows the frame";
     delete window;
 }
 
