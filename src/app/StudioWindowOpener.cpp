@@ -150,7 +150,9 @@ void StudioWindowOpener::makeExportServices() {
     if (m_services.workspace) {
         m_notifications = std::make_unique<studio::RecordingExportNotifications>(*m_notifier, *m_services.workspace);
         exports.announce = [this](const fs::path& file) { m_notifications->postExportNotification(file); };
+        // Shown of itself once saved: a desktop without a file manager is told nothing of it.
         exports.reveal = [workspace = m_services.workspace](const fs::path& file) {
+            const platform::Workspace::UntoldShowFailures untold(*workspace);
             studio::revealExportedFile(*workspace, file);
         };
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -38,9 +39,25 @@ public:
     virtual void openFolder(const std::filesystem::path& folder) = 0;
 
     // What the program says when showInFiles() could start no file manager at all: called on
-    // the main thread with the folder that was to be shown. Without one nothing is said.
+    // the main thread with the folder that was to be shown. Without one nothing is said. A call
+    // takes the handler set when it is made, also for a failure found later.
     using ShowFailure = std::function<void(const std::filesystem::path& folder)>;
     void setShowFailure(ShowFailure handler) { m_showFailure = std::move(handler); }
+
+    // While one lives, the calls made go without the handler: for a file the program shows of
+    // itself once it has saved it, where no file manager is no failure of the save.
+    class UntoldShowFailures {
+    public:
+        explicit UntoldShowFailures(Workspace& workspace)
+            : m_workspace(workspace), m_kept(std::exchange(workspace.m_showFailure, {})) {}
+        ~UntoldShowFailures() { m_workspace.m_showFailure = std::move(m_kept); }
+        UntoldShowFailures(const UntoldShowFailures&) = delete;
+        UntoldShowFailures& operator=(const UntoldShowFailures&) = delete;
+
+    private:
+        Workspace& m_workspace;
+        ShowFailure m_kept;
+    };
 
 protected:
     void reportShowFailure(const std::filesystem::path& folder) const {

@@ -38,4 +38,9 @@ private:
     std::unique_ptr<platform::PersonCutout> m_filters;  // null without the faces module
 };
 
+// Whether a person mask (Grayscale8, 255 for a person) shows anyone: at least 1 % of it more
+// person than not. The segmentation answers every picture; one with no one in it gets a mask
+// of next to nothing, and its cut-out is clear.
+[[nodiscard]] bool maskShowsPerson(const QImage& mask);
+
 }  // namespace recorder

@@ -9,6 +9,7 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/Uuid.h"
+#include "recorder/CaptureManifest.h"
 
 namespace recorder {
 
@@ -240,6 +241,13 @@ void RecordingSession::removeDraft() const { removeIgnoringErrors(fileURL(kEditD
 void RecordingSession::deleteFolder() const {
     std::error_code ignored;
     fs::remove_all(m_directoryURL, ignored);
+}
+
+void RecordingSession::setManifestDuration(double seconds) const {
+    auto manifest = readRecord<CaptureManifest>(kManifest);
+    if (!manifest || manifest->duration == seconds) return;
+    manifest->duration = seconds;
+    writeRecordOrLog(fileURL(kManifest), encode(*manifest));
 }
 
 RecordingProjectMetadata RecordingSession::projectMetadata() const {

@@ -109,6 +109,10 @@ public:
     void removeDraft() const;
     // Removes the folder and everything in it, not to the Trash; failures are ignored.
     void deleteFolder() const;
+    // Sets the length "capture.json" gives, the rest of the record as it was: for a screen movie
+    // cut off short of the length the recording ended with, the length it holds. Nothing without
+    // a readable record; a failed write is logged.
+    void setManifestDuration(double seconds) const;
 
     // "project.json": each write reads the record afresh, changes one field, sets the version
     // to 1 and writes it back atomically; nothing is reported and a missing folder isn't made.

@@ -6,8 +6,9 @@
 # with FFmpeg's test pattern as its camera (StartScreenRecording on a private session bus and a
 # private sound server), then the session, its edit set to the "cutout" camera layout, opens in
 # the Studio window with the real players and the real person segmentation, and plays. The
-# camera pictures arrive while it plays, every person mask is made off the main thread, and the
-# preview's longest paint meanwhile is printed as a figure.
+# camera pictures arrive while it plays, every person mask is made off the main thread, the
+# test pattern, which shows no one, has the preview say "No person found", and the preview's
+# longest paint meanwhile is printed as a figure.
 # Set KC_SHOTS to a folder to keep pictures of the screen along the way.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -89,6 +90,8 @@ shoot studio-cutout-playing
 line=$(cat "$status")
 at_least pictures 12 || problem="$(field pictures) camera pictures while playing ($line)"
 is masks_on_main 0 || problem="$problem; $(field masks_on_main) of $(field masks) person masks were made on the main thread"
+# The test pattern shows no one: the preview says so where the person would be.
+is no_person 1 || problem="$problem; the camera of no one popped out without \"No person found\" ($line)"
 echo "the preview's longest paint while the camera played: $(field longest_paint_ms) ms" \
      "($(field pictures) camera pictures, $(field masks) masks; load: $(cut -d' ' -f1-3 /proc/loadavg))"
 stop_program

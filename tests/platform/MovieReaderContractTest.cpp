@@ -14,6 +14,7 @@
 
 #include "platform/MovieReader.h"
 #include "platform/fake/FakeMovieReader.h"
+#include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/MovieErrorPrinting.h"
 
@@ -218,6 +219,48 @@ INSTANTIATE_TEST_SUITE_P(Backends, MovieReaderContract,
                          testing::Combine(testing::Values(Backend::Fake, Backend::Ffmpeg),
                                           testing::ValuesIn(kCases)),
                          caseName);
+
+// A recording cut off on the disk still lists, in its last fragment, pictures whose bytes are
+// gone: it lasts as long as the pictures it holds, to the end of the last one that decodes,
+// and none of its tracks runs on past that.
+TEST(FfmpegMovieLengthTest, ACutOffRecordingLastsAsLongAsThePicturesItHolds)
+{
+    std::string pattern = (fs::temp_directory_path() / "kc-platform-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const fs::path file = folder / "screen.mov";
+    // Three seconds at 10 frames a second in fragments of one second, with sound.
+    ASSERT_NO_FATAL_FAILURE(runFfmpeg("-f lavfi -i testsrc=size=64x48:rate=10:duration=3 -f lavfi -i sine=duration=3 "
+                                      "-c:v mpeg4 -g 10 -c:a aac -movflags frag_keyframe+empty_moov "
+                                      + shellQuoted(file)));
+    // Cut among the pictures of the second fragment, which lists them all.
+    fs::resize_file(file, fs::file_size(file) * 42 / 100);
+
+    const platform::FfmpegMovieReader reader;
+    auto decoder = reader.openFrameDecoder(file, {});
+    ASSERT_TRUE(decoder.has_value()) << describe(decoder.error());
+    double last = -1;
+    while (true) {
+        auto frame = (*decoder)->nextFrame();
+        ASSERT_TRUE(frame.has_value()) << describe(frame.error());
+        if (!*frame) break;
+        last = (**frame).presentationTime;
+    }
+    ASSERT_GT(last, 0.95);
+    ASSERT_LT(last, 1.7) << "the cut fell among the pictures of the second fragment";
+    const auto info = reader.probe(file);
+    ASSERT_TRUE(info.has_value() && info->duration.has_value());
+    EXPECT_NEAR(*info->duration, last + 0.1, 0.02) << "the end of the last picture held";
+
+    const auto facts = platform::FfmpegMovieAssetProbe().probeAsset(file);
+    ASSERT_TRUE(facts.has_value()) << describe(facts.error());
+    EXPECT_DOUBLE_EQ(facts->duration, *info->duration);
+    ASSERT_EQ(facts->asset.tracks.size(), 2u);
+    for (const platform::MovieAssetTrack& track : facts->asset.tracks)
+        EXPECT_LE(track.start + track.duration, platform::compositionTicks(facts->duration) + 1);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
 
 TEST(MovieErrorTest, EachErrorHasItsOwnSentence)
 {

@@ -46,7 +46,7 @@ std::optional<double> streamSeconds(const AVStream& stream)
 
 // The container's duration, else the video track's, else the longest track's. A fragmented
 // recording that was cut off has no container duration; stream info estimates the tracks'.
-std::optional<double> movieDuration(const AVFormatContext& format, const AVStream* video)
+std::optional<double> listedDuration(const AVFormatContext& format, const AVStream* video)
 {
     if (format.duration != AV_NOPTS_VALUE) {
         if (auto seconds = positiveSeconds(static_cast<double>(format.duration) / AV_TIME_BASE))
@@ -63,6 +63,58 @@ std::optional<double> movieDuration(const AVFormatContext& format, const AVStrea
             longest = seconds;
     }
     return longest;
+}
+
+// Where the stream's samples end in the bytes the file holds, in seconds from its start: a
+// movie cut off on the disk still lists, in its last fragment, samples whose bytes are gone,
+// and nothing can be read of them. None when the file holds every sample it lists (or lists
+// none, as for a stream passed over).
+std::optional<double> heldEnd(const AVFormatContext& format, AVStream& stream)
+{
+    const std::int64_t size = format.pb ? avio_size(format.pb) : -1;
+    const int count = avformat_index_get_entries_count(&stream);
+    if (size <= 0 || count <= 0)
+        return std::nullopt;
+    int missing = count;  // the first of the samples at the end whose bytes are not all there
+    while (missing > 0) {
+        const AVIndexEntry* entry = avformat_index_get_entry(&stream, missing - 1);
+        if (entry && entry->pos >= 0 && entry->pos + entry->size <= size)
+            break;
+        --missing;
+    }
+    if (missing == count)
+        return std::nullopt;
+    const AVIndexEntry* gone = avformat_index_get_entry(&stream, missing);
+    if (!gone)
+        return std::nullopt;
+    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    return std::max(0.0, static_cast<double>(gone->timestamp - start) * av_q2d(stream.time_base));
+}
+
+// The movie's length as it can be read: as listed, unless it was cut off on the disk; then as
+// long as the longest of its tracks as far as their bytes are there.
+std::optional<double> movieDuration(const AVFormatContext& format, const AVStream* video)
+{
+    std::optional<double> listed = listedDuration(format, video);
+    if (!listed)
+        return listed;
+    bool cut = false;
+    std::optional<double> longest;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        AVStream& stream = *format.streams[i];
+        if (avformat_index_get_entries_count(&stream) <= 0)
+            continue;  // passed over
+        std::optional<double> end = heldEnd(format, stream);
+        if (end)
+            cut = true;
+        else
+            end = streamSeconds(stream);
+        if (end && (!longest || *end > *longest))
+            longest = end;
+    }
+    if (!cut || !longest || *longest >= *listed)
+        return listed;
+    return positiveSeconds(*longest);
 }
 
 // The stream's 3x3 display matrix (16.16 fixed point, row-major), or null without one.

@@ -1,5 +1,6 @@
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 
+#include <algorithm>
 #include <cmath>
 
 extern "C" {
@@ -46,8 +47,9 @@ std::expected<MovieAssetFacts, MovieError> FfmpegMovieAssetProbe::probeAsset(con
         track.trackID = stream->id > 0 ? stream->id : static_cast<int>(i) + 1;
         track.kind = isVideo ? MovieTrackKind::video : MovieTrackKind::audio;
         track.start = std::max<std::int64_t>(0, probeTicksOf(stream->start_time, stream->time_base));
+        // No track outlasts the movie as it can be read (one cut off lists more than it holds).
         const std::int64_t length = probeTicksOf(stream->duration, stream->time_base);
-        track.duration = length > 0 ? length : whole;
+        track.duration = length > 0 ? std::min(length, whole) : whole;
         track.quarterTurns = isVideo ? uprightQuarterTurns(*stream) : 0;
         facts.asset.tracks.push_back(track);
         facts.channels.push_back(isAudio ? std::max(0, codec->ch_layout.nb_channels) : 0);

@@ -91,6 +91,46 @@ std::vector<std::pair<std::size_t, std::size_t>> utterances(const std::vector<fl
     return cuts;
 }
 
+// How much like a voice the 30 ms of `pcm` from `at` sound: the highest normalised correlation
+// with themselves a voice's pitch period later (62 to 400 Hz). Vowels come near 1; hiss, rumble
+// and clicks stay low.
+constexpr std::size_t kVoiceSpan = SpeechRecognizer::sampleRate * 3 / 100;
+constexpr std::size_t kShortestPeriod = SpeechRecognizer::sampleRate / 400;
+constexpr std::size_t kLongestPeriod = SpeechRecognizer::sampleRate / 62;
+double periodicity(std::span<const int16_t> pcm, std::size_t at) {
+    if (at + kVoiceSpan + kLongestPeriod > pcm.size()) return 0;
+    double mean = 0;
+    for (std::size_t i = 0; i < kVoiceSpan + kLongestPeriod; ++i) mean += pcm[at + i];
+    mean /= double(kVoiceSpan + kLongestPeriod);
+    double best = 0;
+    for (std::size_t lag = kShortestPeriod; lag <= kLongestPeriod; ++lag) {
+        double xy = 0, xx = 0, yy = 0;
+        for (std::size_t i = 0; i < kVoiceSpan; ++i) {
+            const double x = pcm[at + i] - mean;
+            const double y = pcm[at + i + lag] - mean;
+            xy += x * y;
+            xx += x * x;
+            yy += y * y;
+        }
+        if (xx > 0 && yy > 0) best = std::max(best, xy / std::sqrt(xx * yy));
+    }
+    return best;
+}
+
+// Whether a word the model heard over the 10 ms windows `first` to `last` of `pcm` was spoken:
+// every spoken word has a vowel, a few voiced windows. In noise the model still hears words
+// ("thank", "up"), and no confidence of its own tells them from the spoken ones (it is sure of
+// such a word, and unsure of many a spoken one): they are voiceless, though.
+bool wasVoiced(std::span<const int16_t> pcm, int first, int last) {
+    constexpr int kVoicedWindows = 3;
+    constexpr double kVoiced = 0.6;
+    int voiced = 0;
+    for (int w = std::max(0, first); w <= last && voiced < kVoicedWindows; ++w) {
+        if (periodicity(pcm, std::size_t(w) * kWindow) >= kVoiced) ++voiced;
+    }
+    return voiced >= kVoicedWindows;
+}
+
 // "<s>", "<sil>", "[NOISE]", "++UH++" are not words; "read(2)" is "read".
 std::optional<std::string> spokenWord(const char* raw) {
     if (!raw) return std::nullopt;
@@ -195,6 +235,7 @@ std::expected<SpeechTranscript, SpeechError> PocketsphinxSpeechRecognizer::recog
             if (!word) continue;
             int startFrame = 0, endFrame = 0;
             ps_seg_frames(segment, &startFrame, &endFrame);
+            if (!wasVoiced(pcm, startFrame, endFrame)) continue;
             transcript.runs.push_back(SpeechRun{*word, offset + double(startFrame) / kFramesPerSecond,
                                                 offset + double(endFrame + 1) / kFramesPerSecond});
         }

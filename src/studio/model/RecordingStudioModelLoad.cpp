@@ -4,6 +4,8 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
+#include "recorder/PointerStream.h"
+#include "recorder/RecordingProjectStore.h"
 #include "recorder/RecordedPicture.h"
 #include "studio/document/RecordingStudioStylePresetStore.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
@@ -152,12 +154,22 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     if (!facts) return failLoad("Could not open the recording: " + std::string(platform::describe(facts.error())));
 
     // The movie's facts.
-    if (m_manifest && m_manifest->duration - facts->duration > kMissingMovieSlack && m_services.showNotice) {
+    if (m_manifest && m_manifest->duration - facts->duration > kMissingMovieSlack) {
         // Cut off on the disk, or damaged since: what can be read opens, and the user is told.
-        m_services.showNotice("The recording's movie is damaged",
-                              "Only its first " + ui::clockTenthsText(facts->duration) + " of " +
-                                  ui::clockTenthsText(m_manifest->duration) +
-                                  " could be read; that is what opens here.");
+        if (m_services.showNotice) {
+            m_services.showNotice("The recording's movie is damaged",
+                                  "Only its first " + ui::clockTenthsText(facts->duration) + " of " +
+                                      ui::clockTenthsText(m_manifest->duration) +
+                                      " could be read; that is what opens here.");
+        }
+        // From now on the recording is as long as what opens, in the Library too.
+        if (m_session) {
+            m_session->setManifestDuration(facts->duration);
+            auto held = *m_manifest;
+            held.duration = facts->duration;
+            write(StudioProperty::manifest, m_manifest, std::optional(std::move(held)));
+            if (m_services.projects) m_services.projects->reload();
+        }
     }
     write(StudioProperty::screenAsset, m_screenAsset, std::optional(*facts));
     write(StudioProperty::sourceDuration, m_sourceDuration, facts->duration);

@@ -16,6 +16,8 @@
 #include "studio/render/StudioFrameViewport.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "ui/Shadow.h"
+#include "ui/widgets/EditorCapsule.h"
+#include "ui/widgets/InspectorViews.h"
 
 namespace studio {
 
@@ -181,6 +183,7 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
         m_cameraPump->setPictureHandler([this] {
             if (!m_model.isPlaying()) update();
         });
+        connect(m_cameraPump.get(), &StudioCutoutCameraPump::foundNoPersonChanged, this, qOverload<>(&QWidget::update));
     }
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(PreviewRedrawSchedule::kInterval);
@@ -201,6 +204,15 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
     m_cropOverlay = new VideoCropOverlay(std::move(target), this);
     m_badge = new annotation::CropResolutionBadge(this);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* hint = new ui::EditorCapsule(12, this);
+    hint->setObjectName("noPersonHint");
+    auto* hintText = new ui::TokenLabel(QStringLiteral("No person found"), ui::tokens::textSecondary, hint);
+    hintText->setFont(ui::interfaceFont(12, QFont::Medium));
+    hintText->setFixedHeight(26);
+    hint->row()->addWidget(hintText);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint->hide();
+    m_noPersonHint = hint;
     m_annotationOverlay = new StudioAnnotationEditOverlay(model, [this] { return m_placement; }, this);
 
     connect(&m_model, &RecordingStudioModel::propertyChanged, this, &StudioCanvas::modelChanged);
@@ -452,6 +464,21 @@ void StudioCanvas::updatePlacement(double scale, double editorTime) {
     if (m_model.hasCameraVideo() && !m_model.isCroppingVideo() && camera.isVisible &&
         floatsOverScreen(camera.layout) && !focused && layout.bubbleRect.width() > 0)
         m_bubbleRect = map(layout.bubbleRect);
+
+    // A pop-out of a frame with no one in it shows nothing: the note stands in the person's place.
+    const bool noPerson = m_bubbleRect && camera.layout == RecordingCameraLayout::cutout && m_cameraPump &&
+                          m_cameraPump->isRunning() && !m_cameraPump->effect() && m_cameraPump->foundNoPerson();
+    if (noPerson) {
+        m_noPersonHint->adjustSize();
+        const QRectF bounds = canvasRect();
+        const QSizeF size = m_noPersonHint->size();
+        const QPointF at = m_bubbleRect->center() - QPointF(size.width() / 2, size.height() / 2);
+        const double x = std::clamp(at.x(), bounds.left(), std::max(bounds.left(), bounds.right() - size.width()));
+        const double y = std::clamp(at.y(), bounds.top(), std::max(bounds.top(), bounds.bottom() - size.height()));
+        m_noPersonHint->move(QPointF(x, y).toPoint());
+        m_noPersonHint->raise();
+    }
+    m_noPersonHint->setVisible(noPerson);
 }
 
 std::optional<QRectF> StudioCanvas::draggableCameraRect() const { return m_bubbleRect; }

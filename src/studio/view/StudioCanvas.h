@@ -102,8 +102,9 @@ private:
 // The Studio's preview: the edited picture of the moment drawn by the frame renderer over the
 // screen player's latest frame, fitted to the export's shape in the space offered, rounded and
 // shadowed; the crop overlay and its resolution badge while the crop is edited, the annotation
-// overlay while paused. A floating camera is dragged to a new place. Redraws on a 1/60 s timer
-// while playing and on model changes while paused.
+// overlay while paused. A floating camera is dragged to a new place. A popped-out camera whose
+// frame holds no one says "No person found" where the person would be. Redraws on a 1/60 s
+// timer while playing and on model changes while paused.
 class StudioCanvas : public QWidget {
     Q_OBJECT
 
@@ -122,6 +123,8 @@ public:
     // The camera bubble of the last composed picture, in the canvas's coordinates, when it can
     // be dragged (a floating layout, no camera moment shaping it); none otherwise.
     std::optional<QRectF> draggableCameraRect() const;
+    // The "No person found" note over a popped-out camera; shown only while it says so.
+    QWidget* noPersonHint() const { return m_noPersonHint; }
     bool isRedrawTimerRunning() const { return m_timer.isActive(); }
     std::chrono::milliseconds redrawInterval() const { return m_timer.intervalAsDuration(); }
     int redrawCount() const { return m_redraws; }
@@ -176,6 +179,7 @@ private:
     StudioAnnotationEditOverlay* m_annotationOverlay = nullptr;
     StudioPreviewPlacement m_placement;
     std::optional<QRectF> m_bubbleRect;  // canvas coordinates, of the last picture
+    QWidget* m_noPersonHint = nullptr;
     // The camera drag: where the press fell, and the centre it started from once it moves.
     struct CameraDrag {
         QPointF press;

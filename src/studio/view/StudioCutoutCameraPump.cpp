@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "recorder/CameraCutout.h"
 #include "studio/render/StudioCameraBubble.h"
@@ -22,12 +23,18 @@ class SegmentingCameraProcessor final : public CutoutCameraProcessor {
 public:
     explicit SegmentingCameraProcessor(platform::ImageAnalysis& analysis) : m_analysis(analysis) {}
 
-    std::optional<QImage> process(const QImage& frame, std::optional<RecordingCameraBackgroundBlur> blur) override {
+    std::optional<CutoutCameraFrame> process(const QImage& frame, std::optional<RecordingCameraBackgroundBlur> blur) override {
         if (!m_cutout) m_cutout.emplace(m_analysis, false);
-        if (blur) return m_cutout->backgroundBlurImage(frame, true, render::backgroundBlurFraction(*blur));
-        const auto mask = m_cutout->refinedPersonMask(frame, true);
-        if (!mask) return std::nullopt;
-        return m_cutout->cutoutImage(frame, *mask);
+        std::optional<QImage> picture;
+        bool person = true;
+        if (blur) {
+            picture = m_cutout->backgroundBlurImage(frame, true, render::backgroundBlurFraction(*blur));
+        } else if (const auto mask = m_cutout->refinedPersonMask(frame, true)) {
+            picture = m_cutout->cutoutImage(frame, *mask);
+            person = recorder::maskShowsPerson(*mask);
+        }
+        if (!picture) return std::nullopt;
+        return CutoutCameraFrame{std::move(*picture), person};
     }
 
 private:
@@ -84,6 +91,7 @@ void StudioCutoutCameraPump::setEffect(std::optional<RecordingCameraBackgroundBl
     const bool crossesModes = blur.has_value() != m_blur.has_value();
     m_blur = blur;
     m_needsFrame = true;
+    if (blur) setFoundNoPerson(false);
     if (crossesModes) restartTimer();
 }
 
@@ -134,22 +142,32 @@ void StudioCutoutCameraPump::pump() {
     foundation::runOffMain(
         foundation::BackgroundTask{m_queue, m_poster, m_lifetime.handle()},
         [processor = m_processor, frame, blur, target = m_targetSize,
-         placement = m_popOutPlacement]() -> std::optional<render::StudioProcessedCamera> {
-            std::optional<QImage> image = processor->process(scaledToCover(*frame, target), blur);
-            if (!image || image->isNull()) return std::nullopt;
-            render::StudioProcessedCamera made{std::move(*image), blur, std::nullopt};
+         placement = m_popOutPlacement]() -> std::pair<std::optional<render::StudioProcessedCamera>, bool> {
+            std::optional<CutoutCameraFrame> done = processor->process(scaledToCover(*frame, target), blur);
+            if (!done || done->picture.isNull()) return {std::nullopt, true};
+            render::StudioProcessedCamera made{std::move(done->picture), blur, std::nullopt};
             if (!blur && placement) made.popOut = render::StudioPopOutLayer::make(made.picture, *placement);
-            return made;
+            return {std::move(made), done->holdsPerson};
         },
-        [this](std::optional<render::StudioProcessedCamera> picture) { finished(std::move(picture)); });
+        [this](std::pair<std::optional<render::StudioProcessedCamera>, bool> done) {
+            finished(std::move(done.first), done.second);
+        });
 }
 
-void StudioCutoutCameraPump::finished(std::optional<render::StudioProcessedCamera> picture) {
+void StudioCutoutCameraPump::finished(std::optional<render::StudioProcessedCamera> picture, bool holdsPerson) {
     m_working = false;
     if (!picture) return;  // the previous picture stays
+    const bool cutOut = !picture->blur;
     m_picture = std::move(*picture);
     ++m_pictureCount;
+    if (cutOut) setFoundNoPerson(!holdsPerson);
     if (m_onPicture) m_onPicture();
+}
+
+void StudioCutoutCameraPump::setFoundNoPerson(bool none) {
+    if (none == m_foundNoPerson) return;
+    m_foundNoPerson = none;
+    emit foundNoPersonChanged();
 }
 
 }  // namespace studio

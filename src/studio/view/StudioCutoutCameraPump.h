@@ -21,14 +21,21 @@ class ImageAnalysis;
 
 namespace studio {
 
+// What became of one camera frame.
+struct CutoutCameraFrame {
+    QImage picture;
+    // Of the person cut-out: whether the frame held anyone (without, the picture is clear).
+    bool holdsPerson = true;
+};
+
 // The work done on one camera frame, on the pump's worker, one frame at a time: the person cut
 // out onto clear (no blur) or the picture with the background behind the person blurred. None
-// when no person was found or nothing could be made.
+// when nothing could be made.
 class CutoutCameraProcessor {
 public:
     virtual ~CutoutCameraProcessor() = default;
-    [[nodiscard]] virtual std::optional<QImage> process(const QImage& frame,
-                                                        std::optional<RecordingCameraBackgroundBlur> blur) = 0;
+    [[nodiscard]] virtual std::optional<CutoutCameraFrame> process(const QImage& frame,
+                                                                   std::optional<RecordingCameraBackgroundBlur> blur) = 0;
 };
 
 // The processor over the person segmentation, at its high quality, with no smoothing over
@@ -102,6 +109,8 @@ public:
 
     // The newest finished picture and the effect it shows.
     const std::optional<render::StudioProcessedCamera>& picture() const { return m_picture; }
+    // The newest cut-out found no one in the camera's frame: the person's picture is clear.
+    bool foundNoPerson() const { return m_foundNoPerson; }
     // How many pictures were made so far.
     int pictureCount() const { return m_pictureCount; }
     // The frame last handed to processing: the newest picture's once the pump is not working.
@@ -109,10 +118,14 @@ public:
     // Runs on the main thread whenever a new picture is there.
     void setPictureHandler(std::function<void()> handler) { m_onPicture = std::move(handler); }
 
+signals:
+    void foundNoPersonChanged();
+
 private:
     void restartTimer();
     void timerFired();
-    void finished(std::optional<render::StudioProcessedCamera> picture);
+    void finished(std::optional<render::StudioProcessedCamera> picture, bool holdsPerson);
+    void setFoundNoPerson(bool none);
 
     std::shared_ptr<CutoutCameraProcessor> m_processor;
     foundation::MainThreadPoster& m_poster;
@@ -129,6 +142,7 @@ private:
     bool m_needsFrame = true;                   // no picture yet, or the effect or the size changed
     bool m_working = false;
     std::optional<render::StudioProcessedCamera> m_picture;
+    bool m_foundNoPerson = false;
     int m_pictureCount = 0;
     std::function<void()> m_onPicture;
     foundation::Lifetime m_lifetime;

@@ -47,6 +47,8 @@ std::size_t indexOf(StudioTimelineLaneKind kind) { return static_cast<std::size_
 constexpr int kLanesTop = StudioTimelineEditor::rulerTop + StudioTimelineEditor::rulerHeight +
                           StudioTimelineEditor::laneSpacing;
 constexpr int kScrollBarHeight = 10;
+// Under a height limit, this many lanes below the clip strip still show whole.
+constexpr int kLanesKeptWhole = 2;
 // A wheel's notch (120) moves the lanes this many points.
 constexpr double kWheelNotch = 48;
 
@@ -268,10 +270,21 @@ int StudioTimelineEditor::preferredHeight() const {
 }
 
 int StudioTimelineEditor::leastHeight() const {
-    const int lanes = layerHeight() - clipLaneHeight - laneSpacing - trailingSpace;
-    const int glimpse = std::min(lanes, laneSpacing + laneHeight / 2);
-    return topPadding + StudioTimelineToolbar::height + 4 + kLanesTop + clipLaneHeight + laneSpacing + trailingSpace +
-           glimpse + bottomPadding;
+    int kept = 0;  // the lanes that stay whole
+    int rest = 0;  // what lies below them
+    int whole = 0;
+    for (StudioTimelineLaneKind kind : kLaneOrder) {
+        if (!isLanePlaced(kind)) continue;
+        const int step = laneRowStep(kind);
+        // Of a taller annotation lane, its first row.
+        const int row = whole < kLanesKeptWhole ? std::min(step, laneSpacing + laneHeight) : 0;
+        kept += row;
+        rest += step - row;
+        ++whole;
+    }
+    const int glimpse = std::min(rest, laneSpacing + laneHeight / 2);
+    return topPadding + StudioTimelineToolbar::height + 4 + kLanesTop + clipLaneHeight + kept + laneSpacing +
+           trailingSpace + glimpse + bottomPadding;
 }
 
 int StudioTimelineEditor::visibleLayerHeight() const {

@@ -108,8 +108,9 @@ public:
     // The most the editor may take, so the preview keeps its size on a small screen: the lanes
     // below the clip strip then scroll up and down. None: the editor shows every lane whole.
     void setHeightLimit(std::optional<int> limit);
-    // The least the editor takes under a limit: the toolbar, the ruler and the clip strip, with a
-    // glimpse of the next lane when there is one.
+    // The least the editor takes under a limit: the toolbar, the ruler, the clip strip and the two
+    // lanes below it (the first row of a taller annotation lane), with a glimpse of what lies
+    // below them when there is more.
     [[nodiscard]] int leastHeight() const;
     [[nodiscard]] int scrollY() const { return m_scrollY; }
     [[nodiscard]] QScrollBar* verticalScrollBar() const { return m_verticalScrollBar; }

@@ -28,6 +28,11 @@ namespace {
 // The rail's frame beat, and the spring on which its selection disc slides.
 constexpr double kRailFrameSeconds = 1.0 / 60;
 constexpr SpringCurve kRailSpring{0.24, 0.85, 0.0};
+// The rail's tabs stand this far apart below its top margin; on a short rail they close up to
+// the closest spacing before the rail scrolls.
+constexpr int kRailTop = 6;
+constexpr int kRailSpacing = 10;
+constexpr int kRailClosestSpacing = 4;
 
 QColor mixed(const QColor& from, const QColor& to, double t) {
     return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
@@ -72,9 +77,11 @@ protected:
 // One round tab of the rail: a 38 disc with the symbol over a small title.
 class EditorRailTab : public QWidget {
 public:
+    static constexpr int kHeight = 56;
+
     EditorRailTab(const EditorSidebar::Section& section, QWidget* parent)
         : QWidget(parent), m_section(section), m_press(0.92, this) {
-        setFixedSize(60, 56);
+        setFixedSize(60, kHeight);
         setToolTip(QString::fromStdString(section.title));
         setAccessibleName(QString::fromStdString(section.title));
         QObject::connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
@@ -224,8 +231,9 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
     m_rail = new EditorRail(this);
     m_rail->setFixedWidth(60);
     auto* railStack = new QVBoxLayout(m_rail);
-    railStack->setContentsMargins(0, 6, 0, 0);
-    railStack->setSpacing(10);
+    railStack->setContentsMargins(0, kRailTop, 0, 0);
+    railStack->setSpacing(kRailSpacing);
+    m_railStack = railStack;
     for (const Section& section : m_sections) {
         auto* tab = new EditorRailTab(section, m_rail);
         tab->action = [this, id = section.id] {
@@ -236,7 +244,8 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
         railStack->addWidget(tab);
     }
     railStack->addStretch(1);
-    // The rail scrolls, without indicators, where the window is too short for all its tabs.
+    // Where the window is too short for all its tabs, the tabs first close up, and then the rail
+    // scrolls, with a thin bar over its trailing edge that shows it does.
     auto* railScroll = new QScrollArea(this);
     railScroll->setObjectName("editorSidebarRailScroll");
     railScroll->setWidgetResizable(true);
@@ -255,6 +264,8 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
     m_railScroll = railScroll;
     railScroll->viewport()->installEventFilter(this);
     row->addWidget(railScroll);
+    m_railBar = new OverlayScrollBar(*railScroll->verticalScrollBar(), this);
+    m_railBar->setObjectName("editorSidebarRailBar");
 
     auto* frame = new PanelFrame(this);
     m_panelFrame = frame;
@@ -318,11 +329,31 @@ void EditorSidebar::revealChosenTab() {
 }
 
 bool EditorSidebar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_railScroll->viewport() && event->type() == QEvent::Resize && m_revealsChosenTab) {
-        // After the rail has been laid out in its new height.
-        QMetaObject::invokeMethod(this, [this] { if (m_revealsChosenTab) revealChosenTab(); }, Qt::QueuedConnection);
+    if (watched == m_railScroll->viewport() && event->type() == QEvent::Resize) {
+        fitRail();
+        if (m_revealsChosenTab) {
+            // After the rail has been laid out in its new height.
+            QMetaObject::invokeMethod(this, [this] { if (m_revealsChosenTab) revealChosenTab(); }, Qt::QueuedConnection);
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void EditorSidebar::fitRail() {
+    const QWidget* viewport = m_railScroll->viewport();
+    const int count = static_cast<int>(m_tabs.size());
+    if (count > 1) {
+        // The room the tabs leave between them in this height, never more than their own
+        // spacing nor less than the closest they stand.
+        const int free = viewport->height() - kRailTop - count * EditorRailTab::kHeight;
+        m_railStack->setSpacing(std::clamp(free / (count - 1), kRailClosestSpacing, kRailSpacing));
+    }
+    // Over the rail's trailing edge, reaching into the gap beside the panel.
+    constexpr int kEnds = 4;
+    const QRect rail = m_railScroll->geometry();
+    m_railBar->setGeometry(rail.right() - 3, rail.top() + kEnds, OverlayScrollBar::kWidth,
+                           std::max(0, rail.height() - 2 * kEnds));
+    m_railBar->raise();
 }
 
 std::optional<QPointF> EditorSidebar::selectionDiscCentre() const {

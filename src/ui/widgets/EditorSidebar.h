@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace ui {
 
 class EditorRailTab;
+class OverlayScrollBar;
 
 // The editors' inspector column, 388 wide: a 60-wide rail of round section tabs beside a
 // rounded scrolling panel with the selected section's controls. The panel is rebuilt (and so
@@ -64,6 +65,8 @@ private:
     void placeSelectionDisc(bool slides);
     // Scrolls the rail to the chosen tab; before the rail has its height, once it has it.
     void revealChosenTab();
+    // Spaces the tabs for the rail's height and lays its scroll bar along it.
+    void fitRail();
     const Section* selectedSection() const;
 
     std::vector<Section> m_sections;
@@ -73,6 +76,8 @@ private:
     InspectorPanelState* m_panel;
     QWidget* m_rail = nullptr;
     QScrollArea* m_railScroll = nullptr;
+    QVBoxLayout* m_railStack = nullptr;
+    OverlayScrollBar* m_railBar = nullptr;  // shown only while the rail scrolls
     bool m_revealsChosenTab = false;
     std::vector<EditorRailTab*> m_tabs;
     QWidget* m_panelFrame = nullptr;

@@ -39,6 +39,7 @@
 #include "platform/ImageAnalysis.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "ui/widgets/EditorSidebar.h"
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegAudioTranscoder.h"
@@ -52,9 +53,11 @@
 #include "recorder/RecordingSession.h"
 #include "recorder/StudioProjectRegistry.h"
 #include "studio/export/MovieExportSettings.h"
+#include "studio/inspector/StudioSoundtrackPage.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioExportSheet.h"
+#include "studio/view/StudioSidebar.h"
 #include "studio/view/StudioProgressPills.h"
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/widgets/EditorCloseGuard.h"
@@ -552,6 +555,40 @@ TEST_F(StudioWindowExportDesktopTest, PicturesOfAMovieOpenedDirectlyStayPrivateA
     window->close();
     ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
     EXPECT_FALSE(fs::exists(folder)) << "the pictures outlived the Studio";
+}
+
+// A saved sound is shown in the file manager of itself. A desktop that has none is told nothing
+// of it then, since the save it asked for went well; a click on the "Show" pill says so.
+TEST_F(StudioWindowExportDesktopTest, ASavedSoundOnADesktopWithoutAFileManagerIsNoFailure) {
+    const fs::path session = makeDemo();
+    Backends backends(root());
+    backends.workspace.setHasFileManager(false);
+    std::vector<fs::path> told;
+    backends.workspace.setShowFailure([&](const fs::path& folder) { told.push_back(folder); });
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
+    studio::RecordingStudioWindow* window = opener.open(session);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
+
+    model.exportAudio();
+    ASSERT_EQ(model.audioExportState().kind, State::Kind::exporting);
+    ASSERT_TRUE(processEventsUntil([&] { return model.audioExportState().kind != State::Kind::exporting; },
+                                   std::chrono::seconds(60)));
+    const fs::path sound = root() / "Exports" / "Demo.m4a";
+    ASSERT_EQ(model.audioExportState(), State::finished(sound)) << model.audioExportState().message;
+    EXPECT_EQ(backends.workspace.shownInFiles(), std::vector<fs::path>{sound});
+    EXPECT_EQ(told, std::vector<fs::path>{}) << "a warning after a save that went well";
+
+    window->sidebar()->select(studio::StudioSection::sound);
+    window->sidebar()->editorSidebar()->panelState().setOpenPage("sound.soundtrack");
+    QCoreApplication::processEvents();
+    auto* show = window->findChild<studio::StudioSoundExportPill*>();
+    ASSERT_NE(show, nullptr);
+    ASSERT_TRUE(show->isVisible());
+    show->click();
+    EXPECT_EQ(told, std::vector<fs::path>{sound.parent_path()}) << "the Show asked for says it found no file manager";
+    window->close();
 }
 
 // A share from the Studio window of the program's opener: the recording renders, then the pill

@@ -6,7 +6,8 @@
 // Usage: kc_studio_cutout_host SESSION_FOLDER STATUS_FILE
 // Every 100 ms it rewrites STATUS_FILE with one line of key=value pairs a script reads: loaded,
 // playing, time, running (the camera pump), pictures (camera pictures made), masks (masks asked
-// for), masks_on_main, longest_paint_ms (the preview's longest paint since playback began).
+// for), masks_on_main, longest_paint_ms (the preview's longest paint since playback began),
+// no_person (the preview says "No person found").
 
 #include <QApplication>
 #include <QFile>
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
         const auto* pump = canvas->cameraPump();
         writeStatus(statusFile,
                     QString("loaded=%1 playing=%2 time=%3 running=%4 pictures=%5 masks=%6 masks_on_main=%7 "
-                            "longest_paint_ms=%8 error=%9\n")
+                            "longest_paint_ms=%8 no_person=%9 error=%10\n")
                         .arg(model.isLoaded())
                         .arg(model.isPlaying())
                         .arg(model.currentTime(), 0, 'f', 3)
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
                         .arg(analysis.masks.load())
                         .arg(analysis.masksOnMain.load())
                         .arg(std::chrono::duration<double, std::milli>(canvas->longestPaint()).count(), 0, 'f', 2)
+                        .arg(canvas->noPersonHint()->isVisible())
                         .arg(QString::fromStdString(model.loadError().value_or("")).replace(' ', '_')));
     });
     status.start();

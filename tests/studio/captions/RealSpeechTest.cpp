@@ -102,8 +102,9 @@ protected:
         fs::remove_all(m_dir, ignored);
     }
     // A movie of `length` seconds: a test picture, a stereo tone track and a mono narration track
-    // in which flite speaks each phrase at its place. Fills in each phrase's speech span.
-    fs::path spokenMovie(std::vector<Phrase>& phrases, double length) {
+    // in which flite speaks each phrase at its place, over `noise` (an ffmpeg source) when given.
+    // Fills in each phrase's speech span.
+    fs::path spokenMovie(std::vector<Phrase>& phrases, double length, const std::string& noise = {}) {
         std::string inputs, filters, mix;
         for (std::size_t i = 0; i < phrases.size(); ++i) {
             const fs::path wav = m_dir / ("phrase" + std::to_string(i) + ".wav");
@@ -116,12 +117,18 @@ protected:
             filters += "[" + std::to_string(i + 2) + "]aresample=48000,adelay=" + delay + "[s" + std::to_string(i) + "];";
             mix += "[s" + std::to_string(i) + "]";
         }
+        const std::size_t sounds = phrases.size() + (noise.empty() ? 0 : 1);
+        if (!noise.empty()) {
+            inputs += " -f lavfi -i \"" + noise + "\"";
+            filters += "[" + std::to_string(phrases.size() + 2) + "]aresample=48000[noise];";
+            mix += "[noise]";
+        }
         const fs::path movie = m_dir / "screen.mov";
         const std::string lengthText = std::to_string(length);
         const std::string command =
             "ffmpeg -nostdin -y -v error -f lavfi -i testsrc=size=64x48:rate=10:duration=" + lengthText +
             " -f lavfi -i \"sine=frequency=440:duration=" + lengthText + ",volume=0.2,aformat=channel_layouts=stereo\"" + inputs +
-            " -filter_complex \"" + filters + mix + "amix=inputs=" + std::to_string(phrases.size()) +
+            " -filter_complex \"" + filters + mix + "amix=inputs=" + std::to_string(sounds) +
             ":normalize=0,apad=whole_dur=" + lengthText + ",aformat=channel_layouts=mono[voice]\"" +
             " -map 0 -map 1 -map \"[voice]\" -c:v libx264 -c:a aac -t " + lengthText + " \"" + movie.string() + "\"";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -206,6 +213,40 @@ TEST_F(RealSpeech, PocketsphinxTranscribesNarrationBesideSystemSound) {
     for (const auto& entry : fs::directory_iterator(*folder)) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("kestrelcapture-narration-"));
     }
+}
+
+// A narration of rumble and hiss that comes and goes, as a room and its fan give, makes no
+// captions, on its own or after a spoken phrase: the model hears words in it ("thank", "up"),
+// but nothing in it is voiced.
+TEST_F(RealSpeech, PocketsphinxHearsNoWordsInNoise) {
+    const std::string noise =
+        "anoisesrc=color=brown:amplitude=0.3:duration=12,highpass=f=200,"
+        "volume='if(lt(mod(t\\,4)\\,0.6)\\,1\\,0.1)':eval=frame";
+    platform::PocketsphinxSpeechRecognizer sphinx;
+    std::vector<platform::SpeechRecognizer*> engines{&sphinx};
+    {
+        std::vector<Phrase> none;
+        const fs::path movie = spokenMovie(none, 12, noise);
+        ASSERT_FALSE(HasFailure());
+        const auto result = RecordingTranscriptionService::transcribe(movie, "en-US", engines, {});
+        std::string heard;
+        if (result) for (const auto& word : result->words) heard += word.text;
+        ASSERT_FALSE(result.has_value()) << "heard: " << heard;
+        EXPECT_EQ(result.error(), studio::TranscriptionError::noSpeechDetected);
+    }
+    // Between the bursts, with two after it.
+    std::vector<Phrase> phrases{{"please open the settings window", 1.2}};
+    const fs::path movie = spokenMovie(phrases, 12, noise);
+    ASSERT_FALSE(HasFailure());
+    const auto result = RecordingTranscriptionService::transcribe(movie, "en-US", engines, {});
+    ASSERT_TRUE(result.has_value()) << studio::describe(result.error());
+    std::string heard;
+    for (const auto& word : result->words) {
+        heard += word.text;
+        EXPECT_LT(word.start, phrases[0].at + phrases[0].end + 0.3) << "a word after the phrase: " << word.text;
+    }
+    const auto words = tokens(heard);
+    EXPECT_NE(std::find(words.begin(), words.end(), "settings"), words.end()) << heard;
 }
 
 // The engines of a Speech Models folder as the transcription takes them.

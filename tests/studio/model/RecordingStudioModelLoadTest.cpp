@@ -385,7 +385,8 @@ TEST_F(StudioLoadTest, MonoAndStereoTracksOfARealMovieAndACameraWithoutManifest)
 }
 
 // A screen movie cut off on the disk (the recording went on after the disk filled, or the file
-// was damaged since) opens at the length that can be read, and the Studio says so.
+// was damaged since) opens at the length that can be read, and the Studio says so. From then on
+// the recording's record gives that length, so the Library lists what opens.
 TEST_F(StudioLoadTest, AMovieShorterThanItsRecordingOpensWhatCanBeReadAndSaysSo) {
     const fs::path session = root() / "2025-03-05-14-07-09.zephyrsnaprec";
     fs::create_directories(session);
@@ -400,6 +401,8 @@ TEST_F(StudioLoadTest, AMovieShorterThanItsRecordingOpensWhatCanBeReadAndSaysSo)
     manifest.pixelWidth = 320;
     manifest.pixelHeight = 240;
     writeFile(session / "capture.json", recorder::RecordingSession::encode(manifest).value());
+    const auto recorded = recorder::RecordingSession(session).readRecord<recorder::CaptureManifest>("capture.json");
+    ASSERT_TRUE(recorded.has_value());
     const platform::FfmpegMovieAssetProbe real;
     useProbe(real);
     RecordingStudioModel& studio = openLoaded(session);
@@ -408,13 +411,18 @@ TEST_F(StudioLoadTest, AMovieShorterThanItsRecordingOpensWhatCanBeReadAndSaysSo)
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "The recording's movie is damaged|Only its first " + ui::clockTenthsText(studio.sourceDuration()) +
                               " of 0:06.0 could be read; that is what opens here.");
-
-    // A whole movie says nothing.
     const double readable = studio.sourceDuration();
+    const auto stored = recorder::RecordingSession(session).readRecord<recorder::CaptureManifest>("capture.json");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NEAR(stored->duration, readable, 1e-9) << "the length the movie holds";
+    recorder::CaptureManifest rest = *stored;
+    rest.duration = recorded->duration;
+    EXPECT_EQ(rest, *recorded) << "the rest as it was";
+    EXPECT_DOUBLE_EQ(studio.manifest()->duration, readable);
+
+    // A movie as long as its record says nothing.
     notices.clear();
     model.reset();
-    manifest.duration = readable;
-    writeFile(session / "capture.json", recorder::RecordingSession::encode(manifest).value());
     openLoaded(session);
     EXPECT_TRUE(notices.empty());
 }

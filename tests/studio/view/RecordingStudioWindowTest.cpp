@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "foundation/Clock.h"
 #include "platform/KeyCodes.h"
+#include "platform/fake/FakeImageAnalysis.h"
 #include "studio/inspector/SoundFileProbe.h"
 #include "studio/inspector/StudioAnnotateSection.h"
 #include "studio/inspector/StudioCaptionsSidebarState.h"
@@ -37,6 +39,7 @@
 #include "studio/inspector/WidgetInput.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/timeline/RecordingTimelineThumbnailStore.h"
+#include "studio/timeline/view/RecordingClipTimelineControl.h"
 #include "studio/timeline/view/StudioAnnotationLane.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioAddMenu.h"
@@ -1100,15 +1103,15 @@ TEST_F(RecordingStudioWindowTest, TheTimelineToolbarsControlsNeverOverlap) {
 }
 
 // On a short window the timeline's lower lanes scroll before the preview narrows under half
-// the window's width; where even that cannot be had, the timeline keeps only its clip strip
-// and a glimpse below it.
+// the window's width; where even that cannot be had, the timeline keeps its clip strip, the
+// zoom lane and the first row of the annotations, and a glimpse below them.
 TEST_F(RecordingStudioWindowTest, TheTimelineGivesWayToThePreviewOnAShortWindow) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
-    for (double at : {1.0, 4.0, 7.0}) {
-        model.seek(at);
+    model.seek(1);
+    for (int i = 0; i < 3; ++i) {
         model.addZoom(2);
-        model.addAnnotation(render::StudioAnnotationKind::text);
+        model.addAnnotation(render::StudioAnnotationKind::text);  // all at once: three rows
     }
     settle();
     StudioTimelineEditor* timeline = window->timelineEditor();
@@ -1117,7 +1120,9 @@ TEST_F(RecordingStudioWindowTest, TheTimelineGivesWayToThePreviewOnAShortWindow)
     for (const int height : {1000, 900, 760}) {
         SCOPED_TRACE(height);
         window->resize(1366, height);
-        ASSERT_TRUE(processEventsUntil([&] { return window->height() == height; }));
+        ASSERT_TRUE(processEventsUntil([&] {
+            return window->height() == height && timeline->parentWidget()->height() == timeline->height();
+        }));
         QCoreApplication::processEvents();
         const double preview = window->canvas()->canvasRect().width();
         if (timeline->height() == whole) {
@@ -1127,7 +1132,7 @@ TEST_F(RecordingStudioWindowTest, TheTimelineGivesWayToThePreviewOnAShortWindow)
             EXPECT_TRUE(timeline->verticalScrollBar()->isVisibleTo(timeline));
         } else {
             EXPECT_EQ(timeline->height(), timeline->leastHeight());
-            EXPECT_GT(preview, 1366 * 0.35);
+            EXPECT_GT(preview, 1366 * 0.3);
         }
     }
     EXPECT_EQ(timeline->height(), timeline->leastHeight()) << "760 points leave only the least";
@@ -1680,6 +1685,98 @@ TEST_F(RecordingStudioWindowTest, TheTimelineRunsBeneathTheSidePanel) {
     window->setSidebarPresented(false);
     EXPECT_TRUE(processEventsUntil([&] { return rectIn(window->canvas()->parentWidget()).left() == 10; }))
         << "without the panel the canvas card starts 10 in";
+    delete window;
+}
+
+// At its own size the Studio of a camera recording with a zoom shows all nine tabs whole, the
+// tabs closer together. On a 1366x768 screen, whose window manager holds the window below its
+// least size, the rail scrolls and a bar over its edge says so, and the timeline still shows
+// its clip strip, its zoom lane and its annotation lane whole.
+TEST_F(RecordingStudioWindowTest, EveryTabAndTheFirstLanesFitASmallScreen) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession({.camera = true}));
+    window->resize(1360, 860 + window->menuBar()->sizeHint().height());
+    auto& model = window->model();
+    model.seek(1);
+    model.addZoom(2);
+    model.setSelectedCueID(std::nullopt);
+    settle();
+    ui::EditorSidebar* editor = window->sidebar()->editorSidebar();
+    auto* rail = editor->findChild<QScrollArea*>("editorSidebarRailScroll");
+    auto* bar = editor->findChild<QWidget*>("editorSidebarRailBar");
+    ASSERT_NE(rail, nullptr);
+    ASSERT_NE(bar, nullptr);
+    const auto tabs = editor->rail()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(tabs.size(), 9u);
+    const auto wholeIn = [](const QWidget* widget, const QWidget* area) {
+        return area->rect().contains(QRect(widget->mapTo(area, QPoint(0, 0)), widget->size()));
+    };
+    StudioTimelineEditor* timeline = window->timelineEditor();
+    ASSERT_TRUE(processEventsUntil([&] { return !timeline->areLanesMoving() && rail->viewport()->height() > 100; }));
+    settle();
+    for (const QWidget* tab : tabs) EXPECT_TRUE(wholeIn(tab, rail->viewport())) << tab->accessibleName().toStdString();
+    EXPECT_FALSE(bar->isVisible()) << "nothing to scroll";
+
+    model.seek(3);
+    model.addAnnotation(render::StudioAnnotationKind::text);
+    model.selectAnnotation(std::nullopt);
+    window->setMinimumSize(0, 0);
+    window->resize(1350, 694);
+    ASSERT_TRUE(processEventsUntil([&] { return window->size() == QSize(1350, 694); }));
+    settle();
+    EXPECT_FALSE(wholeIn(tabs.back(), rail->viewport()));
+    EXPECT_TRUE(bar->isVisible()) << "the rail shows that it scrolls";
+    EXPECT_GT(bar->height(), rail->viewport()->height() / 2);
+    const QWidget* lanes = timeline->findChild<QWidget*>("studioTimelineViewport");
+    ASSERT_NE(lanes, nullptr);
+    EXPECT_TRUE(wholeIn(timeline->clipLane(), lanes));
+    for (const StudioTimelineLaneKind kind : {StudioTimelineLaneKind::zooms, StudioTimelineLaneKind::annotations}) {
+        ASSERT_TRUE(timeline->isLaneShown(kind));
+        EXPECT_TRUE(wholeIn(timeline->lane(kind), lanes)) << "lane " << int(kind);
+    }
+    if (const char* shots = std::getenv("KC_SHOTS")) window->grab().save(QString::fromLocal8Bit(shots) + "/studio-1366x768.png");
+    delete window;
+}
+
+// A popped-out camera shows the person cut out of its frame; a frame with no one in it leaves
+// nothing to show, and the preview says "No person found" where the person would stand.
+TEST_F(RecordingStudioWindowTest, APopOutWithNoOneInTheCameraSaysNoPersonFound) {
+    platform::FakeImageAnalysis analysis;
+    imageAnalysis = &analysis;
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession({.camera = true}));
+    window->resize(1400, 900);
+    RecordingStudioStyle style = window->model().style();
+    style.camera.isVisible = true;
+    style.camera.layout = RecordingCameraLayout::cutout;
+    window->model().setStyle(style);
+    StudioCanvas* canvas = window->canvas();
+    ASSERT_NE(canvas->cameraPump(), nullptr);
+    const auto pictured = [&](int count) {
+        return processEventsUntil([&] {
+            settle();
+            return canvas->cameraPump()->pictureCount() >= count && !canvas->cameraPump()->isWorking();
+        });
+    };
+    ASSERT_TRUE(pictured(1)) << "the camera was never cut out";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(canvas->noPersonHint()->isVisible()) << "someone stands in the frame";
+
+    QImage nobody(256, 144, QImage::Format_Grayscale8);
+    nobody.fill(0);
+    analysis.setMask(nobody);
+    window->resize(1300, 860);  // a new size has the frame cut out again
+    ASSERT_TRUE(pictured(2));
+    ASSERT_TRUE(processEventsUntil([&] { return canvas->noPersonHint()->isVisible(); })) << "no note of the empty frame";
+    const auto* text = canvas->noPersonHint()->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "No person found");
+    const QRect note(canvas->noPersonHint()->pos(), canvas->noPersonHint()->size());
+    ASSERT_TRUE(canvas->draggableCameraRect().has_value());
+    EXPECT_TRUE(note.contains(canvas->draggableCameraRect()->center().toPoint())) << "where the person would be";
+    if (const char* shots = std::getenv("KC_SHOTS")) window->grab().save(QString::fromLocal8Bit(shots) + "/studio-no-person.png");
+
+    style.camera.layout = RecordingCameraLayout::bubble;
+    window->model().setStyle(style);
+    EXPECT_TRUE(processEventsUntil([&] { return !canvas->noPersonHint()->isVisible(); })) << "a round camera shows the frame";
     delete window;
 }
 

@@ -21,7 +21,7 @@ using Blur = RecordingCameraBackgroundBlur;
 // with `holds`, each frame waits for the test's release before it is answered.
 class FakeSegmenter final : public CutoutCameraProcessor {
 public:
-    std::optional<QImage> process(const QImage& frame, std::optional<Blur> blur) override {
+    std::optional<CutoutCameraFrame> process(const QImage& frame, std::optional<Blur> blur) override {
         {
             std::lock_guard lock(m_mutex);
             calls.push_back({frame.pixelColor(0, 0), blur, frame.size()});
@@ -29,7 +29,7 @@ public:
         started.fetch_add(1);
         if (holds) gate.acquire();
         if (fails) return std::nullopt;
-        return frame.copy();
+        return CutoutCameraFrame{frame.copy()};
     }
     struct Call {
         QColor color;

@@ -193,6 +193,9 @@ protected:
     }
     void TearDown() override {
         sidebar.reset();
+        // What the panel let go of as it rebuilt goes with it: a ticker left behind would tick on
+        // in the next test, after the motion clock of this one is gone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui::setEditorReduceMotion(false);
         StudioModelTest::TearDown();
     }

@@ -289,16 +289,16 @@ TEST_F(StudioTimelineEditorTest, LanesShowWithTheirContentAndFollowTheZoom) {
     EXPECT_EQ(annotations->geometry(), QRect(0, 152, 1000, 76));
     EXPECT_EQ(timeline.preferredHeight(), 176 + 46 + 46 + 82);
 
-    // Held lower than its lanes: the clip strip and a glimpse below it stay, the lanes scroll up
-    // and down (the wheel and the bar move them, their headers with them), and a limit that
-    // leaves room again shows them whole.
+    // Held lower than its lanes: the clip strip, the two lanes below it and a glimpse of the
+    // annotations below them stay, the lanes scroll up and down (the wheel and the bar move them,
+    // their headers with them), and a limit that leaves room again shows them whole.
     const int whole = timeline.preferredHeight();
-    timeline.setHeightLimit(250);
-    EXPECT_EQ(timeline.height(), 250);
+    timeline.setHeightLimit(320);
+    EXPECT_EQ(timeline.height(), 320);
     EXPECT_TRUE(timeline.verticalScrollBar()->isVisibleTo(&timeline));
     timeline.setHeightLimit(100);
     EXPECT_EQ(timeline.height(), timeline.leastHeight());
-    EXPECT_EQ(timeline.leastHeight(), 176 + 6 + 20);
+    EXPECT_EQ(timeline.leastHeight(), 176 + 46 + 46 + 6 + 20);
     const QWheelEvent down(QPointF(300, 20), QPointF(300, 20), QPoint(), QPoint(0, -120), Qt::NoButton,
                            Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(timeline.laneContent(), const_cast<QWheelEvent*>(&down));

@@ -599,7 +599,7 @@ TEST_F(SmallScreenInspectorTest, PanelsScrollRatherThanSquash) {
             QWidget* page = inspector.panel();
             auto* scroll = inspector.container()->findChild<QScrollArea*>("editorSidebarScroll");
             ASSERT_NE(scroll, nullptr);
-            auto* bar = inspector.container()->findChild<ui::OverlayScrollBar*>();
+            auto* bar = inspector.container()->panel()->findChild<ui::OverlayScrollBar*>();
             ASSERT_NE(bar, nullptr);
             const auto scrolls = [&] { return page->height() > scroll->viewport()->height(); };
             // The page settles over a few layout passes.
