@@ -67,7 +67,7 @@ std::string annotationRowTitle(const render::StudioAnnotation& annotation) {
 
 std::string annotationRowTimeText(std::optional<double> time) {
     if (!time) return "Cut out";
-    return "At " + ui::clockText(*time);
+    return "At " + ui::paddedClockText(*time);
 }
 
 StudioAnnotationRow::StudioAnnotationRow(const render::StudioAnnotation& annotation, std::optional<double> time,

@@ -214,7 +214,7 @@ std::optional<double> captionEditorTime(const RecordingClipTimeline& clips, doub
 
 std::string captionTimeLabel(std::optional<double> editorTime) {
     if (!editorTime || !std::isfinite(*editorTime)) return "\u2013:\u2013\u2013";
-    return ui::clockText(*editorTime);
+    return ui::minutesSecondsText(*editorTime);
 }
 
 }  // namespace studio

@@ -57,9 +57,7 @@ int StudioTimelineRulerMarks::dotCountFor(double step, double pointsPerSecond) {
 
 QString StudioTimelineRulerMarks::labelText(double time, double step) {
     if (step < 1) return studioTimeLabel(time);
-    // Minutes keep counting past the hour: an hour and five minutes reads 65:00.
-    const auto seconds = static_cast<long long>(std::llround(time));
-    return QString::asprintf("%lld:%02lld", seconds / 60, seconds % 60);
+    return QString::fromStdString(ui::minutesSecondsText(time));
 }
 
 StudioTimelineRulerMarks StudioTimelineRulerMarks::make(double duration, double pointsPerSecond, double scrollX,

@@ -386,9 +386,9 @@ TEST_F(AnnotateSectionTest, TheListGoesByStartAndARowShowsItsMark) {
     EXPECT_EQ(order, (std::vector{first.id, alsoFirst.id, early.id, late.id})) << "equal starts keep their order";
     EXPECT_EQ(section->rows()[0]->text(), "\u201CLook here\u201D");
     EXPECT_EQ(section->rows()[1]->text(), "Blur");
-    EXPECT_EQ(annotationRowTimeText(section->rows()[2]->time()), "At 0:03");
-    // The row reads the time to the nearest second, as the timeline's 0:04.0 for 3.96 s.
-    EXPECT_EQ(annotationRowTimeText(3.96), "At 0:04");
+    EXPECT_EQ(annotationRowTimeText(section->rows()[2]->time()), "At 00:03");
+    // The row reads whole seconds, rounded down.
+    EXPECT_EQ(annotationRowTimeText(59.9), "At 00:59");
 
     model->play();
     clickWidget(section->rows()[3]);
@@ -419,7 +419,7 @@ TEST_F(AnnotateSectionTest, AMarkCutOutOfTheVideoKeepsItsPlace) {
     EXPECT_EQ(row->annotation().id, mark.id);
     EXPECT_FALSE(row->time());
     EXPECT_EQ(annotationRowTimeText(row->time()), "Cut out");
-    EXPECT_EQ(annotationRowTimeText(section->rows().at(1)->time()), "At 0:06") << "8 s less the 2 s cut";
+    EXPECT_EQ(annotationRowTimeText(section->rows().at(1)->time()), "At 00:06") << "8 s less the 2 s cut";
 
     studio.seek(1);
     clickWidget(section->rows().at(0));

@@ -209,6 +209,7 @@ TEST(StudioCaptionsRulesTest, TitlesAndTimes) {
                                            {59.49, "0:59"},
                                            {-3.0, "0:00"},
                                            {125.2, "2:05"},
+                                           {3700.0, "61:40"},
                                            {std::nullopt, "\u2013:\u2013\u2013"}}) {
         EXPECT_EQ(captionTimeLabel(c.time), c.label);
     }
