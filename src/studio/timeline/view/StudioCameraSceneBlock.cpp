@@ -66,7 +66,7 @@ StudioLaneBlockPaint StudioCameraSceneBlock::blockPaint() const {
 }
 
 void StudioCameraSceneBlock::paintContent(QPainter& painter, const QRectF& block) {
-    constexpr double kSymbol = 12;
+    constexpr double kSymbol = 9;
     const QFont font = studioLaneFont(12.5, QFont::Bold);
     const ui::InterfaceTextMetrics metrics(font);
     const QString text = showsText() ? cameraSceneLabel(m_block.scene.look) : QString();
