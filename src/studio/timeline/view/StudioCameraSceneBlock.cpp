@@ -39,7 +39,9 @@ QString cameraSceneLabel(RecordingCameraSceneLook look) {
 }
 
 StudioCameraSceneBlock::StudioCameraSceneBlock(RecordingStudioModel& model, QWidget* parent)
-    : StudioLaneBlock(model, parent) {}
+    : StudioLaneBlock(model, parent) {
+    setStatesJump(true);
+}
 
 // On a timeline without length the moment still shows, as a small block at the start.
 void StudioCameraSceneBlock::setBlock(const RecordingCameraSceneTimelineBlock& block, const StudioTimelineScale& scale) {
