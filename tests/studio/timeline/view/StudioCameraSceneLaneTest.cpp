@@ -198,6 +198,7 @@ TEST_F(CameraLaneTest, PaintsOrangeBlocks) {
     const RecordingCameraScene selected = momentAt(1, 4);
     makeLane({selected, momentAt(6, 7.2, RecordingCameraSceneLook::side),
               momentAt(10, 14, RecordingCameraSceneLook::small)});
+    for (StudioCameraSceneBlock* block : m_lane->findChildren<StudioCameraSceneBlock*>()) block->grab();
     model->selectCameraScene(selected.id);
     // A camera moment's selection shows at once: its block has no springs.
     for (StudioCameraSceneBlock* block : m_lane->findChildren<StudioCameraSceneBlock*>()) {
