@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -350,6 +351,15 @@ TEST_F(AnnotateSectionTest, OneShotEditsAreOneStepEach) {
         EXPECT_EQ(lastUndo(), c.undo);
     }
     EXPECT_EQ(section->colorRow()->selected(), render::StudioAnnotationColor::green);
+    // A screen reader meets each swatch as a button named by its colour; pressing one chooses it.
+    QAccessibleInterface* swatches = QAccessible::queryAccessibleInterface(section->colorRow());
+    ASSERT_EQ(swatches->childCount(), 8);
+    EXPECT_EQ(swatches->child(3)->text(QAccessible::Name), "Green");
+    EXPECT_TRUE(swatches->child(3)->state().selected);
+    EXPECT_FALSE(swatches->child(0)->state().selected);
+    swatches->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(storedAnnotation(box.id).color, render::StudioAnnotationColor::red);
+    EXPECT_TRUE(swatches->child(0)->state().selected);
     EXPECT_TRUE(section->animationTiles()[3]->isSelected());
     EXPECT_EQ(section->fromTime()->text(), "0:04.6");
     EXPECT_EQ(section->untilTime()->text(), "0:09.0");
