@@ -228,6 +228,7 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     root->setSpacing(0);
 
     m_column = new CanvasColumn(this);
+    ui::castStudioCardShadow(m_column, kCardRadius);
     m_column->setObjectName("canvasColumn");
     m_column->setMinimumSize(540, 560);
     auto* columnStack = new QVBoxLayout(m_column);

@@ -541,7 +541,11 @@ TEST_F(AnnotationEditorWindowTest, DrawsInBothAppearances) {
         // canvas: the panel fill, opaque in the light appearance and at 0.55 in the dark one.
         const QColor floor = ui::tokens::canvasBackground.resolve(appearance);
         const QPoint margin = window.editorLayout().mapTo(&window, QPoint(4, 40)) * shot.devicePixelRatio();
-        EXPECT_EQ(shot.pixelColor(margin).rgb(), floor.rgb());
+        // The card's faint shadow reaches into the margin in the light appearance.
+        const QColor atMargin = shot.pixelColor(margin);
+        EXPECT_NEAR(atMargin.red(), floor.red(), 4);
+        EXPECT_NEAR(atMargin.green(), floor.green(), 4);
+        EXPECT_NEAR(atMargin.blue(), floor.blue(), 4);
         const QColor panel = ui::tokens::cardBackground.resolve(appearance);
         const QColor card = shot.pixelColor(window.canvas().mapTo(&window, QPoint(30, 4)) * shot.devicePixelRatio());
         const double weight = appearance == ui::Appearance::dark ? 0.55 : 1.0;
