@@ -193,6 +193,9 @@ private:
     // The screen layer drawn by the flat or the tilted card's GPU renderer into `into` (the
     // frame, or the tilted card's layer); false, with the GPU off from then on, when it can't.
     bool drawScreenOnGpu(const QImage& graded, const std::vector<QRectF>& samples, QImage& into, bool tilted);
+    // The look shows the camera, the look being blended from showed it, or a camera moment
+    // covers the moment.
+    bool showsCamera(double sourceTime) const;
     void drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime);
     // The flat card's screen layer (the backdrop and the screen, drawn without a painter) for
     // the current layout, made again when the layout changed.
@@ -211,6 +214,7 @@ private:
     bool m_isInLookTransition = false;
     bool m_hasAngles = false;
     double m_cameraFillMix = 1.0;
+    bool m_cameraFromIsVisible = false;  // the look being blended from shows the camera
 
     std::optional<StudioProcessedCamera> m_processedCamera;
     bool m_cameraIsPumped = false;
