@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "annotation/editor/view/AnnotationCropOverlay.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "studio/document/RecordingClipTransition.h"
 #include "studio/model/RecordingStudioModel.h"
@@ -93,49 +94,7 @@ std::optional<std::optional<annotation::CropHandle>> VideoCropOverlay::hitTest(Q
 
 void VideoCropOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = cropRect();
-
-    QPainterPath shade;
-    shade.setFillRule(Qt::OddEvenFill);
-    shade.addRect(m_videoFrame);
-    shade.addRect(r);
-    painter.fillPath(shade, QColor(0, 0, 0, 140));
-
-    painter.setPen(QPen(QColor(255, 255, 255, 89), 0.75));
-    for (int k = 1; k <= 2; ++k) {
-        const double x = r.left() + r.width() * k / 3;
-        const double y = r.top() + r.height() * k / 3;
-        painter.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
-        painter.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
-    }
-    // The border, stroked inside its edge, over a faint dark line for its shadow.
-    painter.setPen(QPen(QColor(0, 0, 0, 77), 2.5));
-    painter.drawRect(r.adjusted(0.75, 0.75, -0.75, -0.75));
-    painter.setPen(QPen(QColor(255, 255, 255, 242), 1.5));
-    painter.drawRect(r.adjusted(0.75, 0.75, -0.75, -0.75));
-
-    for (const auto handle : handles()) {
-        const QPointF centre = handlePoint(handle);
-        QSizeF size(13, 13);
-        double radius = 2.5;
-        if (!annotation::isCornerHandle(handle)) {
-            const bool horizontal = handle == annotation::CropHandle::top || handle == annotation::CropHandle::bottom;
-            size = horizontal ? QSizeF(26, 7) : QSizeF(7, 26);
-            radius = 3;
-        }
-        const QRectF knob(centre - QPointF(size.width() / 2, size.height() / 2), size);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 60));
-        painter.drawRoundedRect(knob.translated(0, 0.5).adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(knob, radius, radius);
-        if (annotation::isCornerHandle(handle)) {
-            painter.setPen(QPen(QColor(0, 0, 0, 46), 0.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(knob.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
-        }
-    }
+    annotation::paintCropFrame(painter, m_videoFrame, cropRect(), m_target.aspect());
 }
 
 void VideoCropOverlay::mousePressEvent(QMouseEvent* event) {
