@@ -808,6 +808,11 @@ void RecordingStudioWindow::keyPressEvent(QKeyEvent* event) {
     // Escape that nothing took ends typing and closes nothing: a running export, an unsaved
     // edit or the window itself is never one key away from going.
     if (ui::endTypingOnEscape(*this, *event)) return;
+    // A key the focused control left unused goes on to the menu's key equivalents.
+    if (m_videoMenu && m_videoMenu->performKeyEquivalent(*event)) {
+        event->accept();
+        return;
+    }
     QMainWindow::keyPressEvent(event);
 }
 

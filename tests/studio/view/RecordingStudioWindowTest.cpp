@@ -1036,6 +1036,39 @@ TEST_F(RecordingStudioWindowTest, UndoKeysInATextFieldGoOnToTheStudioOnceTheFiel
     delete window;
 }
 
+// With a text field of the side panel focused, the menu's key equivalents still work: Ctrl+/
+// shows the shortcuts and Ctrl+E opens the export sheet; typed text stays the field's.
+TEST_F(RecordingStudioWindowTest, TheMenuKeysWorkWhileATextFieldHasTheFocus) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    model.addAnnotation(render::StudioAnnotationKind::text);
+    settle();
+    auto* section = window->sidebar()->findChild<StudioAnnotateSection*>();
+    ASSERT_NE(section, nullptr);
+    QLineEdit* field = nullptr;
+    for (QLineEdit* candidate : section->findChildren<QLineEdit*>()) {
+        if (candidate->accessibleName() == "What it says") field = candidate;
+    }
+    ASSERT_NE(field, nullptr);
+    window->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == field && window->isActiveWindow(); }));
+    const int segments = int(model.clipTimeline().segments.size());
+    QTest::keyClicks(field, "s");
+    EXPECT_EQ(int(model.clipTimeline().segments.size()), segments) << "S typed into the field splits nothing";
+
+    QTest::keyClick(field, Qt::Key_Slash, Qt::ControlModifier);
+    ASSERT_TRUE(processEventsUntil([&] { return window->shortcutsSheet() != nullptr; }));
+    window->shortcutsSheet()->reject();
+    settle();
+    field->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == field; }));
+    QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(processEventsUntil([&] { return window->exportSheet() != nullptr; }));
+    window->exportSheet()->reject();
+    delete window;
+}
+
 // At every width the content allows, the timeline toolbar's controls stand side by side: none
 // is laid over another, and none is cut by the toolbar's edge.
 TEST_F(RecordingStudioWindowTest, TheTimelineToolbarsControlsNeverOverlap) {
