@@ -527,7 +527,7 @@ void RecordingStudioWindow::refreshTitle() {
 
 QString RecordingStudioWindow::breadcrumbDetail() const {
     const auto detail = studioBreadcrumbDetail(m_model->isLoaded(), m_model->duration(), m_model->hasUnsavedChanges(),
-                                               !m_model->lastSavedDocument().has_value());
+                                               m_model->hasNoSavedEdit());
     return QString::fromStdString(detail.value_or(""));
 }
 
@@ -701,7 +701,7 @@ void RecordingStudioWindow::wireCloseGuard() {
     m_closeGuard->hasUnsavedChanges = [self] {
         return self && !self->m_model->isSessionFolderGone() && self->m_model->hasUnsavedChanges();
     };
-    m_closeGuard->offersDelete = [self] { return self && !self->m_model->lastSavedDocument().has_value(); };
+    m_closeGuard->offersDelete = [self] { return self && self->m_model->hasNoSavedEdit(); };
     m_closeGuard->projectName = [self] { return self ? self->m_model->title() : std::string("this recording"); };
     m_closeGuard->onDecision = [self](ui::EditorCloseGuard::Decision decision, std::function<void()> proceed) {
         if (!self) return;

@@ -292,10 +292,10 @@ TEST_F(RecordingStudioWindowTest, LoadsShowsTheTitleAndDismissesTheCards) {
     ASSERT_TRUE(window->model().isLoaded());
     EXPECT_EQ(dismissed, std::vector{session});
     EXPECT_EQ(window->windowTitle().toStdString(), window->model().windowTitle());
-    EXPECT_EQ(window->breadcrumbDetail(), "0:10");
+    EXPECT_EQ(window->breadcrumbDetail(), "00:10");
     window->model().setZoomEnabled(false);
     EXPECT_EQ(window->windowTitle().toStdString(), window->model().windowTitle() + " - Edited");
-    EXPECT_EQ(window->breadcrumbDetail(), QString::fromUtf8("0:10 \u00B7 Edited"));
+    EXPECT_EQ(window->breadcrumbDetail(), QString::fromUtf8("00:10 \u00B7 Edited"));
     window->model().setZoomEnabled(true);
     advance(2);  // the draft write finds the edit undone
     EXPECT_FALSE(window->model().hasUnsavedChanges());
