@@ -43,6 +43,7 @@
 #include "studio/view/StudioWindowChrome.h"
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/Motion.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
@@ -567,10 +568,12 @@ bool RecordingStudioWindow::handleKeyDown(const ui::EditorKeyPress& press) {
     }
     // The crop face's keys: Escape cancels, Return crops.
     if (m_model->isCroppingVideo() && plain && press.keyCode == 53) {
+        fadePreview(ui::SpringCurve{0.22, 0.85, 0});
         m_model->cancelVideoCrop();
         return true;
     }
     if (m_model->isCroppingVideo() && plain && (press.keyCode == 36 || press.keyCode == 76)) {
+        fadePreview(ui::SpringCurve{0.22, 0.85, 0});
         m_model->applyVideoCrop();
         return true;
     }
@@ -603,6 +606,13 @@ bool RecordingStudioWindow::perform(const StudioKeyAction& action) {
     case Command::endPart: m_model->endPartAtPlayhead(); return true;
     }
     return false;
+}
+
+void RecordingStudioWindow::fadePreview(const ui::MotionValue::Curve& curve) {
+    QWidget* card = m_canvas ? m_canvas->parentWidget() : nullptr;
+    if (!card) return;
+    if (!m_previewFade) m_previewFade = new ui::ChangeFade(card);
+    m_previewFade->begin(curve, ui::editorReduceMotion());
 }
 
 void RecordingStudioWindow::togglePlayback() {

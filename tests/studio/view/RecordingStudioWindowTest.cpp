@@ -1219,6 +1219,11 @@ TEST_F(RecordingStudioWindowTest, TheMoreButtonShowsNoMenuArrow) {
     plain->setPalette(more->palette());
     plain->resize(more->size());
     EXPECT_EQ(more->grab().toImage(), plain->grab().toImage());
+    // Named "More" to assistive technology; each item beside its symbol.
+    EXPECT_EQ(more->accessibleName(), "More");
+    for (QAction* action : more->menu()->actions()) {
+        if (!action->isSeparator()) EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    }
     delete window;
 }
 
