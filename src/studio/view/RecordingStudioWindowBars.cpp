@@ -95,7 +95,8 @@ std::string aspectMenuItem(ExportAspectPreset preset) {
     return {};
 }
 
-// Entering, leaving and applying the crop, and refitting its rectangle, cross over on springs.
+// Entering, leaving and applying the crop cross over on a spring; a refitted crop rectangle
+// moves on a quicker one.
 constexpr ui::SpringCurve kCropSpring{0.22, 0.85, 0};
 constexpr ui::SpringCurve kCropShapeSpring{0.18, 0.85, 0};
 
@@ -519,7 +520,7 @@ void RecordingStudioWindow::rebuildCanvasBar() {
             action->setCheckable(true);
             action->setChecked(aspect == model.videoCropAspect());
             connect(action, &QAction::triggered, this, [this, aspect] {
-                fadePreview(kCropShapeSpring);
+                m_canvas->cropOverlay()->moveToNextCrop(kCropShapeSpring);
                 m_model->setVideoCropAspect(aspect);
             });
         }
@@ -528,7 +529,7 @@ void RecordingStudioWindow::rebuildCanvasBar() {
         auto* reset = new ui::CanvasToolbarButton("Reset", "arrow.counterclockwise", m_canvasBar);
         reset->setToolTip("Select the whole video again");
         connect(reset, &QAbstractButton::clicked, this, [this] {
-            fadePreview(kCropShapeSpring);
+            m_canvas->cropOverlay()->moveToNextCrop(kCropShapeSpring);
             m_model->resetVideoCrop();
         });
         m_canvasBarRow->addWidget(reset);

@@ -17,6 +17,7 @@
 #include "studio/render/StudioFrameViewport.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "ui/Shadow.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCapsule.h"
 #include "ui/widgets/InspectorViews.h"
 
@@ -66,6 +67,28 @@ void VideoCropOverlay::setVideoFrame(const QRectF& frame) {
     update();
 }
 
+void VideoCropOverlay::moveToNextCrop(const ui::MotionValue::Curve& curve) {
+    if (ui::editorReduceMotion() || !isVisible()) return;
+    const QRectF vf = m_videoFrame;
+    if (!(vf.width() > 0) || !(vf.height() > 0)) return;
+    const QRectF drawn = drawnCropRect();
+    m_movesFrom = QRectF((drawn.x() - vf.x()) / vf.width(), (drawn.y() - vf.y()) / vf.height(),
+                         drawn.width() / vf.width(), drawn.height() / vf.height());
+    if (!m_move) m_move = new ui::MotionAnimation([this](double) { update(); }, 1, this);
+    m_move->jumpTo(0);
+    m_move->animateTo(1, curve);
+}
+
+QRectF VideoCropOverlay::drawnCropRect() const {
+    const QRectF to = cropRect();
+    if (!m_move || !m_move->isMoving() || m_drag) return to;
+    const QRectF from = annotation::cropRectInView(m_movesFrom, m_videoFrame);
+    const double t = m_move->value();
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QRectF(QPointF(mix(from.left(), to.left()), mix(from.top(), to.top())),
+                  QPointF(mix(from.right(), to.right()), mix(from.bottom(), to.bottom())));
+}
+
 QRectF VideoCropOverlay::cropRect() const {
     return annotation::cropRectInView(m_target.workingCrop().normalized(), m_videoFrame);
 }
@@ -94,7 +117,7 @@ std::optional<std::optional<annotation::CropHandle>> VideoCropOverlay::hitTest(Q
 
 void VideoCropOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    annotation::paintCropFrame(painter, m_videoFrame, cropRect(), m_target.aspect());
+    annotation::paintCropFrame(painter, m_videoFrame, drawnCropRect(), m_target.aspect());
 }
 
 void VideoCropOverlay::mousePressEvent(QMouseEvent* event) {

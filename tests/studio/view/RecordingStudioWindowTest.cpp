@@ -179,6 +179,24 @@ TEST(VideoCropOverlayTest, AMoveAppliesItsWholeTranslationToTheFirstRectangleAnd
     EXPECT_EQ(calls.drags[0].second, QPointF(0.5, 0.9));
 }
 
+// A new shape or a reset moves the drawn rectangle from where it was to the new one, while the
+// handles are the new rectangle's at once.
+TEST(VideoCropOverlayTest, ARefittedCropMovesThereWhileItsHandlesAreThereAtOnce) {
+    testing_support::ensureApplication();
+    CropCalls calls;
+    VideoCropOverlay overlay(calls.target());
+    overlay.resize(400, 300);
+    overlay.setVideoFrame({0, 0, 400, 300});
+    overlay.show();
+    const QRectF before = overlay.cropRect();
+    overlay.moveToNextCrop(ui::SpringCurve{0.18, 0.85, 0});
+    calls.crop = {0, 0, 1, 1};
+    EXPECT_EQ(overlay.drawnCropRect(), before);
+    EXPECT_EQ(overlay.handlePoint(annotation::CropHandle::bottomRight), QPointF(400, 300));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return overlay.drawnCropRect() != before; }));
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return overlay.drawnCropRect() == QRectF(0, 0, 400, 300); }));
+}
+
 TEST(VideoCropOverlayTest, AVideoFrameWithoutAreaMakesNoCall) {
     testing_support::ensureApplication();
     CropCalls calls;
