@@ -356,7 +356,7 @@ TEST_F(StudioExportSheetDefaultsTest, TheChoiceIsRememberedForTheNextSheet) {
     video.settings.quality = VideoCompressionQuality::high;
     remember(defaults, video, false);
     EXPECT_EQ(initialFormat(defaults, video.settings), StudioExportFormat::mp4);
-    EXPECT_EQ(recordingDefaultExportSettings(defaults), video.settings);
+    EXPECT_EQ(StudioExportSheetRules::storedDefaultSettings(defaults), video.settings);
 }
 
 }  // namespace
