@@ -198,8 +198,8 @@ RecordingStudioLayout StudioFrameCompositor::drawnLayout(double editorTime) cons
 }
 
 std::vector<QRectF> StudioFrameCompositor::screenSamples(double editorTime) const {
-    if (!m_config.motionBlurEnabled || !(m_config.framesPerSecond > 0)) return {screenRect(editorTime)};
-    const double dt = 1.0 / m_config.framesPerSecond;
+    if (!m_config.timing.motionBlurEnabled || !(m_config.timing.framesPerSecond > 0)) return {screenRect(editorTime)};
+    const double dt = 1.0 / m_config.timing.framesPerSecond;
     const QRectF a = screenRect(editorTime - dt / 2);
     const QRectF b = screenRect(editorTime + dt / 2);
     const double travel = std::max({std::abs(a.left() - b.left()), std::abs(a.top() - b.top()),
@@ -570,8 +570,8 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     }
     m_screenLayerCache->releaseBefore(editorTime);
     bool keepForNext = false;
-    if (eligible && sourceRepeats && m_config.framesPerSecond > 0) {
-        keepForNext = sameRect(screenRect(editorTime + m_config.frameStep / m_config.framesPerSecond), samples.front());
+    if (eligible && sourceRepeats && m_config.timing.framesPerSecond > 0) {
+        keepForNext = sameRect(screenRect(editorTime + m_config.frameStep / m_config.timing.framesPerSecond), samples.front());
     }
 
     // A card filling the frame in another shape than the canvas reaches past it; the flat layer
@@ -655,7 +655,7 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     }
     if (keepForNext) {
         // Kept for this compositor's next frame; a sibling's frame in between may take it too.
-        const double next = editorTime + m_config.frameStep / m_config.framesPerSecond;
+        const double next = editorTime + m_config.frameStep / m_config.timing.framesPerSecond;
         m_screenLayerCache->store(graded, destination, samples.front(), {backdropKey, hit ? triesGpu : gpuDrew}, next);
     }
 

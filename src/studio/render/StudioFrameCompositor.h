@@ -17,6 +17,7 @@
 #include "studio/document/RecordingStudioLayout.h"
 #include "studio/document/RecordingStudioStyle.h"
 #include "studio/render/GpuScreenRenderer.h"
+#include "studio/render/ExportFraming.h"
 #include "studio/render/StudioAnnotation.h"
 #include "studio/render/StudioCameraBubble.h"
 #include "studio/render/StudioCameraScaler.h"
@@ -56,8 +57,7 @@ struct StudioFrameCompositorConfiguration {
     std::shared_ptr<StudioCameraCutout> cameraCutout;  // none: plain bubbles only
     std::vector<RecordingCameraScene> cameraScenes;
     std::optional<RecordingCameraScene::Span> cameraSceneSpan;
-    double framesPerSecond = 60;
-    bool motionBlurEnabled = true;
+    RecordingExportTiming timing;  // the frame rate and the motion blur
     bool bypassScreenCache = false;
     // A screen picture more than twice the largest sample is halved (2 × 2 means) for as long as
     // it stays at least that sample's size, in place of its area reduction to twice the sample:

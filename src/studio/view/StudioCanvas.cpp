@@ -342,8 +342,8 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
         const double start = segments.front().sourceStart;
         c.cameraSceneSpan = RecordingCameraScene::Span{start, std::max(start, segments.back().sourceEnd)};
     }
-    c.framesPerSecond = 60;
-    c.motionBlurEnabled = false;
+    c.timing.framesPerSecond = 60;
+    c.timing.motionBlurEnabled = false;
     c.reducesScreenByHalves = true;
     c.frameStep = 1;
     return c;

@@ -32,7 +32,7 @@ StudioFrameCompositorConfiguration configuration(QSize canvas = {480, 270}) {
     StudioFrameCompositorConfiguration config;
     config.canvasSize = canvas;
     config.style = cardStyle();
-    config.framesPerSecond = 30;
+    config.timing.framesPerSecond = 30;
     return config;
 }
 
