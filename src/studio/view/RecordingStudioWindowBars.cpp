@@ -488,6 +488,8 @@ void RecordingStudioWindow::refreshCropButton() {
 // figure for them, so the bar and the file never differ.
 void RecordingStudioWindow::refreshPixelSize() {
     if (!m_pixelSize) return;
+    // The movie the settings write rather than the recording's own size: every size shown is
+    // the size an export writes.
     const auto pixels = StudioExportSheetRules::outputPixelSize(StudioExportFormat::mov, m_model->exportSettings(), {},
                                                                 m_model->canvasSize());
     m_pixelSize->setText(pixels ? QString::fromStdString(StudioExportSheetRules::sizeText(*pixels)) : QString());
