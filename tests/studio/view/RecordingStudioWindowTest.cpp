@@ -290,6 +290,25 @@ protected:
         return window;
     }
 
+    // A text mark added at the playhead, its "What it says" field in the side panel focused in
+    // the active window; none when it can't be had.
+    QLineEdit* focusedMarkTextField(RecordingStudioWindow& window) {
+        window.model().addAnnotation(render::StudioAnnotationKind::text);
+        settle();
+        auto* section = window.sidebar()->findChild<StudioAnnotateSection*>();
+        if (!section) return nullptr;
+        QLineEdit* field = nullptr;
+        for (QLineEdit* candidate : section->findChildren<QLineEdit*>()) {
+            if (candidate->accessibleName() == "What it says") field = candidate;
+        }
+        if (!field) return nullptr;
+        window.activateWindow();
+        field->setFocus();
+        const bool focused =
+            processEventsUntil([&] { return QApplication::focusWidget() == field && window.isActiveWindow(); });
+        return focused ? field : nullptr;
+    }
+
     static void answer(ui::EditorCloseGuard& guard, const QString& title) {
         testing_support::answerCloseQuestion(guard, title);
     }
@@ -1013,20 +1032,10 @@ TEST_F(RecordingStudioWindowTest, AMarkShowsOnItsLaneAndInTheAnnotateSection) {
 TEST_F(RecordingStudioWindowTest, UndoKeysInATextFieldGoOnToTheStudioOnceTheFieldHasNothingToUndo) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
-    model.addAnnotation(render::StudioAnnotationKind::text);
-    settle();
+    QLineEdit* field = focusedMarkTextField(*window);
+    ASSERT_NE(field, nullptr);
     ASSERT_EQ(model.annotations().size(), 1u);
     const std::string written = model.selectedAnnotation()->text;
-    auto* section = window->sidebar()->findChild<StudioAnnotateSection*>();
-    ASSERT_NE(section, nullptr);
-    QLineEdit* field = nullptr;
-    for (QLineEdit* candidate : section->findChildren<QLineEdit*>()) {
-        if (candidate->accessibleName() == "What it says") field = candidate;
-    }
-    ASSERT_NE(field, nullptr);
-    window->activateWindow();
-    field->setFocus();
-    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == field && window->isActiveWindow(); }));
 
     QTest::keyClicks(field, "Hi");
     EXPECT_EQ(model.selectedAnnotation()->text, written + "Hi");
@@ -1059,18 +1068,8 @@ TEST_F(RecordingStudioWindowTest, UndoKeysInATextFieldGoOnToTheStudioOnceTheFiel
 TEST_F(RecordingStudioWindowTest, TheMenuKeysWorkWhileATextFieldHasTheFocus) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
-    model.addAnnotation(render::StudioAnnotationKind::text);
-    settle();
-    auto* section = window->sidebar()->findChild<StudioAnnotateSection*>();
-    ASSERT_NE(section, nullptr);
-    QLineEdit* field = nullptr;
-    for (QLineEdit* candidate : section->findChildren<QLineEdit*>()) {
-        if (candidate->accessibleName() == "What it says") field = candidate;
-    }
+    QLineEdit* field = focusedMarkTextField(*window);
     ASSERT_NE(field, nullptr);
-    window->activateWindow();
-    field->setFocus();
-    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == field && window->isActiveWindow(); }));
     const int segments = int(model.clipTimeline().segments.size());
     QTest::keyClicks(field, "s");
     EXPECT_EQ(int(model.clipTimeline().segments.size()), segments) << "S typed into the field splits nothing";
