@@ -148,7 +148,8 @@ void StudioWindowOpener::makeExportServices() {
     exports.sanitizedFileName = [](std::string_view name) { return library::sanitizedFileName(name); };
     exports.dock = m_dock.get();
     if (m_services.workspace) {
-        m_notifications = std::make_unique<studio::RecordingExportNotifications>(*m_notifier, *m_services.workspace);
+        m_notifications =
+            std::make_unique<studio::RecordingExportNotificationDelegate>(*m_notifier, *m_services.workspace);
         exports.announce = [this](const fs::path& file) { m_notifications->postExportNotification(file); };
         // Shown of itself once saved: a desktop without a file manager is told nothing of it.
         exports.reveal = [workspace = m_services.workspace](const fs::path& file) {

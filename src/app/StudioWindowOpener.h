@@ -133,7 +133,7 @@ private:
     std::unique_ptr<platform::DBusNotifier> m_notifier;
     std::unique_ptr<platform::DBusLauncher> m_launcher;
     std::unique_ptr<studio::DockExportProgressCoordinator> m_dock;
-    std::unique_ptr<studio::RecordingExportNotifications> m_notifications;
+    std::unique_ptr<studio::RecordingExportNotificationDelegate> m_notifications;
     std::unique_ptr<studio::StudioExportServices> m_exports;
     foundation::SerialQueue m_exportQueue{"studio-export"};
     foundation::SerialQueue m_soundExportQueue{"studio-sound-export"};

@@ -411,8 +411,8 @@ public:
     void redo();
 
     // --- Save, discard and delete, share (RecordingStudioModelSave.cpp)
-    // An "edit.json" lies in the session folder.
-    bool hasSavedEdit() const;
+    // The session folder holds no "edit.json" yet; false without a session.
+    bool hasNoSavedEdit() const;
     // Writes "edit.json", drops the draft and the sound copies no edit names, marks the project
     // saved and flashes "Saved". A failed write shows "Couldn't save your changes" and changes
     // nothing. Nothing happens before loading or without a session.

@@ -512,9 +512,7 @@ void RecordingStudioModel::applyExportState(RecordingStudioExportState state, in
 
 void RecordingStudioModel::saveIfDueAfterExport() {
     if (!m_session || m_isSessionFolderGone || !m_services.exports || !m_services.exports->save) return;
-    std::error_code ignored;
-    const bool hasSavedEdit = fs::exists(m_session->fileURL(recorder::RecordingSession::kEdit), ignored);
-    if (m_hasUnsavedChanges || hasSavedEdit) m_services.exports->save(*this);
+    if (m_hasUnsavedChanges || !hasNoSavedEdit()) m_services.exports->save(*this);
 }
 
 // --- Sound only --------------------------------------------------------------------------------

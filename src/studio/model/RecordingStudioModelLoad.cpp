@@ -233,7 +233,7 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
         if (!document) document = m_lastSavedDocument;
     }
     setShowsClickEffects(m_manifest ? m_manifest->pressEffectsEnabled.value_or(true) : true);
-    setExportSettings(recordingDefaultExportSettings(m_services.defaults));
+    setExportSettings(StudioExportSheetRules::storedDefaultSettings(m_services.defaults));
 
     RecordingClipTimeline timeline;
     if (document) {

@@ -80,14 +80,13 @@ bool AnnotationCropOverlay::isInMoveArea(QPointF point) const {
     return area.contains(point);
 }
 
-void AnnotationCropOverlay::render(QPainter& painter) const {
-    const QRectF crop = cropRectInView();
+void paintCropFrame(QPainter& painter, const QRectF& imageFrame, const QRectF& crop, CropAspectRatio aspect) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
     QPainterPath dimming;
     dimming.setFillRule(Qt::OddEvenFill);
-    dimming.addRect(m_imageFrame);
+    dimming.addRect(imageFrame);
     dimming.addRect(crop);
     painter.fillPath(dimming, black(0.55));
 
@@ -110,7 +109,7 @@ void AnnotationCropOverlay::render(QPainter& painter) const {
     paintSoftShadow(painter, ring, QPointF(0, 0), 1, 0.3);
     painter.fillPath(ring, white(0.95));
 
-    for (CropHandle handle : visibleCropHandles(m_model.cropAspect())) {
+    for (CropHandle handle : visibleCropHandles(aspect)) {
         const QPainterPath shape = handleShape(handle, cropHandlePosition(handle, crop));
         paintSoftShadow(painter, shape, QPointF(0, 0.5), 1.5, 0.35);
         painter.fillPath(shape, Qt::white);
@@ -120,6 +119,10 @@ void AnnotationCropOverlay::render(QPainter& painter) const {
         }
     }
     painter.restore();
+}
+
+void AnnotationCropOverlay::render(QPainter& painter) const {
+    paintCropFrame(painter, m_imageFrame, cropRectInView(), m_model.cropAspect());
 }
 
 void AnnotationCropOverlay::paintEvent(QPaintEvent*) {

@@ -11,6 +11,11 @@ namespace annotation {
 
 class AnnotationEditorModel;
 
+// The look of a crop being edited, in `painter`'s coordinates: the picture outside `crop`
+// within `imageFrame` darkened, a rule-of-thirds grid and a border inside the crop, and the
+// handles of `aspect` with their soft shadows. The picture editor's and the Studio's crops.
+void paintCropFrame(QPainter& painter, const QRectF& imageFrame, const QRectF& crop, CropAspectRatio aspect);
+
 // Crop mode's layer over the picture: dims what the crop will remove, draws the crop rectangle
 // with a rule-of-thirds grid and its handles, moves the rectangle by a drag inside it and
 // resizes it by a drag on a handle, handing every change to the model. A press anywhere else
