@@ -687,6 +687,7 @@ private:
         return changed;
     }
     void notify(StudioProperty property) { emit propertyChanged(property); }
+    void clearTask(StudioProperty property, std::optional<foundation::CancellationToken>& task);
 
     // Edit commands.
     void installUndoGrouping();
