@@ -688,6 +688,7 @@ private:
     }
     void notify(StudioProperty property) { emit propertyChanged(property); }
     void clearTask(StudioProperty property, std::optional<foundation::CancellationToken>& task);
+    void setScreenAsset(std::optional<platform::MovieAssetFacts> facts);
 
     // Edit commands.
     void installUndoGrouping();

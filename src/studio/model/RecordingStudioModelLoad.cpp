@@ -171,14 +171,11 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
             if (m_services.projects) m_services.projects->reload();
         }
     }
-    write(StudioProperty::screenAsset, m_screenAsset, std::optional(*facts));
+    setScreenAsset(*facts);
     write(StudioProperty::sourceDuration, m_sourceDuration, facts->duration);
     write(StudioProperty::duration, m_duration, facts->duration);
-    if (facts->firstTrack(platform::MovieTrackKind::video)) {
-        notify(StudioProperty::screenVideoTrack);
-        if (facts->naturalWidth > 0 && facts->naturalHeight > 0) {
-            write(StudioProperty::videoSize, m_videoSize, QSizeF(facts->naturalWidth, facts->naturalHeight));
-        }
+    if (facts->firstTrack(platform::MovieTrackKind::video) && facts->naturalWidth > 0 && facts->naturalHeight > 0) {
+        write(StudioProperty::videoSize, m_videoSize, QSizeF(facts->naturalWidth, facts->naturalHeight));
     }
     bool voice = false;
     bool system = false;
@@ -340,6 +337,17 @@ void RecordingStudioModel::continueLoadWithAudio(std::optional<RecordingEditDocu
     write(StudioProperty::isLoading, m_isLoading, false);
 }
 
+// The screen movie and its video track: each tells its views only when it is another one.
+void RecordingStudioModel::setScreenAsset(std::optional<platform::MovieAssetFacts> facts) {
+    const auto videoTrack = [](const std::optional<platform::MovieAssetFacts>& asset) {
+        const platform::MovieAssetTrack* track = asset ? asset->firstTrack(platform::MovieTrackKind::video) : nullptr;
+        return track ? std::optional(*track) : std::nullopt;
+    };
+    const bool newTrack = videoTrack(m_screenAsset) != videoTrack(facts);
+    write(StudioProperty::screenAsset, m_screenAsset, std::move(facts));
+    if (newTrack) notify(StudioProperty::screenVideoTrack);
+}
+
 // --- Tear-down -------------------------------------------------------------------------------
 
 void RecordingStudioModel::tearDown() {
@@ -379,7 +387,7 @@ void RecordingStudioModel::tearDown() {
     m_composition.reset();
     m_playbackAudioMix.reset();
     m_recordedSpeech.reset();
-    write(StudioProperty::screenAsset, m_screenAsset, std::optional<platform::MovieAssetFacts>());
+    setScreenAsset(std::nullopt);
     write(StudioProperty::replacementAudio, m_replacementAudio, std::optional<RecordingReplacementAudio>());
     write(StudioProperty::music, m_music, std::optional<RecordingBackgroundMusic>());
     m_soundEffectsFile.reset();
