@@ -361,11 +361,11 @@ void RecordingStudioModel::tearDown() {
     m_loadToken.cancel();
     if (m_exportTask) m_exportTask->cancel();
     if (m_audioExportTask) m_audioExportTask->cancel();
-    m_soundEffectsTask.cancel();
-    m_soundEffectsDelay.cancel();
-    m_speechTask.cancel();
     m_replacementAudioTask.cancel();
     m_musicTask.cancel();
+    m_speechTask.cancel();
+    m_soundEffectsTask.cancel();
+    m_soundEffectsDelay.cancel();
     m_soundEffectsPending = false;
     for (auto& waiter : std::exchange(m_soundEffectsWaiters, {})) {
         if (waiter.dropped) waiter.dropped();
@@ -373,15 +373,18 @@ void RecordingStudioModel::tearDown() {
     cancelShare();
     m_transcriptionTask.cancel();
     cancelProjectSave();
-    m_exportTask.reset();
-    m_audioExportTask.reset();
+    clearTask(StudioProperty::exportTask, m_exportTask);
+    clearTask(StudioProperty::audioExportTask, m_audioExportTask);
     if (m_services.thumbnails) m_services.thumbnails->reset();
     if (m_services.waveform) m_services.waveform->reset();
     pause();
-    m_screenPlayer->setTickHandler(0.02, {});
-    notify(StudioProperty::timeObserver);
-    m_screenPlayer->setEndHandler({});
-    notify(StudioProperty::endObserver);
+    if (m_observesTime) {
+        m_screenPlayer->setTickHandler(0.02, {});
+        notify(StudioProperty::timeObserver);
+        m_screenPlayer->setEndHandler({});
+        notify(StudioProperty::endObserver);
+        m_observesTime = false;
+    }
     m_screenPlayer->replaceItem(std::nullopt);
     m_cameraPlayer->replaceItem(std::nullopt);
     m_composition.reset();
@@ -397,7 +400,11 @@ void RecordingStudioModel::tearDown() {
     notify(StudioProperty::undoRevision);
     if (m_zoomEditSnapshot) setZoomEditSnapshot(std::nullopt);
     if (m_annotationEditSnapshot) setAnnotationEditSnapshot(std::nullopt);
-    m_audioExportResetTask.cancel();
+    if (m_audioExportResetTask.isValid()) {
+        m_audioExportResetTask.cancel();
+        m_audioExportResetTask = {};
+        notify(StudioProperty::audioExportResetTask);
+    }
     write(StudioProperty::lastSavedDocument, m_lastSavedDocument, std::optional<RecordingEditDocument>());
     m_pristineDocument.reset();
     write(StudioProperty::pointerCapture, m_pointerCapture, recorder::PointerCaptureFile{});
@@ -405,7 +412,9 @@ void RecordingStudioModel::tearDown() {
     write(StudioProperty::keystrokeTimeline, m_keystrokeTimeline, std::make_shared<const recorder::KeystrokeCaptionTimeline>());
     write(StudioProperty::viewportTimeline, m_viewportTimeline, std::make_shared<const zoom::ViewportTimeline>());
     write(StudioProperty::previewReframe, m_previewReframe, std::optional<PreviewReframe>());
+    m_reframeFocusTimeline.reset();
     notify(StudioProperty::reframeFocusTimeline);
+    write(StudioProperty::reframeFocusResolved, m_reframeFocusResolved, false);
     write(StudioProperty::recordedPressTimes, m_recordedPressTimes, std::vector<double>{});
     write(StudioProperty::zoomCues, m_zoomCues, std::vector<zoom::ZoomCue>{});
     write(StudioProperty::annotations, m_annotations, std::vector<StudioAnnotation>{});

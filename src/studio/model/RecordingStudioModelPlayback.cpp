@@ -170,6 +170,7 @@ void RecordingStudioModel::installTimeObservers() {
     m_screenPlayer->setTickHandler(kTickInterval, [self](double seconds) {
         if (self) self->handlePeriodicTime(seconds);
     });
+    m_observesTime = true;
     notify(StudioProperty::timeObserver);
     m_screenPlayer->setEndHandler([self] {
         if (self) self->playerItemDidPlayToEnd();
