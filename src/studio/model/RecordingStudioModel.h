@@ -543,6 +543,10 @@ public:
     // Rebuilds the screen item and puts the playhead at `editorTime` (held to the timeline); a
     // running player is paused around it and resumes at the playhead only if still playing.
     [[nodiscard]] std::optional<std::string> rebuildPlayback(double editorTime);
+    // The step inside it: builds the playback composition, puts it on the screen player with
+    // its mix and stills, and seeks both players to `editorTime`. The error is the builder's;
+    // the item in place then stays.
+    [[nodiscard]] std::optional<std::string> rebuildScreenPlayerItem(double editorTime);
     // The pointer that aims new zooms and reframing; built once per invalidation.
     std::shared_ptr<const recorder::PointerTimeline> resolveReframeFocus();
     int reframeFocusBuilds() const { return m_reframeFocusBuilds; }
@@ -725,6 +729,7 @@ private:
     void handlePeriodicTime(double seconds);
     void playerItemDidPlayToEnd();
     void startCameraPlayback();
+    void applyCameraRate(float rate);
     // Pauses for an export or a share, the players letting go of their movies while it reads
     // the same ones; the picture stays, and a seek or Space opens them again.
     void pauseForRender();
