@@ -231,17 +231,18 @@ public:
     // Replaces the captions outright (no undo step) and shows the caption bar.
     void applyTranscription(std::vector<RecordingTranscriptWord> words, std::vector<RecordingSubtitleCue> cues);
     // "Remove": empties the captions, no undo step; a running transcription still delivers.
-    void removeCaptions();
+    void clearCaptions();
     // A caption line's new text; not undoable.
-    void updateSubtitleText(const foundation::Uuid& id, const std::string& text);
+    void updateCueText(const foundation::Uuid& id, const std::string& text);
     // Pause and move the playhead to a line or a word; nothing when it was cut away.
-    void jumpToSubtitle(const RecordingSubtitleCue& cue);
-    void jumpToTranscriptWord(std::size_t index);
-    std::optional<RecordingSubtitleCue> currentSubtitleCue() const;
+    void seek(const RecordingSubtitleCue& cue);
+    // Named apart: a seek(std::size_t) beside seek(double) would make seek(0) ambiguous.
+    void seekToWordAt(std::size_t index);
+    std::optional<RecordingSubtitleCue> currentCue() const;
     bool isTranscriptWordKept(std::size_t index) const;
     bool isFillerWord(std::size_t index) const;
     // "Cut Word" / "Cut Words": words first … last with a little of the pauses around them.
-    void cutTranscriptWords(std::size_t first, std::size_t last);
+    void cutWords(std::size_t first, std::size_t last);
     void removeFillerWords();  // "Remove Filler Words"
     void trimSilences();       // "Trim Silences"
     // Cuts source ranges out of the clips and the caption texts they touch, as one undo step.

@@ -62,7 +62,7 @@ void RecordingStudioModel::applyTranscription(std::vector<RecordingTranscriptWor
     scheduleProjectSave();
 }
 
-void RecordingStudioModel::removeCaptions() {
+void RecordingStudioModel::clearCaptions() {
     write(StudioProperty::subtitleCues, m_subtitleCues, std::vector<RecordingSubtitleCue>{});
     write(StudioProperty::subtitleTimeline, m_subtitleTimeline, SubtitleTimeline());
     write(StudioProperty::transcriptWords, m_transcriptWords, std::vector<RecordingTranscriptWord>{});
@@ -74,7 +74,7 @@ void RecordingStudioModel::removeCaptions() {
 
 // --- Lines and words ---------------------------------------------------------------------------
 
-void RecordingStudioModel::updateSubtitleText(const foundation::Uuid& id, const std::string& text) {
+void RecordingStudioModel::updateCueText(const foundation::Uuid& id, const std::string& text) {
     const auto found = std::ranges::find(m_subtitleCues, id, &RecordingSubtitleCue::id);
     if (found == m_subtitleCues.end() || found->text == text) return;
     std::vector<RecordingSubtitleCue> cues = m_subtitleCues;
@@ -86,7 +86,7 @@ void RecordingStudioModel::updateSubtitleText(const foundation::Uuid& id, const 
     scheduleProjectSave();
 }
 
-void RecordingStudioModel::jumpToSubtitle(const RecordingSubtitleCue& cue) {
+void RecordingStudioModel::seek(const RecordingSubtitleCue& cue) {
     auto t = m_clipTimeline.editorTime(cue.start);
     if (!t) t = m_clipTimeline.editorTime((cue.start + cue.end) / 2);
     if (!t) return;
@@ -94,13 +94,13 @@ void RecordingStudioModel::jumpToSubtitle(const RecordingSubtitleCue& cue) {
     seek(*t);
 }
 
-void RecordingStudioModel::jumpToTranscriptWord(std::size_t index) {
+void RecordingStudioModel::seekToWordAt(std::size_t index) {
     if (index >= m_transcriptWords.size()) return;
     const RecordingTranscriptWord& word = m_transcriptWords[index];
-    jumpToSubtitle(RecordingSubtitleCue{.start = word.start, .end = word.end});
+    seek(RecordingSubtitleCue{.start = word.start, .end = word.end});
 }
 
-std::optional<RecordingSubtitleCue> RecordingStudioModel::currentSubtitleCue() const {
+std::optional<RecordingSubtitleCue> RecordingStudioModel::currentCue() const {
     if (m_subtitleTimeline.cues().empty()) return std::nullopt;
     const auto index = m_subtitleTimeline.cueIndex(sourceTime(m_currentTime));
     if (!index) return std::nullopt;
@@ -119,7 +119,7 @@ bool RecordingStudioModel::isFillerWord(std::size_t index) const {
 
 // --- Cutting by text ---------------------------------------------------------------------------
 
-void RecordingStudioModel::cutTranscriptWords(std::size_t first, std::size_t last) {
+void RecordingStudioModel::cutWords(std::size_t first, std::size_t last) {
     const auto range = cutRange(first, last, m_transcriptWords, m_sourceDuration);
     if (!range) return;
     cutSourceRanges(std::span(&*range, 1), first == last ? "Cut Word" : "Cut Words");
