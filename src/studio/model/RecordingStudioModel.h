@@ -470,7 +470,7 @@ public:
     // is the whole recording (within 0.01 s at each end).
     std::optional<TimeRange> normalizedExportRange(double start, double end) const;
     // A quarter of the recording (at least 3 s) from the playhead, held inside the recording.
-    void beginExportPart();
+    void selectDefaultExportPart();
     void startPartAtPlayhead();
     void endPartAtPlayhead();
     // The project's name made safe for a file, else the session folder's (or movie's) name.

@@ -49,7 +49,7 @@ std::optional<TimeRange> RecordingStudioModel::normalizedExportRange(double star
     return TimeRange{s, e};
 }
 
-void RecordingStudioModel::beginExportPart() {
+void RecordingStudioModel::selectDefaultExportPart() {
     if (!(m_duration > kMinimumPartLength)) return;
     const double length = std::min(std::max(m_duration * kDefaultPartShare, kShortestDefaultPart), m_duration);
     const double start = std::min(m_currentTime, std::max(0.0, m_duration - length));
