@@ -633,7 +633,7 @@ public:
     std::filesystem::path assetsFolder() const;
 
     // --- Camera moments (RecordingStudioModelCamera.cpp)
-    void addCameraMomentAtPlayhead();
+    void addCameraSceneAtPlayhead();
     void updateCameraScene(const foundation::Uuid& id, RecordingCameraSceneLook look);
     void dragCameraScene(const RecordingCameraScene& proposed);
     std::vector<RecordingCameraSceneTimelineBlock> cameraSceneBlocks() const;

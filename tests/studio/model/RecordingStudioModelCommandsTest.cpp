@@ -65,7 +65,7 @@ TEST_F(StudioCommandsTest, EachCommandIsOneNamedStepThatUndoesAndRedoesExactly) 
         {"Add Zoom", [](RecordingStudioModel& s) { s.addZoom(2.0); }},
         {"Add Text", [](RecordingStudioModel& s) { s.addAnnotation(StudioAnnotationKind::text); }},
         {"Add Arrow", [](RecordingStudioModel& s) { s.addAnnotation(StudioAnnotationKind::arrow); }},
-        {"Add Camera Moment", [](RecordingStudioModel& s) { s.addCameraMomentAtPlayhead(); }},
+        {"Add Camera Moment", [](RecordingStudioModel& s) { s.addCameraSceneAtPlayhead(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -692,14 +692,14 @@ TEST_F(StudioCommandsTest, CameraMomentsTakeFourSecondsUpToTheNextOne) {
         std::optional<std::pair<double, double>> added;
     };
     studio.seek(10);
-    studio.addCameraMomentAtPlayhead();
+    studio.addCameraSceneAtPlayhead();
     ASSERT_EQ(studio.cameraScenes().size(), 1u);
     EXPECT_DOUBLE_EQ(studio.cameraScenes()[0].start, 10);
     EXPECT_DOUBLE_EQ(studio.cameraScenes()[0].end, 14);
     EXPECT_EQ(studio.cameraScenes()[0].look, RecordingCameraSceneLook::full);
     EXPECT_EQ(studio.selectedCameraSceneID(), studio.cameraScenes()[0].id);
     studio.seek(59.8);
-    studio.addCameraMomentAtPlayhead();
+    studio.addCameraSceneAtPlayhead();
     EXPECT_DOUBLE_EQ(studio.cameraScenes().back().start, 59);
     EXPECT_DOUBLE_EQ(studio.cameraScenes().back().end, 60);
 
@@ -711,7 +711,7 @@ TEST_F(StudioCommandsTest, CameraMomentsTakeFourSecondsUpToTheNextOne) {
         SCOPED_TRACE(c.playhead);
         studio.seek(c.playhead);
         const std::size_t before = studio.cameraScenes().size();
-        studio.addCameraMomentAtPlayhead();
+        studio.addCameraSceneAtPlayhead();
         if (!c.added) {
             EXPECT_EQ(studio.cameraScenes().size(), before);
             continue;
@@ -764,7 +764,7 @@ TEST_F(StudioCommandsTest, DeleteSelectionTakesAMomentThenAMarkThenAZoomThenACli
     studio.addZoom(1.0);
     const foundation::Uuid zoomID = *studio.selectedCueID();
     studio.addAnnotation(StudioAnnotationKind::box);
-    studio.addCameraMomentAtPlayhead();
+    studio.addCameraSceneAtPlayhead();
     // Selecting keeps one item; setting the fields directly stands several beside each other.
     studio.setSelectedClipID(studio.clipTimeline().segments[1].id);
     studio.setSelectedCueID(zoomID);
