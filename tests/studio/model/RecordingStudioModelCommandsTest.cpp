@@ -612,6 +612,7 @@ TEST_F(StudioCommandsTest, PicturesKeepTheirShapeAndTransparencyChoosesTheFrame)
         writer.setPageSize(QPageSize(QSizeF(4000, 3000), QPageSize::Point));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);
+        painter.setWindow(0, 0, 4000, 3000);  // in points
         painter.fillRect(QRect(0, 0, 100, 100), Qt::red);
     };
     const std::vector<Case> cases = {
@@ -635,7 +636,13 @@ TEST_F(StudioCommandsTest, PicturesKeepTheirShapeAndTransparencyChoosesTheFrame)
         const std::string extension = c.file.ends_with(".JPG") ? ".jpg" : ".png";
         EXPECT_TRUE(image.imageName->starts_with("image-"));
         EXPECT_TRUE(image.imageName->ends_with(extension));
-        EXPECT_EQ(QImage(QString::fromStdString((session / *image.imageName).string())).size(), c.stored);
+        const QImage stored(QString::fromStdString((session / *image.imageName).string()));
+        EXPECT_EQ(stored.size(), c.stored);
+        if (c.file == "page.pdf") {
+            // What the page leaves empty stays see-through; only the drawn square is ink.
+            EXPECT_EQ(qAlpha(stored.pixel(stored.width() - 1, stored.height() - 1)), 0);
+            EXPECT_EQ(stored.pixelColor(10, 10), QColor(Qt::red));
+        }
         EXPECT_NEAR(image.rect.width, 0.25, 1e-9);
         EXPECT_NEAR(image.rect.height, c.height, 1e-4);
         EXPECT_NEAR(image.rect.y, 0.5 - c.height / 2, 1e-4);
