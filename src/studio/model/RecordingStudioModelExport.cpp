@@ -315,14 +315,24 @@ ExportFailure failureOf(const GIFEncoder::Error& error) {
 }
 
 // Copies a finished file out unless the job was cancelled first; the file is removed either way.
+// The written file copied into the export folder, unless the job was cancelled meanwhile.
+ExportOutcome savedToExportFolder(const ExportJob& job, const fs::path& file) {
+    if (job.token.isCancelled()) return std::unexpected(ExportFailure{true, {}});
+    auto saved = job.exports->saveToExportFolder(file, job.name, job.exportFolder);
+    return saved ? ExportOutcome(*saved) : std::unexpected(ExportFailure{false, saved.error()});
+}
+
 ExportOutcome saveFinished(const ExportJob& job, const fs::path& file) {
-    ExportOutcome outcome = std::unexpected(ExportFailure{true, {}});
-    if (!job.token.isCancelled()) {
-        auto saved = job.exports->saveToExportFolder(file, job.name, job.exportFolder);
-        outcome = saved ? ExportOutcome(*saved) : std::unexpected(ExportFailure{false, saved.error()});
-    }
+    ExportOutcome outcome = savedToExportFolder(job, file);
     removeItemIfPresent(file);
     return outcome;
+}
+
+// An animated export's two temporary files, the rendered movie when there is one and then the
+// animation, whatever became of the export.
+void removeTemporaryFiles(const std::optional<fs::path>& rendered, const fs::path& output) {
+    if (rendered) removeItemIfPresent(*rendered);
+    removeItemIfPresent(output);
 }
 
 // A saved movie or animation: the taskbar entry ends, the notice, the clipboard, the file
@@ -478,19 +488,22 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
         };
         const auto output = GIFExportOptions::temporaryOutputURL(kind);
         if (!output) return finish(std::unexpected(ExportFailure{false, output.error().description}));
-        CancelBridge bridge(job.token);
-        const auto rendered =
-            job.exports->render(configuration, bridge.flag, progressReporter(job, 0, kRenderWeight));
-        if (!rendered) return finish(std::unexpected(failureOf(rendered.error())));
-        const auto encoded = job.exports->encodeAnimation(
-            *rendered, *output, framesPerSecond, kind, progressReporter(job, kRenderWeight, 1 - kRenderWeight),
-            [token = job.token] { return token.isCancelled(); });
-        removeItemIfPresent(*rendered);
-        if (!encoded) {
-            removeItemIfPresent(*output);
-            return finish(std::unexpected(failureOf(encoded.error())));
-        }
-        finish(saveFinished(job, *output));
+        std::optional<fs::path> renderedMovie;
+        const auto made = [&]() -> ExportOutcome {
+            CancelBridge bridge(job.token);
+            const auto rendered =
+                job.exports->render(configuration, bridge.flag, progressReporter(job, 0, kRenderWeight));
+            if (!rendered) return std::unexpected(failureOf(rendered.error()));
+            renderedMovie = *rendered;
+            const auto encoded = job.exports->encodeAnimation(
+                *rendered, *output, framesPerSecond, kind, progressReporter(job, kRenderWeight, 1 - kRenderWeight),
+                [token = job.token] { return token.isCancelled(); });
+            if (!encoded) return std::unexpected(failureOf(encoded.error()));
+            return savedToExportFolder(job, *output);
+        };
+        ExportOutcome outcome = made();
+        removeTemporaryFiles(renderedMovie, *output);
+        finish(std::move(outcome));
     });
 }
 
