@@ -114,7 +114,7 @@ bool RecordingStudioModel::isTranscriptWordKept(std::size_t index) const {
 }
 
 bool RecordingStudioModel::isFillerWord(std::size_t index) const {
-    return index < m_transcriptWords.size() && studio::isFillerWord(m_transcriptWords[index].text);
+    return index < m_transcriptWords.size() && studio::isFillerText(m_transcriptWords[index].text);
 }
 
 // --- Cutting by text ---------------------------------------------------------------------------
@@ -126,17 +126,17 @@ void RecordingStudioModel::cutWords(std::size_t first, std::size_t last) {
 }
 
 void RecordingStudioModel::removeFillerWords() {
-    cutSourceRanges(fillerWordRanges(m_transcriptWords, m_sourceDuration), "Remove Filler Words");
+    cutSourceRanges(fillerCutRanges(m_transcriptWords, m_sourceDuration), "Remove Filler Words");
 }
 
 void RecordingStudioModel::trimSilences() {
-    cutSourceRanges(pauseRanges(m_transcriptWords, m_sourceDuration), "Trim Silences");
+    cutSourceRanges(silenceCutRanges(m_transcriptWords, m_sourceDuration), "Trim Silences");
 }
 
 void RecordingStudioModel::cutSourceRanges(std::span<const TimeRange> ranges, const std::string& actionName) {
-    const std::vector<TimeRange> merged = RecordingClipTimeline::mergedSourceRanges(ranges);
+    const std::vector<TimeRange> merged = RecordingClipTimeline::mergedRanges(ranges);
     if (merged.empty()) return;
-    auto remaining = m_clipTimeline.cutting(merged);
+    auto remaining = m_clipTimeline.removingSourceRanges(merged);
     if (!remaining) return;
     RecordingClipTimeline cut = RecordingClipTimeline{std::move(*remaining)}.sanitized(m_sourceDuration);
     if (cut.segments.empty() || cut.segments == m_clipTimeline.segments) return;
