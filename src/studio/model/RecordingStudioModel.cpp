@@ -439,7 +439,7 @@ void RecordingStudioModel::clearTask(StudioProperty property, std::optional<foun
 void RecordingStudioModel::finishExport(int generation, RecordingStudioExportState state) {
     if (generation != m_exportGeneration) return;
     clearTask(StudioProperty::exportTask, m_exportTask);
-    setExportState(std::move(state));
+    applyExportState(std::move(state), generation);
 }
 
 void RecordingStudioModel::cancelExport() {

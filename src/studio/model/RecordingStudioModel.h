@@ -451,8 +451,10 @@ public:
     void setAudioExportFormat(RecordingAudioFormat format);
     int exportGeneration() const { return m_exportGeneration; }
     bool canStartVideoExport() const;
-    // The state moves of a video export; the export itself is the export issue's. Returns the
-    // generation the job reports with, or none when the start is refused.
+    // The state moves of a movie, GIF or animated PNG export, as its job reports them. The start
+    // returns the generation the job reports with, or none when it is refused; a report of
+    // another generation changes nothing. The end lets go of the job's handle and applies the
+    // outcome (applyExportState).
     std::optional<int> beginVideoExport(foundation::CancellationToken job);
     void updateExportProgress(int generation, double fraction);
     void finishExport(int generation, RecordingStudioExportState state);

@@ -344,15 +344,14 @@ void completeExport(const ExportJob& job, const fs::path& saved) {
     if (job.copiesToClipboard && exports.copyToClipboard) exports.copyToClipboard(saved);
     if (exports.reveal) exports.reveal(saved);
     if (exports.dismissCards) exports.dismissCards(job.sessionURL);
-    if (job.model) job.model->applyExportState(RecordingStudioExportState::finished(saved), job.generation);
+    if (job.model) job.model->finishExport(job.generation, RecordingStudioExportState::finished(saved));
 }
 
 void failExport(const ExportJob& job, const ExportFailure& failure) {
     endDockEntry(job);
     if (!job.model) return;
-    job.model->applyExportState(
-        failure.cancelled ? RecordingStudioExportState::idle() : RecordingStudioExportState::failed(failure.message),
-        job.generation);
+    job.model->finishExport(job.generation, failure.cancelled ? RecordingStudioExportState::idle()
+                                                              : RecordingStudioExportState::failed(failure.message));
 }
 
 void endExport(const ExportJob& job, const ExportOutcome& outcome) {
@@ -371,9 +370,7 @@ StudioExportServices::Progress progressReporter(const ExportJob& job, double off
             RecordingStudioModel* model = job.model.data();
             if (!model || job.generation != model->exportGeneration()) return;
             if (job.exports->dock && job.progressID) job.exports->dock->setProgress(overall, *job.progressID);
-            if (model->exportState().kind == RecordingStudioExportState::Kind::exporting) {
-                model->applyExportState(RecordingStudioExportState::exporting(overall), job.generation);
-            }
+            model->updateExportProgress(job.generation, overall);
         });
     };
 }
@@ -384,21 +381,19 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
                                        bool copiesToClipboard) {
     if (!(settings == m_exportSettings)) setExportSettings(std::move(settings));
     const std::optional<TimeRange> part = range ? normalizedExportRange(range->lower, range->upper) : std::nullopt;
-    if (!confirmSessionFolder() || !canStartVideoExport() || !m_services.exports) return;
-    pauseForRender();
-    write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
-    const std::optional<fs::path> reusable = part ? std::nullopt : reusableExportURL();
-    ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt,
-                  part ? exportFileName(part->lower, part->upper) : exportFileName(), copiesToClipboard, m_sessionURL,
-                  foundation::CancellationToken()};
-    if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
-    job.servicesLifetime = job.exports->lifetime.handle();
+    if (!confirmSessionFolder() || !m_services.exports) return;
+    const foundation::CancellationToken token;
     // A copy of a stored render runs too, so it shows and holds off a second export or a share
     // until its file is out, as a render does.
-    setExportState(RecordingStudioExportState::exporting(0));
+    const std::optional<int> generation = beginVideoExport(token);
+    if (!generation) return;
+    const std::optional<fs::path> reusable = part ? std::nullopt : reusableExportURL();
+    ExportJob job{m_services.exports, &m_services.poster, this, *generation, std::nullopt,
+                  part ? exportFileName(part->lower, part->upper) : exportFileName(), copiesToClipboard, m_sessionURL,
+                  token};
+    if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
+    job.servicesLifetime = job.exports->lifetime.handle();
     if (job.exports->dock) job.progressID = job.exports->dock->begin();
-    m_exportTask = job.token;
-    notify(StudioProperty::exportTask);
 
     if (reusable) {
         // The session's render shows exactly this edit: copied out as it is, and kept.
@@ -454,24 +449,22 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
 
 void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::optional<TimeRange> range,
                                                bool copiesToClipboard) {
-    if (!confirmSessionFolder() || !canStartVideoExport() || !m_services.exports) return;
+    if (!confirmSessionFolder() || !m_services.exports) return;
     const std::optional<TimeRange> part = range ? normalizedExportRange(range->lower, range->upper) : std::nullopt;
-    pauseForRender();
-    write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
-    setExportState(RecordingStudioExportState::exporting(0));
+    const foundation::CancellationToken token;
+    const std::optional<int> generation = beginVideoExport(token);
+    if (!generation) return;
 
     auto configuration = makeExportConfiguration(options.movieSettings(), part);
 
     std::string name = part ? exportPartTitle(part->lower, part->upper) : exportTitle();
     name += "." + std::string(fileExtension(options.kind));
 
-    ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt, std::move(name),
-                  copiesToClipboard, m_sessionURL, foundation::CancellationToken()};
+    ExportJob job{m_services.exports, &m_services.poster, this, *generation, std::nullopt, std::move(name),
+                  copiesToClipboard, m_sessionURL, token};
     if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
     job.servicesLifetime = job.exports->lifetime.handle();
     if (job.exports->dock) job.progressID = job.exports->dock->begin();
-    m_exportTask = job.token;
-    notify(StudioProperty::exportTask);
 
     constexpr double kRenderWeight = 0.75;
     const int framesPerSecond = static_cast<int>(options.frameRate);
