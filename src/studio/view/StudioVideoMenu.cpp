@@ -33,7 +33,7 @@ StudioVideoMenu::StudioVideoMenu(RecordingStudioModel& model, std::function<void
         if (const auto id = m_model.selectedCueID()) m_model.duplicateZoom(*id);
     });
     showKey(m_duplicateZoom, QKeySequence(Qt::CTRL | Qt::Key_D));
-    m_addCameraMoment = item("Add Camera Moment at Playhead", [this] { m_model.addCameraMomentAtPlayhead(); });
+    m_addCameraMoment = item("Add Camera Moment at Playhead", [this] { m_model.addCameraSceneAtPlayhead(); });
     addSeparator();
     m_split = item("Split Clip at Playhead", [this] { m_model.splitClip(m_model.currentTime()); });
     m_join = item("Join Clips", [this] { m_model.joinSelectedClip(); });

@@ -722,6 +722,26 @@ TEST_F(RecordingStudioWindowTest, TheCropEditDrawsTheWholeVideoAndFollowsTheBadg
     delete window;
 }
 
+// A camera set beside the screen takes no room while the crop is edited: the canvas is the
+// whole video with its padding, and the frame an export writes again once the edit ends.
+TEST_F(RecordingStudioWindowTest, TheCropEditLeavesNoRoomForACameraBeside) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession({.camera = true}));
+    auto& model = window->model();
+    ASSERT_TRUE(model.hasCameraVideo());
+    RecordingStudioStyle style = model.style();
+    style.padding = 0.1;
+    style.camera.isVisible = true;
+    style.camera.layout = RecordingCameraLayout::split;
+    model.setStyle(style);
+    model.beginVideoCrop();
+    settle();
+    // 2 × 1080 × 0.1 / 0.8 = 270 more each way.
+    EXPECT_EQ(studioPreviewTargetSize(model), QSizeF(2190, 1350));
+    model.cancelVideoCrop();
+    EXPECT_EQ(studioPreviewTargetSize(model), model.canvasSize());
+    delete window;
+}
+
 TEST_F(RecordingStudioWindowTest, ZoomFillGrowsTheCardOnlyWhenTheStyleAsks) {
     const fs::path session = makeSession();
     RecordingEditDocument document;
