@@ -686,14 +686,13 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     field.clear();  // cleared while not focused: back at once
     EXPECT_TRUE(keycap->isVisible());
 
-    // The placeholder says what the field searches, names, where it has room, and is never cut.
-    EXPECT_EQ(field.placeholderText(), "Search by name");
+    // The placeholder reads "Search" at every width and is never cut.
     for (const int width : {112, 140, 184}) {
         SCOPED_TRACE(width);
         field.setFixedWidth(width);
         QCoreApplication::processEvents();
+        EXPECT_EQ(field.placeholderText(), "Search");
         EXPECT_LE(28 + field.fontMetrics().horizontalAdvance(field.placeholderText()) + 8, width);
-        if (width == 184) EXPECT_EQ(field.placeholderText(), "Search by name");
     }
 }
 
