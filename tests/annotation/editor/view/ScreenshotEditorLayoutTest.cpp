@@ -13,6 +13,7 @@
 #include "annotation/editor/ScreenshotLiveText.h"
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
+#include "annotation/editor/view/AnnotationCropOverlay.h"
 #include "annotation/editor/view/AnnotationLoadFailureView.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "annotation/editor/view/LiveTextBar.h"
@@ -122,10 +123,14 @@ TEST_F(EditorLayoutTest, TheBarSetsTheCanvasAndCropsInItsOwnMode) {
     EXPECT_EQ(m_model->lookTransition(), std::nullopt);
     EXPECT_EQ(m_actions, 2);
 
-    // Crop mode: shape, Reset, Cancel on Escape and Crop on Return; the inspector dims.
+    // Crop mode: shape, Reset, Cancel on Escape and Crop on Return; the inspector dims. The
+    // bar crossfades to the crop commands and the crop layer fades in.
     bar.cropButton()->click();
     ASSERT_TRUE(m_model->isCropping());
     EXPECT_TRUE(bar.showsCropCommands());
+    EXPECT_TRUE(bar.pageFade()->isFading());
+    AnnotationCropOverlay* overlay = layout->canvas()->cropOverlay();
+    EXPECT_LT(overlay->presence(), 1);
     EXPECT_EQ(bar.cancelButton()->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(bar.applyButton()->shortcut(), QKeySequence(Qt::Key_Return));
     EXPECT_FALSE(layout->inspector()->isEnabled());
@@ -134,6 +139,11 @@ TEST_F(EditorLayoutTest, TheBarSetsTheCanvasAndCropsInItsOwnMode) {
     EXPECT_EQ(layout->cropBadge()->shownText(), "800 \u00D7 500 px");
     bar.cropShapeRows()[2]->trigger();  // 1:1
     EXPECT_EQ(m_model->cropAspect(), CropAspectRatio::square);
+    // The frame moves to its new shape rather than jumping there.
+    EXPECT_TRUE(overlay->isRefitting());
+    EXPECT_NE(overlay->shownCropRect(), m_model->cropRect());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !overlay->isRefitting(); }));
+    EXPECT_EQ(overlay->shownCropRect(), m_model->cropRect());
     EXPECT_EQ(bar.cropShapeButton()->text(), "1:1");
     EXPECT_EQ(layout->cropBadge()->shownText(), "500 \u00D7 500 px");
     bar.cancelButton()->click();
