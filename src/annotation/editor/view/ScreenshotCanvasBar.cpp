@@ -151,7 +151,9 @@ ScreenshotCanvasBar::ScreenshotCanvasBar(AnnotationEditorModel& model, std::func
     applyRow->addWidget(m_apply);
     m_cropping->addItem(applyHolder);
     pages->addWidget(m_cropping);
-    m_pageFade = new ui::ChangeFade(this);
+    // Over the place that holds the bar where there is one: the bar changes width with its
+    // page and stays centred there, so the old page's picture stays where it was drawn.
+    m_pageFade = new ui::ChangeFade(parent ? parent : this);
     buildMenus();
 
     connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
