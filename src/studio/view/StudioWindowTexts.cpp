@@ -10,17 +10,7 @@
 
 namespace studio {
 
-std::string studioClockText(double seconds) {
-    constexpr double kLongest = 4611686018427387904.0;  // 2^62 seconds
-    const long long s = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(std::min(seconds, kLongest)) : 0;
-    char buffer[64];
-    if (s < 3600) {
-        std::snprintf(buffer, sizeof buffer, "%02lld:%02lld", s / 60, s % 60);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", s / 3600, s % 3600 / 60, s % 60);
-    }
-    return buffer;
-}
+std::string studioClockText(double seconds) { return ui::paddedClockText(seconds); }
 
 std::optional<std::string> studioBreadcrumbDetail(bool isLoaded, double duration, bool hasUnsavedChanges,
                                                   bool hasNoSavedEdit) {

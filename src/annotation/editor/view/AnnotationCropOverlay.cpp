@@ -124,7 +124,6 @@ bool AnnotationCropOverlay::isInMoveArea(QPointF point) const {
 void paintCropFrame(QPainter& painter, const QRectF& imageFrame, const QRectF& crop, CropAspectRatio aspect) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(painter.opacity() * presence());
 
     QPainterPath dimming;
     dimming.setFillRule(Qt::OddEvenFill);
@@ -164,7 +163,11 @@ void paintCropFrame(QPainter& painter, const QRectF& imageFrame, const QRectF& c
 }
 
 void AnnotationCropOverlay::render(QPainter& painter) const {
+    // The crop layer fades in as crop mode starts.
+    painter.save();
+    painter.setOpacity(painter.opacity() * presence());
     paintCropFrame(painter, m_imageFrame, cropRectInView(), m_model.cropAspect());
+    painter.restore();
 }
 
 void AnnotationCropOverlay::paintEvent(QPaintEvent*) {
