@@ -376,10 +376,26 @@ constexpr double kSwatchSpacing = 6;
 CaptionSwatches::CaptionSwatches(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("Color"));
+    // Each swatch is a button of its own, named as its tooltip names it, selected while chosen.
+    ui::setAccessibleCells(this, {.count = [] { return static_cast<int>(kCaptionSwatchColors.size()); },
+                                  .title = [](int i) { return QString::fromStdString(title(kCaptionSwatchColors[std::size_t(i)])); },
+                                  .rect = [this](int i) { return swatchRect(std::size_t(i)).toAlignedRect(); },
+                                  .isSelected = [this](int i) { return kCaptionSwatchColors[std::size_t(i)] == m_selection; },
+                                  .press = [this](int i) {
+                                      if (onSelect) onSelect(kCaptionSwatchColors[std::size_t(i)]);
+                                  },
+                                  .ringArea = [this](int i) { return swatchRect(std::size_t(i)); },
+                                  .ringRadius = kSwatchSide / 2});
 }
 
 void CaptionSwatches::setSelection(SubtitleColor color) {
     if (color == m_selection) return;
+    const auto index = [](SubtitleColor c) {
+        return static_cast<int>(std::find(kCaptionSwatchColors.begin(), kCaptionSwatchColors.end(), c) -
+                                kCaptionSwatchColors.begin());
+    };
+    ui::announceCellSelection(this, index(m_selection), index(color));
     m_selection = color;
     update();
 }
