@@ -35,4 +35,14 @@ std::string clockText(double seconds) {
     return buffer;
 }
 
+std::string transferPercentText(std::optional<double> fraction) {
+    const double value = fraction.value_or(0);
+    if (!(value > 0)) return "0%";
+    return std::to_string(std::lround(std::min(value, 1.0) * 100)) + "%";
+}
+
+std::string uploadingText(std::optional<double> fraction) {
+    return fraction ? "Uploading\u2026 " + transferPercentText(fraction) : "Uploading\u2026";
+}
+
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Read-outs of amounts that the Studio and the screenshot editor write the same way.
@@ -17,5 +18,11 @@ std::string clockTenthsText(double seconds);
 // reads "1:00", as the tenths beside it read "0:59.5"); a negative or non-finite time reads
 // "0:00".
 std::string clockText(double seconds);
+// How far a transfer has got, as every upload shows it: "0%" before the first report (none)
+// and below 0, else the whole percent with halves away from zero, at most "100%".
+std::string transferPercentText(std::optional<double> fraction);
+// The title of an upload's notice and pill: "Uploading…" until a figure comes, then with it,
+// "Uploading… 42%".
+std::string uploadingText(std::optional<double> fraction);
 
 }  // namespace ui

@@ -89,6 +89,7 @@ TEST_F(CurlUpload, SendsTheFileByteForByteWithItsHeadersAndProgressEndsAt1) {
     EXPECT_EQ(request["method"], "PUT");
     EXPECT_EQ(request["path"], "/api/upload");
     EXPECT_EQ(request["complete"], true);
+    EXPECT_EQ(request["ended"], "whole");
     EXPECT_EQ(request["length"], fs::file_size(file));
     EXPECT_EQ(request["sha256"], sha256Of(file));
     EXPECT_TRUE(TestEndpoint::header(request, "Authorization") == "Bearer test-token");
@@ -202,11 +203,15 @@ TEST_F(CurlUpload, RedirectsAreAnswersAndLongAnswersAreRefused) {
     EXPECT_EQ(http.send(request, {}, {}).error().kind, platform::HttpError::Kind::unsupportedURL);
 }
 
-TEST_F(CurlUpload, ACancelMidBodyCutsTheRequest) {
+// The endpoint can tell a cancelled upload from a whole one: the request declares its length,
+// and a cancel resets the connection rather than ending it as a finished sender would, so even
+// an endpoint that keeps whatever arrived before a clean end keeps nothing.
+TEST_F(CurlUpload, ACancelMidBodyResetsTheConnectionOfARequestThatDeclaredItsLength) {
     TestEndpoint endpoint(root() / "endpoint");
     ASSERT_TRUE(endpoint.running());
     const fs::path file = root() / "long.mov";
-    writeRandomFile(file, 64 * 1024 * 1024);
+    constexpr std::int64_t kSize = 64 * 1024 * 1024;
+    writeRandomFile(file, kSize);
     platform::CurlHttp http(endpoint.certificate());
     foundation::CancellationToken cancel;
     const auto result = cloud::performUpload(
@@ -220,7 +225,10 @@ TEST_F(CurlUpload, ACancelMidBodyCutsTheRequest) {
     ASSERT_TRUE(testing_support::waitUntil([&] { return !endpoint.requests().empty(); }, std::chrono::seconds(20)));
     const auto request = endpoint.requests()[0];
     EXPECT_EQ(request["complete"], false);
-    EXPECT_LT(request["length"].get<std::int64_t>(), 64 * 1024 * 1024);
+    EXPECT_EQ(request["ended"], "cut");
+    EXPECT_LT(request["length"].get<std::int64_t>(), kSize);
+    EXPECT_EQ(TestEndpoint::header(request, "Content-Length"), std::to_string(kSize));
+    EXPECT_FALSE(TestEndpoint::hasHeader(request, "Transfer-Encoding"));
 }
 
 // An endpoint on 127.0.0.1 that takes a request's body slowly, a small piece at a time, with a
