@@ -10,8 +10,9 @@ came whole ("complete"), and for a multipart body its parts (name, filename, typ
 SHA-256, and the text of a short part), and how the body ended ("ended": "whole", "closed" when
 the connection ended cleanly before the declared length, "cut" when it was reset or its TLS
 stream stopped without its closing alert). The answers are scripted by answers.json, a list used in
-order (the last one repeats): {"status": 201, "body": "...", "headers": {...}}; by default a 201
-with a JSON record whose "url" names the path.
+order (the last one repeats): {"status": 201, "body": "...", "headers": {...}}, or {"drop": true}
+to close the connection without an answer once the body is in, or {"cut": N} to close it after
+N bytes of the body; by default a 201 with a JSON record whose "url" names the path.
 """
 import hashlib
 import http.server
@@ -32,7 +33,7 @@ served = [0]
 log_path = os.path.join(folder, "requests.jsonl")
 
 
-def next_answer(body_hash, length):
+def next_answer(length):
     with lock:
         index = served[0]
         served[0] += 1
@@ -76,10 +77,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def handle_any(self):
         length = int(self.headers.get("Content-Length", "0"))
+        answer = next_answer(length)
         body = bytearray()  # grows in place: a large upload is not copied once per chunk
         complete = True
         ended = "whole"
-        while len(body) < length:
+        while len(body) < min(length, answer.get("cut", length)):
             try:
                 chunk = self.rfile.read(min(1 << 20, length - len(body)))
                 ended = "closed" if not chunk else ended
@@ -91,6 +93,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 complete = False
                 break
             body += chunk
+        if len(body) < length:
+            complete = False
         entry = {
             "method": self.command,
             "path": self.path,
@@ -106,10 +110,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with lock:
             with open(log_path, "a") as log:
                 log.write(json.dumps(entry) + "\n")
-        if not complete:
+        if not complete or answer.get("drop"):
             self.close_connection = True
             return
-        answer = next_answer(entry["sha256"], len(body))
         data = answer.get("body", "")
         data = data.encode() if isinstance(data, str) else bytes(data)
         if "repeat" in answer:

@@ -120,14 +120,15 @@ HttpError errorFor(CURLcode code, const char* detail, const Transfer& transfer) 
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT: error.kind = HttpError::Kind::unsupportedURL; break;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_PROXY: error.kind = HttpError::Kind::hostNotFound; break;
+    case CURLE_COULDNT_CONNECT: error.kind = HttpError::Kind::connection; break;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING: error.kind = HttpError::Kind::connection; break;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING: error.kind = HttpError::Kind::closed; break;
     case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE: error.kind = HttpError::Kind::tls; break;
+    case CURLE_SSL_CONNECT_ERROR: error.kind = HttpError::Kind::handshake; break;
     case CURLE_OPERATION_TIMEDOUT: error.kind = HttpError::Kind::timedOut; break;
     case CURLE_ABORTED_BY_CALLBACK: error.kind = HttpError::Kind::cancelled; break;
     case CURLE_WRITE_ERROR: error.kind = transfer.tooLarge ? HttpError::Kind::tooLarge : HttpError::Kind::failed; break;
