@@ -464,6 +464,12 @@ bool RecordingStudioModel::canStartShare() const {
 }
 
 void RecordingStudioModel::cancelShare() {
+    const bool running = shareRunning(m_shareState);
+    stopShare();
+    if (running) setShareState(RecordingStudioShareState::cancelled());
+}
+
+void RecordingStudioModel::stopShare() {
     if (m_shareTask) {
         m_shareTask->cancel();
         m_shareTask.reset();

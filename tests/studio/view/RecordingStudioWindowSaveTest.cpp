@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -240,6 +241,42 @@ TEST_F(StudioWindowSaveTest, AShareShowsItsUploadProgressThenOffersToShareAgain)
         renderQueue.drain();
         return uploads.size() == 2;
     }));
+    delete window;
+}
+
+// A share cancelled from its pill midway says so beside a Share button that starts it again.
+TEST_F(StudioWindowSaveTest, AShareCancelledFromItsPillSaysSo) {
+    exports.render = [this](const RecordingStudioExporter::Configuration&, const RecordingStudioExporter::CancelFlag&,
+                            const StudioExportServices::Progress&) -> std::expected<fs::path, RecordingStudioExportError> {
+        ++renders;
+        const fs::path movie = root() / "renders" / ("share-" + std::to_string(renders) + ".mov");
+        writeFile(movie, "movie");
+        return movie;
+    };
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    flush();
+    button(window, "shareButton")->click();
+    ASSERT_TRUE(processEventsUntil([&] {
+        settle();
+        renderQueue.drain();
+        return !uploads.empty();
+    }));
+    flush();
+    EXPECT_EQ(window->findChild<QLabel*>("shareCancelledLabel"), nullptr);
+    auto* pill = window->findChild<SharePill*>();
+    ASSERT_NE(pill, nullptr);
+    pill->cancelButton()->click();
+    flush();
+    EXPECT_EQ(window->findChild<SharePill*>(), nullptr);
+    auto* said = window->findChild<QLabel*>("shareCancelledLabel");
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->text(), "Upload cancelled");
+    QToolButton* share = button(window, "shareButton");
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(share->isEnabled());
+    share->click();
+    flush();
+    EXPECT_EQ(window->findChild<QLabel*>("shareCancelledLabel"), nullptr) << "a new share replaces it";
     delete window;
 }
 
