@@ -70,6 +70,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
                       [&notices = context.notices](std::optional<foundation::Uuid> id) {
                           notices.dismiss(id);
                       },
+                  .updateNotice = [&notices = context.notices](notch::NotchNotice notice) { notices.update(std::move(notice)); },
                   .isOpenInEditor =
                       [](const fs::path& file) { return library::openEditorFiles().isOpenInEditor(file); },
                   .reloadRecordingProjects = [&library] { library.projects().reload(); },

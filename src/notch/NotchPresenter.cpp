@@ -64,6 +64,12 @@ void NotchPresenter::dismissNotice(std::optional<foundation::Uuid> id) {
     update();
 }
 
+void NotchPresenter::updateNotice(NotchNotice notice) {
+    if (!m_notice || m_notice->id != notice.id) return;
+    m_notice = std::move(notice);
+    update();
+}
+
 // Sheets ------------------------------------------------------------------------------------------
 
 bool NotchPresenter::isShowingLibrary() const {

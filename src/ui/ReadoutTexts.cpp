@@ -55,6 +55,15 @@ std::string paddedClockText(double seconds) {
         std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", s / 3600, s % 3600 / 60, s % 60);
     }
     return buffer;
+
+std::string transferPercentText(std::optional<double> fraction) {
+    const double value = fraction.value_or(0);
+    if (!(value > 0)) return "0%";
+    return std::to_string(std::lround(std::min(value, 1.0) * 100)) + "%";
+}
+
+std::string uploadingText(std::optional<double> fraction) {
+    return fraction ? "Uploading\u2026 " + transferPercentText(fraction) : "Uploading\u2026";
 }
 
 }  // namespace ui

@@ -267,7 +267,7 @@ TEST_F(CloudUploaderStates, AFailureMarksTheItemUntilItIsCleared) {
     http.answer(404, "missing");
     start(png);
     ASSERT_TRUE(runUntil([&] { return outcome.called; }));
-    EXPECT_EQ(outcome.failure.description, "Server error (404): missing");
+    EXPECT_EQ(outcome.failure.description, "The upload address doesn\u2019t take uploads (HTTP 404: missing).");
     EXPECT_FALSE(outcome.failure.cancelled);
     EXPECT_TRUE(uploader->hasFailed(item));
 

@@ -286,6 +286,24 @@ TEST_F(NotchPresenterTest, DismissNoticeById) {
     EXPECT_FALSE(presenter.notice()) << "none removes whatever is shown";
 }
 
+TEST_F(NotchPresenterTest, UpdateNoticeChangesOnlyTheNoticeShown) {
+    NotchNotice shown = h.notice();
+    presenter.showNotice(shown);
+    shown.title = "Uploading… 42%";
+    presenter.updateNotice(shown);
+    ASSERT_TRUE(presenter.notice());
+    EXPECT_EQ(presenter.notice()->title, "Uploading… 42%");
+
+    // Once another notice took its place, or none is shown, it is not brought back.
+    const NotchNotice next = h.notice();
+    presenter.showNotice(next);
+    presenter.updateNotice(shown);
+    EXPECT_EQ(*presenter.notice(), next);
+    presenter.dismissNotice(std::nullopt);
+    presenter.updateNotice(shown);
+    EXPECT_FALSE(presenter.notice());
+}
+
 TEST_F(NotchPresenterTest, CollapseThenPerformWaitsForTheSheetToGo) {
     int runs = 0;
     presenter.collapse([&] { ++runs; });

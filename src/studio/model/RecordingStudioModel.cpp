@@ -471,6 +471,12 @@ bool RecordingStudioModel::canStartShare() const {
 }
 
 void RecordingStudioModel::cancelShare() {
+    const bool running = shareRunning(m_shareState);
+    stopShare();
+    if (running) setShareState(RecordingStudioShareState::cancelled());
+}
+
+void RecordingStudioModel::stopShare() {
     if (m_shareTask) m_shareTask->cancel();
     clearTask(StudioProperty::shareTask, m_shareTask);
     if (m_shareItemID && m_services.share.cancelUpload) m_services.share.cancelUpload(*m_shareItemID);

@@ -462,6 +462,7 @@ public:
     bool canStartAudioExport() const;
     void cancelAudioExport();
     bool canStartShare() const;
+    // Stops a running share and says so (the share pill's cancel).
     void cancelShare();
     bool saveFlash() const { return m_saveFlash; }
     int nameRevision() const { return m_nameRevision; }
@@ -681,6 +682,8 @@ signals:
     void propertyChanged(studio::StudioProperty property);
 
 private:
+    // Stops a running share without a word (the session closing).
+    void stopShare();
     std::string title(recorder::RecordingSession::TitleTime time) const;
     // Tells the views to read the title again when it differs from the one they show.
     void noteTitleChange();

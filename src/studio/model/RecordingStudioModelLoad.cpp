@@ -370,7 +370,7 @@ void RecordingStudioModel::tearDown() {
     for (auto& waiter : std::exchange(m_soundEffectsWaiters, {})) {
         if (waiter.dropped) waiter.dropped();
     }
-    cancelShare();
+    stopShare();
     m_transcriptionTask.cancel();
     cancelProjectSave();
     clearTask(StudioProperty::exportTask, m_exportTask);

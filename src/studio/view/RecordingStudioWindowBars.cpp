@@ -349,6 +349,17 @@ void RecordingStudioWindow::addEditingControls() {
         } else if (share.kind == Kind::failed) {
             addFailureControls(m_headerRow, "Couldn't Share", share.text, shareAgain, m_header);
         } else {
+            if (share.kind == Kind::cancelled) {
+                // Said where the share showed, so that it doesn't vanish without a word.
+                auto* cancelled = new QLabel("Upload cancelled", m_header);
+                cancelled->setObjectName("shareCancelledLabel");
+                cancelled->setFont(ui::interfaceFont(12.5, QFont::Medium));
+                QPalette palette = cancelled->palette();
+                palette.setColor(QPalette::WindowText, secondary);
+                cancelled->setPalette(palette);
+                m_headerRow->addWidget(cancelled);
+                m_headerRow->addSpacing(4);
+            }
             auto* shareButton = headerButton("Share", "link", secondary, m_header);
             shareButton->setObjectName("shareButton");
             shareButton->setToolTip("Upload the video and copy its link");
