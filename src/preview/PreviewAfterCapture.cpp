@@ -130,7 +130,7 @@ bool PreviewAfterCapture::updateCard(const fs::path& from, const fs::path& to, b
     });
     if (found != items.end()) {
         const auto id = found->id;
-        m_services.uploader.forgetItem(id);
+        m_services.uploader.resetUploadState(id);
         m_stack.updateItem(id, [&](ScreenshotPreviewItem& card) {
             card.url = to;
             if (!thumbnail.isNull()) card.previewImage = thumbnail;

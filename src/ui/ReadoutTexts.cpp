@@ -55,6 +55,7 @@ std::string paddedClockText(double seconds) {
         std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", s / 3600, s % 3600 / 60, s % 60);
     }
     return buffer;
+}
 
 std::string transferPercentText(std::optional<double> fraction) {
     const double value = fraction.value_or(0);

@@ -111,7 +111,7 @@ public:
     }
     void cancelUpload(const foundation::Uuid& id) override { finish(id, std::nullopt, {.cancelled = true}); }
     void clearFailure(const foundation::Uuid&) override {}
-    void forgetItem(const foundation::Uuid& id) override {
+    void resetUploadState(const foundation::Uuid& id) override {
         forgotten.push_back(id);
         links.erase(id);
     }

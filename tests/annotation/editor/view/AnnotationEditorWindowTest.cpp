@@ -109,7 +109,7 @@ public:
     }
     void cancelUpload(const foundation::Uuid&) override {}
     void clearFailure(const foundation::Uuid&) override {}
-    void forgetItem(const foundation::Uuid&) override {}
+    void resetUploadState(const foundation::Uuid&) override {}
 
     std::vector<fs::path> uploaded;
     std::vector<std::optional<std::string>> titles;
