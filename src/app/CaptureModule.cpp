@@ -93,6 +93,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
                               camera->startPreview(deviceID, displayID);
                       },
                   .stopCameraPreview = [this] { m_recorder.stopCameraPreview(); },
+                  .latestCameraFrame = [this] { return m_recorder.latestCameraFrame(); },
                   .updateCameraPlacement =
                       [this](std::optional<capture::CameraPlacement> placement) {
                           auto* camera = m_recorder.cameraManager();
