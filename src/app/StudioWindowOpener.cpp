@@ -24,6 +24,7 @@
 #include "studio/timeline/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/RecordingTimelineWaveformStore.h"
 #include "ui/widgets/Alerts.h"
+#include "ui/widgets/OpeningWindowPlacement.h"
 
 namespace app {
 
@@ -311,7 +312,8 @@ studio::RecordingStudioWindow* StudioWindowOpener::window(const fs::path& sessio
     return found == m_windows.end() ? nullptr : found->second.data();
 }
 
-studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionFolder) {
+studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionFolder,
+                                                        std::optional<QRect> workArea) {
     if (auto* existing = window(sessionFolder)) {
         existing->show();
         existing->raise();
@@ -337,6 +339,7 @@ studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionF
     // they leave is handed back rather than kept for the next one.
     QObject::connect(made, &QObject::destroyed,
                      [] { QTimer::singleShot(0, [] { foundation::returnFreedMemoryInBackground(); }); });
+    if (workArea) ui::setOpeningWorkArea(*made, *workArea);
     made->show();
     return made;
 }

@@ -224,6 +224,8 @@ private:
     // Delayed steps hold a weak reference to this, so they do nothing once the presenter is
     // gone.
     std::shared_ptr<NotchPresenter*> m_lifetime;
+    // Screens added, removed or rearranged: what shows moves to its screen as it is now.
+    QMetaObject::Connection m_displaysWatch;
 };
 
 }  // namespace notch
