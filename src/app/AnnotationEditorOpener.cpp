@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include <QTimer>
+
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/look/ScratchImages.h"
+#include "foundation/Memory.h"
 
 namespace app {
 
@@ -40,6 +44,15 @@ annotation::AnnotationEditorWindow* AnnotationEditorOpener::open(const fs::path&
     std::erase_if(m_windows, [](const auto& entry) { return entry.second.isNull(); });
     auto* editor = new annotation::AnnotationEditorWindow(m_environment, file);
     m_windows[keyFor(file)] = editor;
+    // The window held the picture, its renders and its undo history: once it is gone, the
+    // buffers its renders kept for reuse and the heap they leave are handed back rather than
+    // kept for the next picture.
+    QObject::connect(editor, &QObject::destroyed, [] {
+        QTimer::singleShot(0, [] {
+            annotation::releaseIdleScratchImages();
+            foundation::returnFreedMemoryInBackground();
+        });
+    });
     editor->show();
     return editor;
 }
