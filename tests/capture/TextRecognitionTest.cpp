@@ -273,6 +273,27 @@ TEST_F(TextRecognitionTest, ReadsTheNumbersOfAListingTheLayoutPassesOverWithTess
     EXPECT_TRUE(std::ranges::find(lines, "Line 273\t" + texts[3]) != lines.end()) << text;
 }
 
+// Rows of text as a terminal draws them, DejaVu Sans Mono at `pixelSize` in cells of `cell`
+// pixels, black on white, and the text they show (each row and a line break).
+struct Terminal {
+    QImage picture;
+    std::string text;
+};
+Terminal terminalPicture(const std::vector<std::string>& rows, QSize size, int pixelSize, QSize cell) {
+    Terminal terminal{whitePicture(size.width(), size.height()), {}};
+    QPainter painter(&terminal.picture);
+    painter.setPen(Qt::black);
+    painter.setFont(drawn_text::font("DejaVu Sans Mono", pixelSize));
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t column = 0; column < rows[row].size(); ++column) {
+            painter.drawText(QPoint(2 + int(column) * cell.width(), cell.height() - 2 + int(row) * cell.height()),
+                             QString(QChar(rows[row][column])));
+        }
+        terminal.text += rows[row] + '\n';
+    }
+    return terminal;
+}
+
 // The share of `expected`'s words (split at white space) that `read` has in the same order:
 // the longest run of words the two share in order, over the count of expected words.
 double wordsInOrder(const std::string& expected, const std::string& read) {
@@ -322,21 +343,9 @@ TEST_F(TextRecognitionTest, ReadsAFileListingInItsRowsWithTesseract) {
         "-rw-r--r--  1 root     root      1706 May 25  2023 deluser.conf",
     };
     // A terminal's cells: 7 by 14 pixels.
-    constexpr int kCellWidth = 7;
-    constexpr int kRowHeight = 14;
-    QImage picture = whitePicture(1100, 700);
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.setFont(drawn_text::font("DejaVu Sans Mono", 11));
-    std::string expected;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        for (std::size_t column = 0; column < rows[row].size(); ++column) {
-            painter.drawText(QPoint(2 + int(column) * kCellWidth, 12 + int(row) * kRowHeight),
-                             QString(QChar(rows[row][column])));
-        }
-        expected += rows[row] + '\n';
-    }
-    painter.end();
+    const Terminal terminal = terminalPicture(rows, {1100, 700}, 11, {7, 14});
+    const QImage& picture = terminal.picture;
+    const std::string& expected = terminal.text;
 
     platform::TesseractTextRecognizer tesseract;
     const TextRecognition recognition(tesseract);
@@ -397,22 +406,11 @@ std::vector<std::string> processListing() {
 // as one block of lines.
 TEST_F(TextRecognitionTest, ReadsAFullWidthProcessListingToTheEndsOfItsRowsWithTesseract) {
     testing_support::ensureApplication();
-    constexpr int kCellWidth = 7;
-    constexpr int kRowHeight = 15;
     const std::vector<std::string> rows = processListing();
-    QImage picture = whitePicture(316 * kCellWidth + 4, int(rows.size()) * kRowHeight + 4);
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.setFont(drawn_text::font("DejaVu Sans Mono", 12));
-    std::string expected;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        for (std::size_t column = 0; column < rows[row].size(); ++column) {
-            painter.drawText(QPoint(2 + int(column) * kCellWidth, kRowHeight - 1 + int(row) * kRowHeight),
-                             QString(QChar(rows[row][column])));
-        }
-        expected += rows[row] + '\n';
-    }
-    painter.end();
+    const Terminal terminal =
+        terminalPicture(rows, {316 * 7 + 4, int(rows.size()) * 15 + 4}, 12, {7, 15});
+    const QImage& picture = terminal.picture;
+    const std::string& expected = terminal.text;
     // The engine by itself, on the same picture.
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     tesseract::TessBaseAPI engine;
