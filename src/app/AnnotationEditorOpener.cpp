@@ -2,8 +2,12 @@
 
 #include <utility>
 
+#include <QTimer>
+
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "ui/widgets/OpeningWindowPlacement.h"
+#include "annotation/editor/look/ScratchImages.h"
+#include "foundation/Memory.h"
 
 namespace app {
 
@@ -43,6 +47,15 @@ annotation::AnnotationEditorWindow* AnnotationEditorOpener::open(const fs::path&
     auto* editor = new annotation::AnnotationEditorWindow(m_environment, file);
     m_windows[keyFor(file)] = editor;
     if (workArea) ui::setOpeningWorkArea(*editor, *workArea);
+    // The window held the picture, its renders and its undo history: once it is gone, the
+    // buffers its renders kept for reuse and the heap they leave are handed back rather than
+    // kept for the next picture.
+    QObject::connect(editor, &QObject::destroyed, [] {
+        QTimer::singleShot(0, [] {
+            annotation::releaseIdleScratchImages();
+            foundation::returnFreedMemoryInBackground();
+        });
+    });
     editor->show();
     return editor;
 }

@@ -45,7 +45,7 @@ struct PreparedFilm {
 std::expected<PreparedFilm, Error> prepareFilm(const MotionPlan& plan, const QImage& screenshot,
                                                const annotation::AnnotationBackgroundSettings& look,
                                                MotionVideoSize size) {
-    const annotation::AnnotationBackgroundSettings adapted = backgroundSettings(plan.shape, look);
+    const annotation::AnnotationBackgroundSettings adapted = backgroundSettings(plan.shape, look, QSizeF(screenshot.size()));
     const QSizeF canvas = MotionLayout::make(adapted, QSizeF(screenshot.size())).canvasSize;
     if (screenshot.isNull() || !(canvas.width() > 0) || !(canvas.height() > 0))
         return std::unexpected(Error{Kind::couldNotStart, std::nullopt, std::nullopt});

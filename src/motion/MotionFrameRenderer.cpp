@@ -78,7 +78,7 @@ MotionFrameJob makeMotionFrameJob(const MotionPlan& plan,
     MotionFrameJob job;
     job.frameIndex = frameIndex;
     job.image = level.image;
-    const annotation::AnnotationBackgroundSettings adapted = backgroundSettings(plan.shape, look);
+    const annotation::AnnotationBackgroundSettings adapted = backgroundSettings(plan.shape, look, QSizeF(level.image.size()));
     const MotionCameraPath path(plan, MotionLayout::make(adapted, QSizeF(level.image.size())));
     for (const double s : times) {
         annotation::AnnotationBackgroundSettings settings = adapted;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "annotation/editor/look/AnnotationBackgroundMetrics.h"
 #include "annotation/editor/look/LookThumbnail.h"
 
 namespace motion {
@@ -133,6 +134,20 @@ annotation::AnnotationBackgroundSettings backgroundSettings(
             break;
     }
     settings.camera = annotation::AnnotationCameraSettings{};
+    return settings;
+}
+
+annotation::AnnotationBackgroundSettings backgroundSettings(
+    MotionShape shape, const annotation::AnnotationBackgroundSettings& look, QSizeF imageSize) {
+    using Aspect = annotation::AnnotationBackgroundAspectRatio;
+    annotation::AnnotationBackgroundSettings settings = backgroundSettings(shape, look);
+    if (shape != MotionShape::look || settings.aspectRatio != Aspect::automatic) return settings;
+    const QSizeF canvas = annotation::AnnotationBackgroundMetrics::make(settings, imageSize).canvasSize;
+    if (!(canvas.width() > 0) || !(canvas.height() > 0)) return settings;
+    constexpr double kWidest = 16.0 / 9.0;
+    const double aspect = canvas.width() / canvas.height();
+    if (aspect > kWidest) settings.aspectRatio = Aspect::sixteenNine;
+    if (aspect < 1 / kWidest) settings.aspectRatio = Aspect::nineSixteen;
     return settings;
 }
 

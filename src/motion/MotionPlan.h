@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QUuid>
 #include <array>
 #include <optional>
@@ -102,6 +103,11 @@ double moveLength(MotionPace pace);
 // without one, the shape's aspect ratio, and the flat camera (the shots supply all tilt).
 annotation::AnnotationBackgroundSettings backgroundSettings(
     MotionShape shape, const annotation::AnnotationBackgroundSettings& look);
+// The same for a screenshot of `imageSize`: a film in the look's own shape ("Auto") keeps a
+// shape video players and sharing sites take, from 9:16 to 16:9; a picture far taller or wider
+// than that (a long scrolling capture) gets the nearer of the two.
+annotation::AnnotationBackgroundSettings backgroundSettings(
+    MotionShape shape, const annotation::AnnotationBackgroundSettings& look, QSizeF imageSize);
 
 }  // namespace motion
 

@@ -1,6 +1,7 @@
 #include "capture/TextRecognition.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
+
+#include <tesseract/baseapi.h>
 
 namespace capture {
 namespace {
@@ -270,6 +273,27 @@ TEST_F(TextRecognitionTest, ReadsTheNumbersOfAListingTheLayoutPassesOverWithTess
     EXPECT_TRUE(std::ranges::find(lines, "Line 273\t" + texts[3]) != lines.end()) << text;
 }
 
+// Rows of text as a terminal draws them, DejaVu Sans Mono at `pixelSize` in cells of `cell`
+// pixels, black on white, and the text they show (each row and a line break).
+struct Terminal {
+    QImage picture;
+    std::string text;
+};
+Terminal terminalPicture(const std::vector<std::string>& rows, QSize size, int pixelSize, QSize cell) {
+    Terminal terminal{whitePicture(size.width(), size.height()), {}};
+    QPainter painter(&terminal.picture);
+    painter.setPen(Qt::black);
+    painter.setFont(drawn_text::font("DejaVu Sans Mono", pixelSize));
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t column = 0; column < rows[row].size(); ++column) {
+            painter.drawText(QPoint(2 + int(column) * cell.width(), cell.height() - 2 + int(row) * cell.height()),
+                             QString(QChar(rows[row][column])));
+        }
+        terminal.text += rows[row] + '\n';
+    }
+    return terminal;
+}
+
 // The share of `expected`'s words (split at white space) that `read` has in the same order:
 // the longest run of words the two share in order, over the count of expected words.
 double wordsInOrder(const std::string& expected, const std::string& read) {
@@ -319,21 +343,9 @@ TEST_F(TextRecognitionTest, ReadsAFileListingInItsRowsWithTesseract) {
         "-rw-r--r--  1 root     root      1706 May 25  2023 deluser.conf",
     };
     // A terminal's cells: 7 by 14 pixels.
-    constexpr int kCellWidth = 7;
-    constexpr int kRowHeight = 14;
-    QImage picture = whitePicture(1100, 700);
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.setFont(drawn_text::font("DejaVu Sans Mono", 11));
-    std::string expected;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        for (std::size_t column = 0; column < rows[row].size(); ++column) {
-            painter.drawText(QPoint(2 + int(column) * kCellWidth, 12 + int(row) * kRowHeight),
-                             QString(QChar(rows[row][column])));
-        }
-        expected += rows[row] + '\n';
-    }
-    painter.end();
+    const Terminal terminal = terminalPicture(rows, {1100, 700}, 11, {7, 14});
+    const QImage& picture = terminal.picture;
+    const std::string& expected = terminal.text;
 
     platform::TesseractTextRecognizer tesseract;
     const TextRecognition recognition(tesseract);
@@ -343,6 +355,90 @@ TEST_F(TextRecognitionTest, ReadsAFileListingInItsRowsWithTesseract) {
     int permissions = 0;
     for (std::string word; in >> word;) permissions += word == "-rw-r--r--" ? 1 : 0;
     EXPECT_GE(permissions, 7) << "of the 8 files' permissions in:\n" << text;
+}
+
+// A process listing as wide as a full-screen terminal (316 columns, as `ps aux` fills them): kernel threads whose short rows end in a bracketed name, and programs
+// whose command lines run to the terminal's edge.
+std::vector<std::string> processListing() {
+    constexpr std::size_t kColumns = 316;
+    const std::vector<std::string> kernelThreads{
+        "[kthreadd]", "[pool_workqueue_release]", "[kworker/R-rcu_gp]", "[kworker/R-sync_wq]",
+        "[kworker/0:0H-kblockd]", "[kworker/0:1-virtio_vsock]", "[ksoftirqd/0]", "[rcu_preempt]",
+        "[migration/0]", "[cpuhp/0]", "[kworker/1:0H-kblockd]", "[ksoftirqd/1]",
+        "[kworker/u8:2-events_unbound]", "[kworker/2:1-mm_percpu_wq]", "[kcompactd0]",
+        "[khugepaged]", "[kworker/R-kintegrityd]", "[watchdogd]", "[kswapd0]",
+        "[kworker/3:2-cgroup_destroy]"};
+    const std::vector<std::string> programs{
+        "/usr/lib/systemd/systemd --user --deserialize=31 --log-level=info",
+        "/usr/bin/pipewire-pulse -c /usr/share/pipewire/pipewire-pulse.conf --verbose",
+        "/usr/lib/firefox/firefox -contentproc -childID 12 -isForBrowser -prefsLen 31245 "
+        "-prefMapSize 244512 -jsInitLen 235124 -parentBuildID 20241126123016 -greomni "
+        "/usr/lib/firefox/omni.ja -appomni /usr/lib/firefox/browser/omni.ja -appDir "
+        "/usr/lib/firefox/browser 4521 true tab --sandbox-level 3 --profile /home/anna/.mozilla",
+        "/usr/bin/python3 /usr/share/unattended-upgrades/unattended-upgrade-shutdown "
+        "--wait-for-signal --log-file /var/log/unattended-upgrades/shutdown.log",
+        "/usr/sbin/NetworkManager --no-daemon --config /etc/NetworkManager/NetworkManager.conf "
+        "--state-file /var/lib/NetworkManager/NetworkManager.state --log-level WARN "
+        "--log-domains PLATFORM,DHCP,WIFI --pid-file /run/NetworkManager/NetworkManager.pid",
+        "xterm -geometry 316x80+0+0 -bg white -fg black -title listing"};
+    const std::vector<std::string> users{"anna", "root", "message+", "systemd+"};
+    std::vector<std::string> rows{
+        "USER         PID %CPU %MEM    VSZ   RSS TTY      STAT START   TIME COMMAND"};
+    char row[kColumns + 1];
+    for (int i = 0; i < 56; ++i) {
+        const bool kernel = i % 3 != 2;
+        const std::string& command = kernel ? kernelThreads[(i * 7) % kernelThreads.size()]
+                                            : programs[(i / 3) % programs.size()];
+        const int pid = 2 + i * 37 + (i * i) % 11;
+        std::snprintf(row, sizeof row, "%-8s %7d %4.1f %4.1f %6d %5d %-8s %-4s %5s %6s %s",
+                      kernel ? "root" : users[(i / 3) % users.size()].c_str(), pid,
+                      kernel ? 0.0 : 0.1 * (i % 17), kernel ? 0.0 : 0.1 * (i % 9),
+                      kernel ? 0 : 20000 + i * 1733, kernel ? 0 : 3000 + i * 211,
+                      kernel ? "?" : "pts/0", kernel ? (i % 2 ? "I<" : "S") : "Ssl",
+                      i % 5 ? "05:57" : "Dec28", i % 4 ? "0:00" : "0:03", command.c_str());
+        rows.emplace_back(row);  // cut at the terminal's edge, as ps cuts it
+    }
+    return rows;
+}
+
+// A listing as wide as the screen is read whole, the words at the ends of its rows included:
+// at least as many of its words in order as the engine reads of it by itself, taking the page
+// as one block of lines.
+TEST_F(TextRecognitionTest, ReadsAFullWidthProcessListingToTheEndsOfItsRowsWithTesseract) {
+    testing_support::ensureApplication();
+    const std::vector<std::string> rows = processListing();
+    const Terminal terminal =
+        terminalPicture(rows, {316 * 7 + 4, int(rows.size()) * 15 + 4}, 12, {7, 15});
+    const QImage& picture = terminal.picture;
+    const std::string& expected = terminal.text;
+    // The engine by itself, on the same picture.
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    tesseract::TessBaseAPI engine;
+    ASSERT_EQ(engine.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY), 0);
+    engine.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1,
+                    static_cast<int>(grey.bytesPerLine()));
+    engine.SetSourceResolution(96);
+    const std::unique_ptr<char[]> alone(engine.GetUTF8Text());
+    ASSERT_NE(alone, nullptr);
+    engine.End();
+
+    platform::TesseractTextRecognizer tesseract;
+    const TextRecognition recognition(tesseract);
+    const std::string text = recognition.recognizeTextNow(savePicture(picture, "ps.png"));
+    const double ours = wordsInOrder(expected, text);
+    const double engineAlone = wordsInOrder(expected, alone.get());
+    EXPECT_GE(ours, engineAlone) << text << "\n--- the engine alone:\n" << alone.get();
+    // Every row is read to its end: its ten fields and its command, however short (a misread
+    // may join two fields).
+    std::istringstream lines(text);
+    int rowsRead = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("USER")) continue;
+        ++rowsRead;
+        EXPECT_GE(drawn_text::words(line).size(), 10u) << line;
+    }
+    EXPECT_EQ(rowsRead, int(rows.size()) - 1) << text;
 }
 
 }  // namespace

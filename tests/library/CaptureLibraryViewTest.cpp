@@ -637,6 +637,41 @@ TEST_F(CaptureLibraryViewTest, ASingleSelectionScrollsItsCardIntoViewOnASpring) 
     ui::setEditorReduceMotion(false);
 }
 
+// The selection bar floats over the grid's bottom edge: a grid scrolled to its end when
+// Select is pressed, or a last card brought into view while selecting (to preview it), shows
+// its last row's titles above the bar rather than under it.
+TEST_F(CaptureLibraryViewTest, TheLastRowsTitlesShowAboveTheSelectionBar) {
+    std::vector<CaptureLibraryItem> many;
+    for (int i = 0; i < 40; ++i) many.push_back(makeItem("I" + std::to_string(1000 + i), "s.png", 1000 - i));
+    show(many);
+    CaptureLibraryGrid& grid = m_view->grid();
+    auto* selectionBar = m_view->findChild<LibrarySelectionBar*>();
+    ASSERT_NE(selectionBar, nullptr);
+    QScrollBar& scroll = *grid.verticalScrollBar();
+    const auto clearOfTheBar = [&](const std::string& id) {
+        CaptureCard* card = grid.cardFor(id);
+        if (!card) return false;
+        const int cardBottom = card->mapTo(m_view.get(), QPoint(0, card->height())).y();
+        return cardBottom <= selectionBar->mapTo(m_view.get(), QPoint()).y();
+    };
+    for (const bool broughtIntoView : {false, true}) {
+        SCOPED_TRACE(broughtIntoView ? "brought into view" : "scrolled to the end");
+        m_view->setSelecting(false);
+        waitUntil([&] { return !selectionBar->isVisible(); });
+        if (broughtIntoView) {
+            scroll.setValue(0);
+            m_view->setSelecting(true);
+            grid.scrollToItem("I1039", true);
+        } else {
+            scroll.setValue(scroll.maximum());
+            m_view->setSelecting(true);
+        }
+        waitUntil([&] { return !grid.scrollMotion()->isMoving() && !selectionBar->presence()->isMoving(); });
+        if (!broughtIntoView) EXPECT_EQ(scroll.value(), scroll.maximum());
+        EXPECT_TRUE(clearOfTheBar("I1039"));
+    }
+}
+
 TEST_F(CaptureLibraryViewTest, OnlyRowsInViewGetCards) {
     std::vector<CaptureLibraryItem> many;
     for (int i = 0; i < 400; ++i) many.push_back(makeItem("I" + std::to_string(1000 + i), "s.png", 1000 - i));

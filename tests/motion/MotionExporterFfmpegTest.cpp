@@ -158,8 +158,8 @@ TEST_F(MotionExporterFfmpeg, CancelLeavesNoFile) {
 }
 
 // Any picture makes a film of the size chosen: one of a few pixels too, in both sizes; one too
-// thin for a film in its own shape within the codec's limits is told so, and films in a shape
-// of the video's.
+// thin for a film in its own shape films in the tall video's shape, as it does when that shape
+// is chosen.
 TEST_F(MotionExporterFfmpeg, APictureOfAFewPixelsStillMakesAFilm) {
     MotionPlan plan = MotionPlan::standard();
     plan.shots.resize(1);
@@ -178,10 +178,14 @@ TEST_F(MotionExporterFfmpeg, APictureOfAFewPixelsStillMakesAFilm) {
             fs::remove(*movie);
         }
     }
+    // A picture far thinner than any video: "Auto" gives it the tall video's shape.
     m_picture = test_pictures::interfacePicture(2, 4000);
     const auto thin = film(plan, MotionVideoSize::hd);
-    ASSERT_FALSE(thin);
-    EXPECT_EQ(thin.error().kind, MotionExportError::Kind::tooNarrow);
+    ASSERT_TRUE(thin) << describe(thin.error());
+    auto video = probeVideo(*thin);
+    EXPECT_EQ(video["width"], "1080");
+    EXPECT_EQ(video["height"], "1920");
+    fs::remove(*thin);
     plan.shape = MotionShape::tall;
     const auto shaped = film(plan, MotionVideoSize::hd);
     ASSERT_TRUE(shaped) << describe(shaped.error());

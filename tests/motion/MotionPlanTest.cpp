@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "annotation/editor/look/AnnotationBackgroundMetrics.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -246,6 +248,39 @@ TEST(MotionShape, AdaptsTheLookForTheFilm) {
     // A look with its own backdrop keeps it.
     look.style = AnnotationBackgroundStyle::solid({"ink", "Ink", 0.1, 0.1, 0.1, 1});
     EXPECT_EQ(backgroundSettings(MotionShape::wide, look).style, look.style);
+}
+
+// "Auto" follows the picture's look within the shapes a film can be shared in: a picture far
+// taller or wider than 9:16 or 16:9 gets the nearer of them; one in between, or a look with an
+// aspect of its own, keeps its shape.
+TEST(MotionShape, AutoKeepsAShapeThatCanBeShared) {
+    using Aspect = AnnotationBackgroundAspectRatio;
+    struct Case {
+        const char* name;
+        QSizeF picture;
+        Aspect lookAspect;
+        MotionShape shape;
+        Aspect aspect;
+    };
+    const Case cases[] = {
+        {"a long scrolling capture", {200, 3000}, Aspect::automatic, MotionShape::look, Aspect::nineSixteen},
+        {"a panorama", {30000, 200}, Aspect::automatic, MotionShape::look, Aspect::sixteenNine},
+        {"a screen", {1920, 1080}, Aspect::automatic, MotionShape::look, Aspect::automatic},
+        {"a phone screen", {1080, 1920}, Aspect::automatic, MotionShape::look, Aspect::automatic},
+        {"a look of its own shape", {200, 3000}, Aspect::fourThree, MotionShape::look, Aspect::fourThree},
+        {"a chosen shape", {200, 3000}, Aspect::automatic, MotionShape::square, Aspect::square},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnnotationBackgroundSettings look;
+        look.padding = 0.1;
+        look.aspectRatio = c.lookAspect;
+        const AnnotationBackgroundSettings adapted = backgroundSettings(c.shape, look, c.picture);
+        EXPECT_EQ(adapted.aspectRatio, c.aspect);
+        const QSizeF canvas = annotation::AnnotationBackgroundMetrics::make(adapted, c.picture).canvasSize;
+        EXPECT_LE(canvas.width() / canvas.height(), 16.0 / 9.0 + 1e-9);
+        EXPECT_GE(canvas.width() / canvas.height(), 9.0 / 16.0 - 1e-9);
+    }
 }
 
 }  // namespace

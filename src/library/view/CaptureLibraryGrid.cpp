@@ -77,8 +77,19 @@ void CaptureLibraryGrid::visibleItemsDidChange() {
 
 void CaptureLibraryGrid::setSelecting(bool selecting) {
     if (selecting == m_selecting) return;
+    QScrollBar* bar = verticalScrollBar();
+    const bool atTheEnd = bar->value() >= bar->maximum();
     m_selecting = selecting;
     relayout();
+    // The selection bar takes the room below the last row: a grid scrolled to its end stays
+    // there, so the last row's titles show above the bar rather than under it.
+    if (selecting && atTheEnd) scrollTo(m_content->height() - viewport()->height(), true);
+}
+
+double CaptureLibraryGrid::bottomInset() const {
+    // While selecting, room for the selection bar floating 16 above the bottom, and as much
+    // again above it.
+    return m_selecting ? 80 : 24;
 }
 
 CaptureCard* CaptureLibraryGrid::cardFor(const std::string& id) const {
@@ -100,7 +111,7 @@ void CaptureLibraryGrid::relayout() {
     // Laid out from the whole area: the plan leaves the bar its strip when the cards are
     // taller than the area, and the bar shows exactly then, so it never changes the area.
     const GridPlan plan = gridPlan(QSizeF(contentsRect().size()), ui::OverlayScrollBar::kWidth,
-                                   static_cast<int>(m_model.visibleItems().size()), m_selecting ? 80 : 24, m_layout);
+                                   static_cast<int>(m_model.visibleItems().size()), bottomInset(), m_layout);
     m_columns = plan.columns;
     m_content->resize(static_cast<int>(std::floor(plan.contentSize.width())),
                       static_cast<int>(std::ceil(plan.contentSize.height())));
@@ -208,8 +219,9 @@ void CaptureLibraryGrid::scrollToItem(const std::string& id, bool animated) {
     const double rowHeight = cardHeight(m_columns.width) + kGridSpacing;
     const int y = static_cast<int>(kGridInset + row * rowHeight);
     // The card and the inset around it come into view at the nearest edge, on a spring.
+    // While selecting, the card's titles come out above the selection bar.
     const double top = y - kGridInset;
-    const double bottom = y + cardHeight(m_columns.width) + kGridInset;
+    const double bottom = y + cardHeight(m_columns.width) + (m_selecting ? bottomInset() : kGridInset);
     QScrollBar* bar = verticalScrollBar();
     double target = bar->value();
     if (top < target) {
@@ -217,6 +229,11 @@ void CaptureLibraryGrid::scrollToItem(const std::string& id, bool animated) {
     } else if (bottom > target + viewport()->height()) {
         target = bottom - viewport()->height();
     }
+    scrollTo(target, animated);
+}
+
+void CaptureLibraryGrid::scrollTo(double target, bool animated) {
+    QScrollBar* bar = verticalScrollBar();
     target = std::clamp(target, double(bar->minimum()), double(bar->maximum()));
     if (target == bar->value() && !m_scroll->isMoving()) return;
     m_scroll->jumpTo(bar->value());

@@ -58,6 +58,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Below the last row: room for the selection bar while selecting.
+    double bottomInset() const;
+    // Scrolls to `target` (clamped to the range), on the 0.28 s spring when `animated`.
+    void scrollTo(double target, bool animated);
     void relayout();
     // The visible items changed: the cards of captures that have just joined come in.
     void visibleItemsDidChange();

@@ -197,7 +197,7 @@ std::optional<MotionLayout> ScreenshotMotionSession::filmLayout() const {
     if (!m_model) return std::nullopt;
     const QSizeF size = m_model->imageSize();
     if (size.isEmpty()) return std::nullopt;  // no picture yet
-    return MotionLayout::make(backgroundSettings(m_plan.shape, m_model->backgroundSettings()), size);
+    return MotionLayout::make(backgroundSettings(m_plan.shape, m_model->backgroundSettings(), size), size);
 }
 
 void ScreenshotMotionSession::refreshCanvas() {
@@ -205,7 +205,7 @@ void ScreenshotMotionSession::refreshCanvas() {
     const auto layout = filmLayout();
     if (!layout) return;
     annotation::AnnotationBackgroundSettings look =
-        backgroundSettings(m_plan.shape, m_model->backgroundSettings());
+        backgroundSettings(m_plan.shape, m_model->backgroundSettings(), m_model->imageSize());
     if (const auto shotCamera = camera(m_plan, m_time, *layout)) look.camera = *shotCamera;
     m_model->setMotionPreviewSettings(look);
     MotionOverlayFrame frame = overlay(m_plan, m_time);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <expected>
 #include <functional>
@@ -270,6 +271,8 @@ struct ReadLine {
     // Read as a row of a listing, among rows that line up with it: text, however unsure the
     // engine is of a word at its ends ("-rw-r--r--").
     bool inListing = false;
+    // One of a column of lines (a paragraph's, a listing's rows read whole): text as well.
+    bool inColumn = false;
 };
 
 // A listing's row read whole parts its fields with a tab where they stand apart (more than one
@@ -361,12 +364,61 @@ void appendLines(tesseract::ResultIterator& it, QPointF origin, double scaleX, d
     finishLine();
 }
 
+// Which of the lines (their boxes, in one space) stand in a column of lines: at least three
+// lines of about one height, each under the one before at about the same pitch (no more than
+// two line heights from middle to middle), all starting at one place or all ending at one, as
+// a paragraph's lines and a listing's rows do. A window's title bar, set apart from the lines
+// under it or starting elsewhere, and a row of buttons stand alone. The engine's line boxes
+// reach from a line's tallest letter to its lowest, so lines of one size differ by a few
+// pixels.
+std::vector<bool> linesInColumns(const std::vector<QRectF>& boxes) {
+    constexpr double kSameHeight = 0.45;  // of the taller line's height
+    constexpr double kEdgeSlack = 0.6;    // of the line height, about a letter's width
+    constexpr double kPitchSlack = 0.35;  // of the line height
+    constexpr double kWidestPitch = 2;    // line heights
+    constexpr std::size_t kFewestLines = 3;
+    std::vector<std::size_t> order(boxes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::ranges::stable_sort(order, {}, [&](std::size_t i) { return boxes[i].center().y(); });
+    std::vector<bool> inColumn(boxes.size(), false);
+    // From each line down, for each edge: the chain of lines under it at one pitch.
+    for (const bool byLeft : {true, false}) {
+        const auto edge = [&](const QRectF& box) { return byLeft ? box.left() : box.right(); };
+        std::vector<bool> chained(boxes.size(), false);
+        for (std::size_t start = 0; start < order.size(); ++start) {
+            if (chained[order[start]]) continue;  // its chain along this edge is marked already
+            std::vector<std::size_t> chain{order[start]};
+            std::optional<double> pitch;
+            for (std::size_t k = start + 1; k < order.size(); ++k) {
+                const QRectF& last = boxes[chain.back()];
+                const QRectF& next = boxes[order[k]];
+                const double height = std::max(last.height(), next.height());
+                const double step = next.center().y() - last.center().y();
+                if (step > kWidestPitch * height) break;
+                if (step < 0.5 * height ||
+                    std::abs(next.height() - last.height()) > kSameHeight * height ||
+                    std::abs(edge(next) - edge(last)) > kEdgeSlack * height) {
+                    continue;
+                }
+                if (pitch && std::abs(step - *pitch) > kPitchSlack * height) break;
+                pitch = step;
+                chain.push_back(order[k]);
+            }
+            if (chain.size() < kFewestLines) continue;
+            for (std::size_t i : chain) inColumn[i] = chained[i] = true;
+        }
+    }
+    return inColumn;
+}
+
 // The words of a line that the engine read from something other than text, or only guessed
 // at. The engine reads every shape it is given as letters, and a window's buttons and icons
 // come out as words at the ends of a line: words it is unsure of, words it isn't certain of
 // set apart from the text it read well further in, and "letters" far wider than the line is
 // tall (several buttons taken for one letter), which are no text wherever they stand. Words it
-// is unsure of between words it read well (the "@" of an address set apart) are text.
+// is unsure of between words it read well (the "@" of an address set apart) are text, and so
+// are those at the ends of a listing's row or of a line in a column of lines (a paragraph, a
+// terminal's rows): buttons stand in no such column.
 std::vector<TextRange> guessedWords(const ReadLine& read) {
     // Below this the engine's reading of a word is a guess; from the second on, it is certain.
     constexpr double kSureConfidence = 50;
@@ -382,7 +434,7 @@ std::vector<TextRange> guessedWords(const ReadLine& read) {
         const WordReading& word = words[i];
         const auto letters =
             static_cast<double>(text.mid(word.range.offset, word.range.length).size());
-        shaky[i] = !read.inListing && word.confidence < kSureConfidence;
+        shaky[i] = !read.inListing && !read.inColumn && word.confidence < kSureConfidence;
         guessed[i] = word.confidence < kCertainConfidence && letters > 0 &&
                      word.right - word.left > kWidestLetters * read.height * letters;
     }
@@ -764,8 +816,12 @@ TextRecognizer::Result TesseractTextRecognizer::run(
         });
         blockLines.push_back(std::move(more));
     }
+    // Lines in a column of lines are text to their ends.
+    const std::vector<bool> inColumns = linesInColumns(linesRead(true));
+    std::size_t index = 0;
     for (std::vector<ReadLine>& lines : blockLines) {
         for (ReadLine& read : lines) {
+            read.inColumn = inColumns[index++];
             tightenCharacters(read.line.characters, grey, area.topLeft());
             read.line.guesses = guessedWords(read);
             text.lines.push_back(std::move(read.line));

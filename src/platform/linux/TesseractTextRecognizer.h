@@ -28,7 +28,7 @@ class TesseractTextRecognizer final : public TextRecognizer {
 public:
     // Pixels: the lower median line height (measured on the region's ink, from the top of the
     // tallest letter to the bottom of the lowest) below which a region is enlarged.
-    static constexpr double kSmallLineHeight = 20;
+    static constexpr double kSmallLineHeight = 24;
     static constexpr int kMostEngines = 4;
 
     // `dataPath`: the folder holding "eng.traineddata"; empty for Tesseract's own choice

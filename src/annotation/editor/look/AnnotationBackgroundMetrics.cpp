@@ -35,14 +35,18 @@ std::pair<double, double> placement(AnnotationBackgroundAlignment a) {
 
 }  // namespace
 
-AnnotationFrameChromeInsets AnnotationFrameChromeInsets::of(AnnotationWindowFrame frame, double w) {
+AnnotationFrameChromeInsets AnnotationFrameChromeInsets::of(AnnotationWindowFrame frame, QSizeF image) {
+    const double w = image.width();
+    // A title bar grows with the window it heads, up to the width of the widest screen of the
+    // picture's height: a long strip keeps the bar of a window of its own height.
+    const double barWidth = std::min(w, kWidestScreen * image.height());
     switch (frame) {
         case AnnotationWindowFrame::none:
             return {};
         case AnnotationWindowFrame::window:
-            return {std::round(std::max(0.026 * w, 24.0)), 0, 0, 0};
+            return {std::round(std::max(0.026 * barWidth, 24.0)), 0, 0, 0};
         case AnnotationWindowFrame::browser:
-            return {std::round(std::max(0.034 * w, 30.0)), 0, 0, 0};
+            return {std::round(std::max(0.034 * barWidth, 30.0)), 0, 0, 0};
         case AnnotationWindowFrame::macBook: {
             const AnnotationMacBookMetrics m(w);
             const double side = m.bezelSide + m.baseOverhang;
@@ -62,7 +66,7 @@ AnnotationBackgroundMetrics AnnotationBackgroundMetrics::make(
     }
     const auto alignment = settings.effectiveAlignment();
     const double b = settings.borderWidth(w, h);
-    const auto chrome = AnnotationFrameChromeInsets::of(settings.windowFrame, w);
+    const auto chrome = AnnotationFrameChromeInsets::of(settings.windowFrame, imageSize);
     const QSizeF card(w + 2 * b + chrome.left + chrome.right,
                       h + 2 * b + chrome.top + chrome.bottom);
 

@@ -27,7 +27,10 @@ struct AnnotationFrameChromeInsets {
     double left = 0;
     double right = 0;
 
-    static AnnotationFrameChromeInsets of(AnnotationWindowFrame frame, double imageWidth);
+    // Width over height of the widest screens (32:9).
+    static constexpr double kWidestScreen = 32.0 / 9.0;
+
+    static AnnotationFrameChromeInsets of(AnnotationWindowFrame frame, QSizeF imageSize);
 };
 
 // The layout scaled into a frame on screen (one scale for both axes).

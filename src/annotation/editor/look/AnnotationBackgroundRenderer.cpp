@@ -275,7 +275,7 @@ std::expected<QImage, AnnotationRenderError> AnnotationBackgroundRenderer::rende
     const double border = settings.borderWidth(pictureSize.width(), pictureSize.height());
     const QRectF pictureRect =
         wholePixelPictureRect(canvasSize, pictureSize, metrics.imageRect.topLeft(), border);
-    const auto chrome = AnnotationFrameChromeInsets::of(settings.windowFrame, pictureSize.width());
+    const auto chrome = AnnotationFrameChromeInsets::of(settings.windowFrame, QSizeF(pictureSize));
     const QRectF borderRect = pictureRect.adjusted(-border, -border, border, border);
     const QRectF cardRect(borderRect.left() - chrome.left, borderRect.top() - chrome.top,
                           borderRect.width() + chrome.left + chrome.right,

@@ -84,4 +84,21 @@ QImage makeScratchImage(QSize size, ScratchContents contents) {
                   qsizetype(stride), QImage::Format_ARGB32_Premultiplied, giveBack, block);
 }
 
+void releaseIdleScratchImages() {
+    std::vector<std::pair<void*, std::size_t>> idle;
+    {
+        Pool& p = pool();
+        std::lock_guard guard(p.lock);
+        idle.swap(p.blocks);
+        p.bytes = 0;
+    }
+    for (const auto& [memory, size] : idle) std::free(memory);
+}
+
+std::size_t idleScratchBytes() {
+    Pool& p = pool();
+    std::lock_guard guard(p.lock);
+    return p.bytes;
+}
+
 }  // namespace annotation

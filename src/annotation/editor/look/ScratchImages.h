@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QImage>
 #include <QSize>
 
@@ -12,5 +14,12 @@ namespace annotation {
 // for a caller that writes every pixel before reading any.
 enum class ScratchContents { cleared, undefined };
 QImage makeScratchImage(QSize size, ScratchContents contents = ScratchContents::cleared);
+
+// Frees the buffers the pool keeps for reuse, for the moment the work that used them is done
+// (the editor that rendered a large picture has closed); images still in use come back to the
+// pool as before. Any thread.
+void releaseIdleScratchImages();
+// The bytes the pool keeps for reuse now.
+std::size_t idleScratchBytes();
 
 }  // namespace annotation

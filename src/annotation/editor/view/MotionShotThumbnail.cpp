@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -130,7 +132,35 @@ void MotionAimPad::setImage(std::optional<QImage> image, QSizeF imageSize) {
 }
 
 int MotionAimPad::heightForWidth(int width) const {
-    return static_cast<int>(std::lround(width / motionPictureAspect(m_imageSize)));
+    const int height = static_cast<int>(std::lround(width / motionPictureAspect(m_imageSize)));
+    const QWidget* scrolled = panel();
+    return scrolled && scrolled->height() > 0 ? std::min(height, scrolled->height()) : height;
+}
+
+QWidget* MotionAimPad::panel() const {
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) return area->viewport();
+    }
+    return nullptr;
+}
+
+void MotionAimPad::followPanel() {
+    QWidget* now = panel();
+    if (now == m_panel) return;
+    if (m_panel) m_panel->removeEventFilter(this);
+    m_panel = now;
+    if (m_panel) m_panel->installEventFilter(this);
+    updateGeometry();
+}
+
+bool MotionAimPad::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) followPanel();
+    return QWidget::event(event);
+}
+
+bool MotionAimPad::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_panel && event->type() == QEvent::Resize) updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize MotionAimPad::sizeHint() const { return {240, heightForWidth(240)}; }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -58,7 +59,9 @@ private:
 // The whole screenshot, on which the selected shot is aimed: dimmed outside the window that
 // the shot's zoom keeps, with the window's outline and a handle on the focus. A press or a drag
 // anywhere reports the point under the pointer through `onChange`; the pad shows a new focus
-// only when the owner passes it back through `setAim`.
+// only when the owner passes it back through `setAim`. Its height follows the picture's aspect
+// up to the height of the panel it scrolls in: a picture much taller than wide is fitted into
+// that, centred, rather than drawn as tall as the width would make it.
 class MotionAimPad : public QWidget {
     Q_OBJECT
 public:
@@ -78,16 +81,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The drawn pad: the picture's aspect fitted into the widget, top-left aligned.
     QRectF padRect() const;
+    // The viewport of the scroll area the pad is in, if any: its height bounds the pad's.
+    QWidget* panel() const;
+    void followPanel();
     void aimAt(QPointF location);
 
     std::optional<QImage> m_image;
     QSizeF m_imageSize;
     UnitPoint m_focus;
     double m_zoom;
+    QPointer<QWidget> m_panel;  // watched for its resizes
 };
 
 // The 22 × 22 symbol button at the ends of the Motion rows (earlier, later, duplicate, remove,

@@ -163,16 +163,23 @@ TEST(AnnotationBackgroundMetrics, LayoutTable) {
 TEST(AnnotationBackgroundMetrics, TitleBarHeights) {
     struct Case {
         AnnotationWindowFrame frame;
-        double width;
+        QSizeF image;
         double bar;
     };
-    const Case cases[] = {{AnnotationWindowFrame::window, 1019, 26},
-                          {AnnotationWindowFrame::window, 1020, 27},
-                          {AnnotationWindowFrame::window, 500, 24},
-                          {AnnotationWindowFrame::browser, 500, 30},
-                          {AnnotationWindowFrame::browser, 1000, 34}};
+    const Case cases[] = {{AnnotationWindowFrame::window, {1019, 600}, 26},
+                          {AnnotationWindowFrame::window, {1020, 600}, 27},
+                          {AnnotationWindowFrame::window, {500, 600}, 24},
+                          {AnnotationWindowFrame::browser, {500, 600}, 30},
+                          {AnnotationWindowFrame::browser, {1000, 600}, 34},
+                          {AnnotationWindowFrame::browser, {5120, 1440}, 174},
+                          // A long strip has the bar of the widest screen of its height.
+                          {AnnotationWindowFrame::browser, {3000, 500}, 60},
+                          {AnnotationWindowFrame::window, {3000, 500}, 46},
+                          {AnnotationWindowFrame::browser, {30000, 200}, 30},
+                          {AnnotationWindowFrame::window, {30000, 200}, 24}};
     for (const Case& c : cases) {
-        EXPECT_EQ(AnnotationFrameChromeInsets::of(c.frame, c.width).top, c.bar) << c.width;
+        EXPECT_EQ(AnnotationFrameChromeInsets::of(c.frame, c.image).top, c.bar)
+            << c.image.width() << "x" << c.image.height();
     }
 }
 

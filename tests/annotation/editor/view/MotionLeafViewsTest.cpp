@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
 #include <vector>
 
 #include "annotation/editor/view/MotionCardTiles.h"
@@ -110,6 +113,38 @@ TEST_F(MotionLeafViewsTest, AimPadFollowsThePictureAspect) {
     EXPECT_EQ(wide.heightForWidth(240), 120);
     MotionAimPad unsized(std::nullopt, QSizeF(), {0.5, 0.5}, 1);
     EXPECT_EQ(unsized.heightForWidth(240), 150);
+}
+
+// A picture far taller than wide (a long scrolling capture): the pad is no taller than the
+// panel it scrolls in, the picture fitted into it, centred, and aimed in its own coordinates.
+TEST_F(MotionLeafViewsTest, AimPadIsNoTallerThanItsPanel) {
+    QScrollArea panel;
+    panel.resize(260, 400);
+    panel.setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* pad = new MotionAimPad(std::nullopt, QSizeF(200, 3000), {0.5, 0.5}, 1);
+    column->addWidget(pad);
+    column->addStretch(1);
+    panel.setWidget(page);
+    panel.show();
+    QCoreApplication::processEvents();
+    const int tallest = panel.viewport()->height();
+    EXPECT_LE(pad->heightForWidth(240), tallest);
+    EXPECT_LE(pad->height(), tallest);
+    std::vector<UnitPoint> reports;
+    pad->onChange = [&](UnitPoint focus) { reports.push_back(focus); };
+    // The picture's top-left corner: the pad's horizontal middle less half the picture's width.
+    const double drawnWidth = pad->height() * 200.0 / 3000.0;
+    sendMouse(pad, QEvent::MouseButtonPress, {int(std::ceil(pad->width() / 2.0 - drawnWidth / 2)), 0},
+              Qt::LeftButton);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NEAR(reports.back().x, 0, 0.1);
+    EXPECT_NEAR(reports.back().y, 0, 0.01);
+
+    panel.resize(260, 600);  // a taller panel gives a taller pad
+    QCoreApplication::processEvents();
+    EXPECT_GT(pad->heightForWidth(240), tallest);
 }
 
 // --- Row icon ------------------------------------------------------------------------------
