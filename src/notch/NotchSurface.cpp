@@ -49,11 +49,9 @@ QSizeF NotchSurface::contentSize(const NotchGeometry& geometry, Expansion expans
     const double housingHeight = geometry.hasHousing() ? geometry.notch.height() : 0;
     switch (m_case) {
         case Case::notice: {
-            // A prompt is sized as a prompt, with room for three lines of detail; its row of
-            // buttons (26, and 12 above it) only when it has buttons.
+            // A prompt is sized as a prompt whether or not it has buttons.
             if (m_notice->isPrompt) {
-                const double buttonRow = m_notice->actions.empty() ? 0 : 26 + 12;
-                return {std::max(housingWidth + 56, 420.0), 90 + buttonRow + housingHeight};
+                return {std::max(housingWidth + 56, 420.0), 128 + housingHeight};
             }
             // A second line of detail: the prompt's width, and a line more.
             if (m_notice->detail && m_notice->detailLines > 1) {

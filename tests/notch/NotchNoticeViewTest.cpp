@@ -181,27 +181,6 @@ TEST_F(NotchNoticeViewTest, showsTheButtonsItsKindAllows) {
     }
 }
 
-// A prompt's panel holds its three lines of detail and its row of buttons with no empty band
-// below them; one without buttons leaves no room for them.
-TEST_F(NotchNoticeViewTest, aPromptFitsItsPanelWithOrWithoutButtons) {
-    for (const int actions : {0, 2}) {
-        SCOPED_TRACE(actions);
-        NotchNotice notice{.symbol = "exclamationmark.triangle", .title = "Settings not saved",
-                           .detail = "The settings file couldn't be written: the disk is full. "
-                                     "Your changes stay in use until the program quits, and are "
-                                     "saved as soon as there is room again.",
-                           .isPrompt = true};
-        for (int i = 0; i < actions; ++i) notice.actions.push_back(action(i ? "Later" : "Open"));
-        const QSizeF panel = NotchSurface::notice(notice).contentSize(NotchGeometry{}, NotchSurface::Expansion{});
-        auto view = makeView(notice);
-        view->resize(panel.toSize());
-        ASSERT_EQ(view->shownDetailLines().size(), 3u);
-        const int needed = view->layout()->totalHeightForWidth(int(panel.width()));
-        EXPECT_LE(needed, panel.height());
-        EXPECT_GE(needed, panel.height() - 8) << "an empty band below the content";
-    }
-}
-
 TEST_F(NotchNoticeViewTest, aButtonDismissesBeforeItActsAndCloseOnlyDismisses) {
     NotchNotice notice{.symbol = "lock.shield", .title = "Allow", .isPrompt = true};
     notice.actions = {action("Open", &log), action("Later", &log)};

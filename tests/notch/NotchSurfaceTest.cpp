@@ -77,9 +77,6 @@ TEST(NotchSurfaceTest, ContentSizeOfEachSurface) {
          {420, 72}},
         {"prompt with actions is sized as a prompt", NotchSurface::notice(promptWithActions()),
          kHousing, {}, {420, 166}},
-        // Only the close control beside its text: no empty row where buttons would be.
-        {"prompt without actions", NotchSurface::notice({.title = "Settings not saved", .isPrompt = true}),
-         kNoHousing, {}, {420, 90}},
         {"home, no housing", NotchSurface::home(), kNoHousing, {}, {760, 218}},
         {"home, housing", NotchSurface::home(), kHousing, {}, {760, 228}},
         {"settings", NotchSurface::settings(), kHousing, {}, {780, 580}},

@@ -274,7 +274,7 @@ void NotchNoticeView::buildLayout(const NotchGeometry& geometry) {
     }
     column->addLayout(row);
 
-    if (prompt && !m_notice.actions.empty()) {
+    if (prompt) {
         auto* actions = new QHBoxLayout;
         actions->setSpacing(8);
         actions->addStretch(1);
