@@ -198,8 +198,8 @@ public:
     PointerInfo makePointerEvent(std::optional<QPointF> planePoint, QPointF location) const;
     // Drag and release of a gesture begun with beginPress; the release falls back on the last
     // plane point when it misses the plane.
-    void dragPress(std::optional<QPointF> planePoint, QPointF location);
-    void endPress(std::optional<QPointF> planePoint, QPointF location);
+    void dragPress(std::optional<QPointF> planePoint, QPointF location, QRectF imageFrame);
+    void endPress(std::optional<QPointF> planePoint, QPointF location, QRectF imageFrame);
     // Takes the engine's tool as the selected tool when the engine changed it itself.
     void adoptEngineTool();
     // Where magnifier lenses may go, in picture pixels; nothing without a picture.
