@@ -166,10 +166,19 @@ TEST_F(EditorKitViewsTest, SliderResetAndTypedValues) {
     EXPECT_EQ(ends, 1);
     slider.commitTyped("letters");
     EXPECT_EQ(changes, 1);
+    EXPECT_DOUBLE_EQ(slider.shownValue(), 1) << "a typed value shows at once";
     slider.reset();
     EXPECT_DOUBLE_EQ(slider.value(), 0.5);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(ends, 2);
+    // The knob glides back to the default; with reduce motion it is there at once.
+    EXPECT_GT(slider.shownValue(), 0.5);
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return slider.shownValue() == 0.5; }));
+    setEditorReduceMotion(true);
+    slider.commitTyped("100");
+    slider.reset();
+    setEditorReduceMotion(false);
+    EXPECT_DOUBLE_EQ(slider.shownValue(), 0.5);
 }
 
 // A bare read-out's edit box reaches 4 past it on the left and right and 2 above and below,

@@ -18,6 +18,9 @@ class QSlider;
 namespace ui {
 
 class ClickAwayMonitor;
+class InterfaceLabel;
+class TextRoll;
+class MotionAnimation;
 
 // A value read-out the user can edit in place: a click starts typing (the field starts with
 // the number shown), Return, a press anywhere outside it or leaving the field commits once,
@@ -44,11 +47,8 @@ public:
     // The text as drawn: whole while it fits the width at no less than 0.8 of the font's size,
     // else shortened with an ellipsis at that size.
     QString shownText() const { return fitted().text; }
-    // The width a box needs to show `text` whole at the full font size.
-    int boxWidthFor(const std::string& text) const;
-    // A box's width (the width given at construction until changed).
+    // A box's width.
     std::optional<int> boxWidth() const { return m_width; }
-    void setBoxWidth(int width);
     void beginEditing();
     void commitEditing();
     void cancelEditing();
@@ -76,6 +76,7 @@ private:
     QLineEdit* m_editor = nullptr;
     QTimer m_singleClick;  // a single click waits to be sure it is not a double click
     ClickAwayMonitor* m_clickAway;  // active exactly while editing
+    TextRoll* m_roll;               // the read-out as it rolls to a new text
 };
 
 // The numeric slider of the inspectors: a title, a typable read-out and a track. Inside an
@@ -100,6 +101,8 @@ public:
     std::function<void(double)> setValueBinding;
 
     double value() const { return m_value; }
+    // The value the knob shows now: the value, or on its way there after a reset.
+    double shownValue() const;
     void setValue(double value);
     bool isCardForm() const { return m_cardForm; }
     bool isDragging() const { return m_dragging; }
@@ -129,15 +132,18 @@ protected:
 private:
     void write(double value);
     void refreshText();
+    void showValue();
     Options m_options;
     InspectorContext m_context;
     bool m_cardForm;
     double m_value;
     bool m_dragging = false;
+    bool m_resetting = false;
+    MotionAnimation* m_shown = nullptr;
     TypableValue* m_readout = nullptr;
     QWidget* m_track = nullptr;
     QSlider* m_system = nullptr;
-    QLabel* m_title = nullptr;
+    InterfaceLabel* m_title = nullptr;
 };
 
 }  // namespace ui
