@@ -98,7 +98,7 @@ InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWi
     m_title = new TokenLabel(QString::fromStdString(title), isCaption ? tokens::textTertiary : tokens::textPrimary, this);
     m_title->setFont(isCaption ? interfaceFont(12, QFont::Medium) : interfaceFont(13.5, QFont::DemiBold));
     row->addWidget(m_title);
-    row->addStretch(1);
+    addFlexibleSpace(row, 8);
     if (accessory) row->addWidget(accessory);
     setMinimumHeight(20);
 }

@@ -423,7 +423,7 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             row->addWidget(m_title);
-            row->addStretch(1);
+            addFlexibleSpace(row, 8);
             row->addWidget(m_readout);
             stack->addLayout(row);
             stack->addWidget(m_track);
@@ -448,7 +448,7 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
         }
         m_title->setFont(interfaceFont(13, QFont::Normal));
         row->addWidget(m_title);
-        row->addStretch(1);
+        addFlexibleSpace(row, 8);
         row->addWidget(m_readout);
         stack->addLayout(row);
         // Fine enough that no step shows; the keys move a hundredth, Page Up and Down a tenth.
