@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -421,6 +422,13 @@ TEST_F(EditorKitViewsTest, ButtonsFollowTheirRolesAndHover) {
     EXPECT_FALSE(icon.showsHoverFill());
     ChoiceTile tile("Window", "macwindow", true);
     EXPECT_NEAR(tile.fillOpacity(), 0.045 + 0.06, 1e-9);  // selected: 0.06, never 0.04 more
+    // A screen reader hears the tile as chosen while it is.
+    QAccessibleInterface* chosen = QAccessible::queryAccessibleInterface(&tile);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->text(QAccessible::Name), "Window");
+    EXPECT_TRUE(chosen->state().selected);
+    tile.setSelected(false);
+    EXPECT_FALSE(chosen->state().selected);
 }
 
 TEST_F(EditorKitViewsTest, ShuffleLabelRunsItsAction) {
