@@ -356,6 +356,23 @@ TEST_F(EditorKitViewsTest, SidebarIs388WideWithA60WideRail) {
     ASSERT_NE(tiltTab, nullptr);
     click(tiltTab, QPoint(30, 20));
     EXPECT_EQ(selected, std::vector<std::string>{"tilt"});
+    // A screen reader hears the selected tab as selected, by its title.
+    QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(tiltTab);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->text(QAccessible::Name), "Tilt");
+    EXPECT_TRUE(tab->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(sidebar.rail()->childAt(30, 6 + 20))->state().selected);
+
+    // An open page shows the way back, named for the section, at 12.5; it closes the page.
+    sidebar.panelState().setOpenPage("frame");
+    QAbstractButton* back = nullptr;
+    for (QAbstractButton* button : sidebar.panel()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->toolTip() == "Back to Tilt") back = button;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text(), "Tilt");
+    EXPECT_DOUBLE_EQ(interfaceSize(back->font()), 12.5);
+    back->click();
+    EXPECT_EQ(sidebar.panelState().openPage(), std::nullopt);
 }
 
 // A panel taller than the column scrolls under a bar that lies over its trailing margin: the
