@@ -182,6 +182,22 @@ TEST_F(EditorKitViewsTest, SliderResetAndTypedValues) {
     EXPECT_DOUBLE_EQ(slider.shownValue(), 0.5);
 }
 
+// A card's read-out box is 46 wide; a text that would be cut even shrunk widens it just enough
+// to read whole.
+TEST_F(EditorKitViewsTest, ACardReadoutShrinksALongTextWithinItsBox) {
+    InspectorContext card;
+    card.inCard = true;
+    RichSlider slider({.title = "Lean", .range = {-40, 40}, .valueText = [](double) { return std::string("Back 40\u00B0"); }},
+                      40, card);
+    slider.resize(300, 30);
+    slider.show();
+    QApplication::processEvents();
+    EXPECT_GT(slider.readout()->width(), 46);
+    EXPECT_EQ(slider.readout()->shownText(), QStringLiteral("Back 40\u00B0"));
+    RichSlider percent({.title = "Zoom", .range = {0, 1}}, 1, card);
+    EXPECT_EQ(percent.readout()->boxWidth(), 46) << "100% fits";
+}
+
 // A bare read-out's edit box reaches 4 past it on the left and right and 2 above and below,
 // following it while it widens for editing; a boxed one keeps its box inside.
 TEST_F(EditorKitViewsTest, ABareReadoutsEditBoxReachesPastIt) {

@@ -200,6 +200,8 @@ constexpr int kSystemSteps = 100000;
 
 // Where a read-out's text may ink: clear of a box's rounded sides.
 constexpr int kBoxInset = 3;
+// The least share of its size a read-out's text shrinks to before it is shortened.
+constexpr double kSmallestScale = 0.8;
 
 QRectF textArea(QRect bounds, bool boxed) {
     return QRectF(bounds).adjusted(boxed ? kBoxInset : 0, 0, boxed ? -kBoxInset : 0, 0);
@@ -307,15 +309,26 @@ void TypableValue::paintEvent(QPaintEvent*) {
     ui::drawInterfaceText(p, scaled, (m_boxed ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignRight), shown.text, p.font());
 }
 
+int TypableValue::boxWidthFor(const std::string& text) const {
+    const double advance = fontMetrics().horizontalAdvance(QString::fromStdString(text));
+    return static_cast<int>(std::ceil(advance * kSmallestScale)) + 2 * kBoxInset + 1;
+}
+
+void TypableValue::setBoxWidth(int width) {
+    if (m_width == width) return;
+    m_width = width;
+    updateGeometry();
+    update();
+}
+
 TypableValue::Fitted TypableValue::fitted() const {
     const QString text = QString::fromStdString(m_text);
     const double room = textArea(rect(), m_boxed).width();
     const double advance = fontMetrics().horizontalAdvance(text);
     if (advance <= room || advance <= 0) return {text, 1};
-    constexpr double kSmallest = 0.8;
     const double scale = room / advance;
-    if (scale >= kSmallest) return {text, scale};
-    return {fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(room / kSmallest)), kSmallest};
+    if (scale >= kSmallestScale) return {text, scale};
+    return {fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(room / kSmallestScale)), kSmallestScale};
 }
 
 void TypableValue::resizeEvent(QResizeEvent*) {
@@ -400,8 +413,15 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
     : QWidget(parent), m_options(std::move(options)), m_context(context), m_cardForm(context.inCard), m_value(value) {
     setAccessibleName(QString::fromStdString(m_options.title));
     m_title = new TokenLabel(QString::fromStdString(m_options.title), tokens::textPrimary, this);
-    // A longer read-out ("Back 40°") shrinks within the box rather than shortening the track.
     m_readout = new TypableValue(m_cardForm, m_cardForm ? std::optional<int>(46) : std::nullopt, this);
+    if (m_cardForm) {
+        // 46, unless a text at an end of the range would be cut even at its smallest size (the
+        // tilt's "Back 40°"): the box then widens just enough to show it whole.
+        int box = 46;
+        for (const double end : {m_options.range.lo, m_options.range.hi, m_options.defaultValue})
+            box = std::max(box, m_readout->boxWidthFor(sliderDisplayText(end, m_options.range, m_options.valueText)));
+        m_readout->setBoxWidth(box);
+    }
     m_shown = new MotionAnimation([this](double) { showValue(); }, value, this);
     m_readout->onReset = [this] { reset(); };
     m_readout->onCommit = [this](const std::string& text) { commitTyped(text); };

@@ -47,8 +47,11 @@ public:
     // The text as drawn: whole while it fits the width at no less than 0.8 of the font's size,
     // else shortened with an ellipsis at that size.
     QString shownText() const { return fitted().text; }
-    // A box's width.
+    // The width a box needs to show `text` whole, at the least size it shrinks to.
+    int boxWidthFor(const std::string& text) const;
+    // A box's width (the width given at construction until changed).
     std::optional<int> boxWidth() const { return m_width; }
+    void setBoxWidth(int width);
     void beginEditing();
     void commitEditing();
     void cancelEditing();

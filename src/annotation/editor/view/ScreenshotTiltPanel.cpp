@@ -94,6 +94,10 @@ ScreenshotTiltPanel::ScreenshotTiltPanel(AnnotationEditorModel& model, QWidget* 
         },
         [](const auto& s) { return s.camera.fieldOfViewDegrees; },
         [](auto& s, double v) { s.camera.fieldOfViewDegrees = v; });
+    // One box width down the card, so the tracks line up.
+    int box = 0;
+    for (const BoundSlider& bound : m_sliders) box = std::max(box, bound.slider->readout()->boxWidth().value_or(0));
+    for (const BoundSlider& bound : m_sliders) bound.slider->readout()->setBoxWidth(box);
     adjustColumn->addWidget(sliders);
 
     auto* move = new QWidget(adjustContent);
