@@ -252,7 +252,7 @@ TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent
       m_width(width),
       m_clickAway(new ClickAwayMonitor(*this)),
       m_roll(new TextRoll(&motionClock(), snappySpring, TextRoll::Direction::countsUp, *this)) {
-    // A new value's digits roll in over the old ones; what the two share stays put.
+    // A rolling change brings the new digits in over the old ones; what the two share stays put.
     m_roll->setKeepsCommonStart(true);
     // A boxed read-out sits on a card slider, a bare one on the panel's.
     setFont(numberFont(m_boxed ? 11.5 : 12, QFont::Medium));
@@ -265,10 +265,11 @@ TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent
 // The outline lives on the parent: it goes with the read-out.
 TypableValue::~TypableValue() { delete m_outline; }
 
-void TypableValue::setText(const std::string& text) {
+void TypableValue::setText(const std::string& text, bool rolls) {
     if (text == m_text) return;
     m_text = text;
-    m_roll->setText(QString::fromStdString(m_text), editorReduceMotion());
+    if (rolls) m_roll->setText(QString::fromStdString(m_text), editorReduceMotion());
+    else m_roll->jumpTo(QString::fromStdString(m_text));
     updateGeometry();
     update();
 }
@@ -531,7 +532,8 @@ void RichSlider::write(double value) {
 }
 
 void RichSlider::refreshText() {
-    m_readout->setText(sliderDisplayText(m_value, m_options.range, m_options.valueText));
+    // Only a change that glides (a reset) rolls its digits; a drag or a typed value shows at once.
+    m_readout->setText(sliderDisplayText(m_value, m_options.range, m_options.valueText), m_resetting);
     const bool atDefault = sliderIsAtDefault(m_value, m_options.defaultValue);
     // Secondary in the panel form, and at the default inside a group card.
     m_readout->setSecondary(!m_cardForm || (m_context.inGroupCard && atDefault));

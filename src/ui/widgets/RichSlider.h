@@ -33,7 +33,8 @@ public:
 
     std::function<void()> onReset;
     std::function<void(const std::string&)> onCommit;
-    void setText(const std::string& text);
+    // `rolls`: the new text's digits roll in over the old ones (a change made in a glide).
+    void setText(const std::string& text, bool rolls = false);
     const std::string& text() const { return m_text; }
     bool isEditing() const { return m_editor != nullptr; }
     void setSecondary(bool secondary) {
