@@ -124,6 +124,8 @@ public:
         setToolTip(QString::fromStdString(section.title));
         setAccessibleName(QString::fromStdString(section.title));
         setAccessibleChoice(*this, [this] { return m_selected; }, 12);
+        // No stop of Tab: a window coming forward would hand its keyboard to the first tab.
+        setFocusPolicy(Qt::NoFocus);
         m_press.follow(this);
         QObject::connect(this, &QAbstractButton::clicked, this, [this] {
             if (action) action();
