@@ -83,8 +83,8 @@ struct Fixture {
         config.style.shadow = 0.6;
         config.style.camera.isVisible = false;
         config.style.cursorStyle = CursorStyle::arrowLight;
-        config.framesPerSecond = 60;
-        config.motionBlurEnabled = motionBlur;
+        config.timing.framesPerSecond = 60;
+        config.timing.motionBlurEnabled = motionBlur;
         config.viewport = std::make_shared<PanningZoom>(panSpeed);
         recorder::PointerCaptureFile capture;
         capture.travel = {{0, 0.2, 0.2}, {5, 0.8, 0.8}};

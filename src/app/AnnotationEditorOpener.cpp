@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "ui/widgets/OpeningWindowPlacement.h"
 
 namespace app {
 
@@ -31,7 +32,8 @@ void AnnotationEditorOpener::keepUnsavedEdits() {
     }
 }
 
-annotation::AnnotationEditorWindow* AnnotationEditorOpener::open(const fs::path& file) {
+annotation::AnnotationEditorWindow* AnnotationEditorOpener::open(const fs::path& file,
+                                                                 std::optional<QRect> workArea) {
     if (auto* shown = window(file)) {
         shown->raise();
         shown->activateWindow();
@@ -40,6 +42,7 @@ annotation::AnnotationEditorWindow* AnnotationEditorOpener::open(const fs::path&
     std::erase_if(m_windows, [](const auto& entry) { return entry.second.isNull(); });
     auto* editor = new annotation::AnnotationEditorWindow(m_environment, file);
     m_windows[keyFor(file)] = editor;
+    if (workArea) ui::setOpeningWorkArea(*editor, *workArea);
     editor->show();
     return editor;
 }

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <QPointer>
+#include <QRect>
 
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationEditorWindow.h"
@@ -18,7 +20,10 @@ public:
     explicit AnnotationEditorOpener(annotation::AnnotationEditorEnvironment environment);
     ~AnnotationEditorOpener();
 
-    annotation::AnnotationEditorWindow* open(const std::filesystem::path& file);
+    // Brings the file's window to the front, or opens one; a new window opens in `workArea`
+    // (the work area of the screen the picture was taken on) when given.
+    annotation::AnnotationEditorWindow* open(const std::filesystem::path& file,
+                                             std::optional<QRect> workArea = std::nullopt);
     // The window showing `file`, if any.
     annotation::AnnotationEditorWindow* window(const std::filesystem::path& file) const;
     // The program ends without asking (a logout): every open editor keeps its unsaved edits

@@ -15,6 +15,7 @@
 #include "platform/DesktopSettings.h"
 #include "settings/Settings.h"
 #include "platform/HotkeyRegistrar.h"
+#include "platform/ScreenLookup.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 #include "preview/PreviewAfterCapture.h"
@@ -92,6 +93,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
                               camera->startPreview(deviceID, displayID);
                       },
                   .stopCameraPreview = [this] { m_recorder.stopCameraPreview(); },
+                  .latestCameraFrame = [this] { return m_recorder.latestCameraFrame(); },
                   .updateCameraPlacement =
                       [this](std::optional<capture::CameraPlacement> placement) {
                           auto* camera = m_recorder.cameraManager();
@@ -180,6 +182,13 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
     notch.scrollFeedback().setOutline(m_recorder.areaHighlight(), context.screens);
     m_countdown.setRegisterAlwaysHidden(
         [&exclusion = context.windowExclusion](QWidget* panel) { exclusion.registerWindow(panel, true); });
+    // Screens added, removed or rearranged under an open overlay: its panels and frozen
+    // pictures show the old arrangement, so it closes as Escape would; the next one covers
+    // the screens as they are.
+    QObject::connect(&context.screens.provider(), &platform::ScreenProvider::displaysChanged, &m_overlay,
+                     [this] {
+                         if (m_overlay.isActive()) m_overlay.finish(std::nullopt);
+                     });
     m_hotkeys.setCaptureToggle([this] { m_coordinator.toggle(); });
     m_hotkeys.setRecordingRestart([this] { m_recorder.manager().restart(); });
     m_recorder.setScreenRepaintWait([this](std::function<void()> done) { m_overlay.whenUncoveredRepainted(std::move(done)); });

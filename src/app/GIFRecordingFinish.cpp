@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "foundation/Log.h"
 
 namespace app {
 
@@ -90,11 +89,7 @@ void GIFRecordingFinish::complete(const recorder::RecordingSession& session, std
     m_hooks.dismissNotice(notice);
     const auto stored = m_hooks.addToHistory(gif);
     const fs::path file = stored ? *stored : gif;
-    if (stored) {
-        removeQuietly(gif);
-    } else {
-        foundation::log::notice("The GIF couldn't go into the Library: " + stored.error());
-    }
+    if (stored) removeQuietly(gif);
     m_hooks.closeQuickLook();
     const bool copied = m_hooks.copyToClipboard(file);
     const QImage thumbnail = m_hooks.thumbnail(file, 640);
@@ -109,8 +104,9 @@ void GIFRecordingFinish::complete(const recorder::RecordingSession& session, std
 }
 
 void GIFRecordingFinish::fail(const recorder::RecordingSession& session, std::optional<std::uint32_t> displayID,
-                              const std::string& error, const foundation::Uuid& notice, const Fallback& fallback) {
-    foundation::log::notice("Couldn't make the GIF of " + session.directoryURL().filename().string() + ": " + error);
+                              const std::string& /*error*/, const foundation::Uuid& notice,
+                              const Fallback& fallback) {
+    // The notice says what happened; the error itself is neither shown nor logged.
     m_hooks.dismissNotice(notice);
     m_hooks.showNotice(
         warning("Couldn't make the GIF", "The recording is kept - open it to export a GIF from Studio."));

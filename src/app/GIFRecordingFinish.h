@@ -22,7 +22,7 @@ namespace app {
 // The end of a GIF recording: "Making your GIF…" in the notch, the GIF made off the main
 // thread, then into the Library, onto the clipboard and a card on the recording's display, and
 // the session folder deleted. When no GIF can be made the recording stays and is finished as an
-// ordinary one (the error is logged). When the Library can't take the GIF it stays on its card
+// ordinary one. When the Library can't take the GIF it stays on its card
 // and the recording is kept. At the program's end a GIF still being made is given up rather
 // than waited for, and its recording is kept as an ordinary one. Main thread only.
 class GIFRecordingFinish {

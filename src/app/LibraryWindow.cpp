@@ -1,5 +1,7 @@
 #include "app/LibraryWindow.h"
 
+#include <memory>
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -29,9 +31,19 @@ public:
     bool isConfigured() const override { return m_link.isConfigured(); }
     bool defaultSocialEnabled() const override { return m_link.defaultSocialEnabled(); }
     void upload(const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>& title, bool social,
+                std::function<void(double)> progress,
                 std::function<void(std::expected<std::string, std::string>)> done) override {
-        m_link.upload(id, file, title, social, [done = std::move(done)](std::optional<std::string> link,
-                                                                 preview::CloudUploadFailure failure) {
+        auto following = std::make_shared<QMetaObject::Connection>(QObject::connect(
+            &m_link, &preview::CloudUploadLink::uploadsChanged, &m_link,
+            [&link = m_link, id, progress = std::move(progress), last = std::optional<double>()]() mutable {
+                const auto fraction = link.uploadProgress(id);
+                if (!fraction || fraction == last || !progress) return;
+                last = fraction;
+                progress(*fraction);
+            }));
+        m_link.upload(id, file, title, social, [done = std::move(done), following](std::optional<std::string> link,
+                                                                              preview::CloudUploadFailure failure) {
+            QObject::disconnect(*following);
             if (link) {
                 done(*link);
             } else {

@@ -103,4 +103,6 @@ void NotchModule::post(notch::NotchNotice notice) { m_presenter.showNotice(std::
 
 void NotchModule::dismiss(std::optional<foundation::Uuid> id) { m_presenter.dismissNotice(id); }
 
+void NotchModule::update(notch::NotchNotice notice) { m_presenter.updateNotice(std::move(notice)); }
+
 }  // namespace app

@@ -49,6 +49,7 @@ public:
 
     void post(notch::NotchNotice notice) override;
     void dismiss(std::optional<foundation::Uuid> id) override;
+    void update(notch::NotchNotice notice) override;
 
     notch::NotchPresenter& presenter() { return m_presenter; }
     // The scrolling pill's link to the capture; the capture module attaches its session.

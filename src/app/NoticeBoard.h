@@ -17,6 +17,8 @@ public:
     virtual void post(notch::NotchNotice notice) = 0;
     // Takes away the shown notice when `id` is none or its id; otherwise does nothing.
     virtual void dismiss(std::optional<foundation::Uuid> id) = 0;
+    // Changes what the shown notice says when it is `notice` (the same id); otherwise nothing.
+    virtual void update(notch::NotchNotice notice) = 0;
 
     // post() as the closure that services written before the modules take.
     std::function<void(notch::NotchNotice)> poster() {

@@ -29,8 +29,10 @@
 #include "platform/DesktopSettings.h"
 #include "platform/QtMainThreadPoster.h"
 #include "recorder/PointerActivityRecorder.h"
+#include "recorder/CaptureManifest.h"
 #include "recorder/RecordingSession.h"
 #include "recorder/PointerActivityRecorder.h"
+#include "platform/ScreenLookup.h"
 #include "platform/ScreenProvider.h"
 #include "ui/widgets/EditorWindowCount.h"
 
@@ -41,6 +43,7 @@ namespace fs = std::filesystem;
 PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& context,
                              LibraryModule& library, CaptureModule& capture)
     : m_defaults(context.defaults),
+      m_screens(context.screens),
       m_library(library),
       m_export(context.defaults, *platform.imageCodec, *platform.pasteboard, &library.history()),
       m_credentials(context.defaults, *platform.secrets, platform::mainThreadPoster()),
@@ -70,6 +73,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
                       [&notices = context.notices](std::optional<foundation::Uuid> id) {
                           notices.dismiss(id);
                       },
+                  .updateNotice = [&notices = context.notices](notch::NotchNotice notice) { notices.update(std::move(notice)); },
                   .isOpenInEditor =
                       [](const fs::path& file) { return library::openEditorFiles().isOpenInEditor(file); },
                   .reloadRecordingProjects = [&library] { library.projects().reload(); },
@@ -215,6 +219,7 @@ void PreviewModule::showKeptCapture(const fs::path& kept, std::optional<std::uin
 
 void PreviewModule::applyAfterCapture(const fs::path& picture, std::optional<std::uint32_t> displayID,
                                       const capture::ScreenshotCapturer::Renditions& renditions) {
+    if (displayID) m_captureDisplays[picture.lexically_normal().string()] = *displayID;
     if (m_cards.afterCapture().handleCapturedScreenshot(picture, renditions)) m_panel.show(displayID);
 }
 
@@ -250,10 +255,27 @@ void PreviewModule::bringBack(const fs::path& file, bool isVideo,
     m_panel.show(displayID);
 }
 
-void PreviewModule::openAnnotationEditor(const fs::path& file) { m_editors->open(file); }
+std::optional<QRect> PreviewModule::workAreaOf(std::optional<std::uint32_t> displayID) const {
+    // A capture of no known display opens on the main screen, as the desktop has it now.
+    auto screen = m_screens.screen(displayID);
+    if (!screen) screen = m_screens.provider().mainScreen();
+    if (!screen) return std::nullopt;
+    return screen->visibleFrame.toAlignedRect();
+}
+
+void PreviewModule::openAnnotationEditor(const fs::path& file) {
+    std::optional<std::uint32_t> displayID;
+    if (const auto found = m_captureDisplays.find(file.lexically_normal().string()); found != m_captureDisplays.end())
+        displayID = found->second;
+    m_editors->open(file, workAreaOf(displayID));
+}
 
 void PreviewModule::openRecordingStudio(const fs::path& file) {
-    m_studios->open(m_library.history().studioURL(file));
+    const fs::path folder = m_library.history().studioURL(file);
+    // The Studio opens on the display the recording was made on.
+    const auto manifest =
+        recorder::RecordingSession(folder).readRecord<recorder::CaptureManifest>(recorder::RecordingSession::kManifest);
+    m_studios->open(folder, workAreaOf(manifest ? manifest->sourceDisplayID : std::nullopt));
 }
 
 void PreviewModule::exportableMovieURL(const fs::path& movie,

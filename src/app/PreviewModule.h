@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,8 +128,15 @@ private:
     std::function<cloud::CloudUploader::RenderResult(const foundation::CancellationToken&)> recordingRender(
         const std::filesystem::path& folder);
 
+    // The work area of the display's screen, for a window that shows what was captured there;
+    // the main screen's for an unknown display or one that is gone; none without screens.
+    std::optional<QRect> workAreaOf(std::optional<std::uint32_t> displayID) const;
+
     platform::Defaults& m_defaults;
+    const platform::ScreenLookup& m_screens;
     LibraryModule& m_library;
+    // The display each screenshot of this run was taken on, by its file: its editor opens there.
+    std::map<std::string, std::uint32_t> m_captureDisplays;
     library::ScreenshotExport m_export;
     cloud::CloudCredentialStore m_credentials;
     cloud::CloudUploader m_uploader;

@@ -433,4 +433,9 @@ void ScreenRecorderModule::hideIndicator() { m_controls->hideIndicator(); }
 
 void ScreenRecorderModule::stopCameraPreview() { camera().stopPreview(); }
 
+QImage ScreenRecorderModule::latestCameraFrame() const {
+    if (!m_cameraManager || !m_cameraEngine || !m_cameraManager->isRunning()) return {};
+    return m_cameraEngine->latestFrame();
+}
+
 }  // namespace app

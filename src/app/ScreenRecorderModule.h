@@ -94,6 +94,8 @@ public:
     recorder::RecordingAreaHighlightPresenter& areaHighlight() { return m_highlight; }
     // The camera bubble and movie; null when the desktop has no camera capture.
     recorder::CameraRecordingManager* cameraManager() { return m_cameraManager.get(); }
+    // The running camera preview's newest picture; null while none came or none runs.
+    QImage latestCameraFrame() const;
 
     // capture::ScreenRecorderLink
     [[nodiscard]] capture::ScreenRecordingState state() const override;

@@ -24,6 +24,7 @@
 #include "studio/timeline/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/RecordingTimelineWaveformStore.h"
 #include "ui/widgets/Alerts.h"
+#include "ui/widgets/OpeningWindowPlacement.h"
 
 namespace app {
 
@@ -148,7 +149,8 @@ void StudioWindowOpener::makeExportServices() {
     exports.sanitizedFileName = [](std::string_view name) { return library::sanitizedFileName(name); };
     exports.dock = m_dock.get();
     if (m_services.workspace) {
-        m_notifications = std::make_unique<studio::RecordingExportNotifications>(*m_notifier, *m_services.workspace);
+        m_notifications =
+            std::make_unique<studio::RecordingExportNotificationDelegate>(*m_notifier, *m_services.workspace);
         exports.announce = [this](const fs::path& file) { m_notifications->postExportNotification(file); };
         // Shown of itself once saved: a desktop without a file manager is told nothing of it.
         exports.reveal = [workspace = m_services.workspace](const fs::path& file) {
@@ -310,7 +312,8 @@ studio::RecordingStudioWindow* StudioWindowOpener::window(const fs::path& sessio
     return found == m_windows.end() ? nullptr : found->second.data();
 }
 
-studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionFolder) {
+studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionFolder,
+                                                        std::optional<QRect> workArea) {
     if (auto* existing = window(sessionFolder)) {
         existing->show();
         existing->raise();
@@ -336,6 +339,7 @@ studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionF
     // they leave is handed back rather than kept for the next one.
     QObject::connect(made, &QObject::destroyed,
                      [] { QTimer::singleShot(0, [] { foundation::returnFreedMemoryInBackground(); }); });
+    if (workArea) ui::setOpeningWorkArea(*made, *workArea);
     made->show();
     return made;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QPointer>
+#include <QRect>
 
 #include "foundation/SerialQueue.h"
 #include "notch/NotchNotice.h"
@@ -107,7 +108,10 @@ public:
     explicit StudioWindowOpener(Services services);
     ~StudioWindowOpener();
 
-    studio::RecordingStudioWindow* open(const std::filesystem::path& sessionFolder);
+    // Brings the folder's window to the front, or opens one; a new window opens in `workArea`
+    // (the work area of the screen the recording was made on) when given.
+    studio::RecordingStudioWindow* open(const std::filesystem::path& sessionFolder,
+                                        std::optional<QRect> workArea = std::nullopt);
 
     // What renders a saved session with its edits outside the Studio (the Library's and the
     // cards' shares, copies and exports): the Studio's own readers and writers, and the look
@@ -133,7 +137,7 @@ private:
     std::unique_ptr<platform::DBusNotifier> m_notifier;
     std::unique_ptr<platform::DBusLauncher> m_launcher;
     std::unique_ptr<studio::DockExportProgressCoordinator> m_dock;
-    std::unique_ptr<studio::RecordingExportNotifications> m_notifications;
+    std::unique_ptr<studio::RecordingExportNotificationDelegate> m_notifications;
     std::unique_ptr<studio::StudioExportServices> m_exports;
     foundation::SerialQueue m_exportQueue{"studio-export"};
     foundation::SerialQueue m_soundExportQueue{"studio-sound-export"};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,8 @@ struct RecordingPreviews {
     std::function<void(const std::string& deviceID, std::optional<std::uint32_t> displayID)>
         startCameraPreview;
     std::function<void()> stopCameraPreview;
+    // The running camera preview's newest picture; null while none came or none runs.
+    std::function<QImage()> latestCameraFrame;
     // Nothing clears the placement.
     std::function<void(std::optional<CameraPlacement>)> updateCameraPlacement;
     // Starts (or restarts) the level preview of a microphone; nothing or an empty ID stops it.

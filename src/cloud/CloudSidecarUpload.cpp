@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
-#include <QUtf8StringView>
 #include <QUuid>
 
 #include "cloud/CloudSidecarImages.h"
@@ -104,19 +103,11 @@ std::expected<void, CloudUploadError> postAssets(platform::Http& http, std::stri
     const auto request = makeAssetsRequest(assetID, fields, files, workerURL, token, newSidecarBoundary());
     if (!request) return std::unexpected(request.error());
     const auto sent = http.send(*request, {}, cancel);
-    if (!sent) {
-        CloudUploadError error{CloudUploadError::Kind::transport};
-        error.message = sent.error().message;
-        error.transportKind = sent.error().kind;
-        return std::unexpected(error);
-    }
-    if (sent->status != 200) {
-        CloudUploadError error{CloudUploadError::Kind::serverError};
-        error.status = sent->status;
-        if (QUtf8StringView(sent->body).isValidUtf8()) error.body = sent->body;
-        return std::unexpected(error);
-    }
-    return {};
+    if (sent && sent->status == 200) return {};
+    CloudUploadError error = sent ? serverFailure(*sent) : transportFailure(sent.error());
+    // A server may say back what it was sent.
+    error.removeSecret(token);
+    return std::unexpected(error);
 }
 
 void uploadSidecars(const SidecarJob& job, const platform::MovieReader& reader, platform::Http& http,

@@ -87,19 +87,122 @@ bool isLoopbackHost(const QString& host) {
 
 }  // namespace
 
-std::string CloudUploadError::description() const {
+std::string CloudUploadError::summary() const {
+    using Transport = platform::HttpError::Kind;
     switch (kind) {
-    case Kind::serverError: return "Server error (" + std::to_string(status) + "): " + body;
+    case Kind::serverError:
+        if (status == 401 || status == 403) return "The upload address refused the token";
+        if (status == 404 || status == 405) return "The upload address doesn’t take uploads";
+        if (status == 413) return "The file is too large for the upload address";
+        if (status == 429) return "The upload address is busy: try again later";
+        if (status >= 500 && status <= 599) return "The upload address failed to store the file";
+        if (status >= 300 && status <= 399) return "The upload address sent the upload elsewhere";
+        if (status >= 200 && status <= 299) return "The upload address didn’t confirm the upload";
+        return "The upload address turned the upload down";
     case Kind::notConfigured:
         return "Cloud upload is not configured. Set your worker URL and upload token in Settings.";
     case Kind::invalidURL: return "Invalid worker URL.";
     case Kind::insecureURL: return "The worker URL must start with https:// unless it points to this computer.";
     case Kind::invalidToken: return "The upload token holds characters that can't be sent.";
     case Kind::invalidResponse: return "Invalid response from server.";
-    case Kind::unreadableAnswer:
-    case Kind::transport: return message;
+    case Kind::unreadableAnswer: return "The server’s answer couldn’t be read";
+    case Kind::transport:
+        switch (transportKind.value_or(Transport::failed)) {
+        case Transport::unsupportedURL: return "Invalid worker URL.";
+        case Transport::hostNotFound: return "The upload address’s server wasn’t found";
+        case Transport::connection: return "The upload address couldn’t be reached";
+        case Transport::closed: return "The server closed the connection";
+        case Transport::tls: return "The server’s certificate isn’t trusted";
+        case Transport::handshake: return "A secure connection to the server couldn’t be made";
+        case Transport::timedOut: return "The server stopped answering";
+        case Transport::cancelled: return "The upload was cancelled";
+        case Transport::tooLarge: return "The server’s answer was too long";
+        case Transport::unreadableFile: return "The file couldn’t be read";
+        case Transport::failed: break;
+        }
+        return "The upload couldn’t be sent";
     }
-    return message;
+    return "The upload couldn’t be sent";
+}
+
+namespace {
+
+constexpr std::size_t kLongestDetail = 120;
+
+// One line of at most kLongestDetail characters, runs of white space as one space.
+std::string oneShortLine(std::string_view text) {
+    std::string line;
+    bool space = false;
+    for (const char c : text) {
+        if (isSpace(static_cast<unsigned char>(c))) {
+            space = !line.empty();
+            continue;
+        }
+        if (space) line += ' ';
+        space = false;
+        line += c;
+    }
+    const QString whole = QString::fromStdString(line);
+    if (whole.size() <= static_cast<qsizetype>(kLongestDetail)) return line;
+    return whole.left(static_cast<qsizetype>(kLongestDetail) - 1).toStdString() + "…";
+}
+
+// What a server's body says: the text of its "error" or "message" when it is a JSON object
+// with one, else the body itself.
+std::string serverWords(const std::string& body) {
+    if (auto json = foundation::json::parse(body); json && json->is_object()) {
+        for (const char* key : {"error", "message"}) {
+            if (json->contains(key) && (*json)[key].is_string()) return (*json)[key].get<std::string>();
+        }
+    }
+    return body;
+}
+
+}  // namespace
+
+std::string CloudUploadError::detail() const {
+    switch (kind) {
+    case Kind::serverError: {
+        const std::string words = oneShortLine(serverWords(body));
+        return "HTTP " + std::to_string(status) + (words.empty() ? "" : ": " + words);
+    }
+    case Kind::unreadableAnswer:
+    case Kind::transport:
+        if (transportKind == platform::HttpError::Kind::tooLarge) return "";
+        return oneShortLine(message);
+    default: return "";
+    }
+}
+
+std::string CloudUploadError::description() const {
+    const std::string words = summary();
+    const std::string more = detail();
+    if (more.empty()) return words.ends_with('.') ? words : words + ".";
+    return words + " (" + more + ").";
+}
+
+void CloudUploadError::removeSecret(std::string_view token) {
+    const std::string_view secret = trimmedView(token);
+    if (secret.empty()) return;
+    for (std::string* text : {&body, &message}) {
+        for (std::size_t at = text->find(secret); at != std::string::npos; at = text->find(secret, at + 3)) {
+            text->replace(at, secret.size(), "…");
+        }
+    }
+}
+
+CloudUploadError transportFailure(const platform::HttpError& error) {
+    CloudUploadError failure{CloudUploadError::Kind::transport};
+    failure.message = error.message;
+    failure.transportKind = error.kind;
+    return failure;
+}
+
+CloudUploadError serverFailure(const platform::HttpResponse& response) {
+    CloudUploadError failure{CloudUploadError::Kind::serverError};
+    failure.status = response.status;
+    if (isUtf8Text(response.body)) failure.body = response.body;
+    return failure;
 }
 
 std::string mimeType(const std::filesystem::path& file) {
@@ -248,12 +351,7 @@ std::expected<platform::HttpRequest, CloudUploadError> makeUploadRequest(const U
 }
 
 std::expected<CloudUploadResult, CloudUploadError> parseUploadResponse(const platform::HttpResponse& response) {
-    if (response.status != 201) {
-        CloudUploadError error{CloudUploadError::Kind::serverError};
-        error.status = response.status;
-        if (isUtf8Text(response.body)) error.body = response.body;
-        return std::unexpected(error);
-    }
+    if (response.status != 201) return std::unexpected(serverFailure(response));
     auto parsed = foundation::json::parse(response.body);
     if (!parsed) {
         CloudUploadError error{CloudUploadError::Kind::unreadableAnswer};
@@ -282,14 +380,13 @@ std::expected<CloudUploadResult, CloudUploadError> performUpload(platform::Http&
             progress(std::min(1.0, static_cast<double>(done) / static_cast<double>(expected)));
         },
         cancel);
-    if (!sent) {
-        CloudUploadError error{CloudUploadError::Kind::transport};
-        error.message = sent.error().message;
-        error.transportKind = sent.error().kind;
-        return std::unexpected(error);
+    auto result = sent ? parseUploadResponse(*sent) : std::unexpected(transportFailure(sent.error()));
+    if (!result) {
+        // A server may say back what it was sent.
+        result.error().removeSecret(facts.uploadToken);
+        return result;
     }
-    auto result = parseUploadResponse(*sent);
-    if (result && progress) progress(1.0);
+    if (progress) progress(1.0);
     return result;
 }
 

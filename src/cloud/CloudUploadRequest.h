@@ -42,9 +42,21 @@ struct CloudUploadError {
     std::string message;
     std::optional<platform::HttpError::Kind> transportKind;
 
-    // The sentence the user reads.
+    // What happened, in the user's words: "The upload address refused the token".
+    [[nodiscard]] std::string summary() const;
+    // The server's or the transport's own words, short, for after the summary: "HTTP 401: bad
+    // token", "Empty reply from server"; "" when there are none.
+    [[nodiscard]] std::string detail() const;
+    // The sentence the user reads: the summary, then the detail in brackets.
     [[nodiscard]] std::string description() const;
+    // Takes the token out of what the server or the transport said, wherever it stands.
+    void removeSecret(std::string_view token);
 };
+
+// The failure of a request the transport couldn't carry through.
+CloudUploadError transportFailure(const platform::HttpError& error);
+// A server's answer that is not the one expected: its status and its body when that is text.
+CloudUploadError serverFailure(const platform::HttpResponse& response);
 
 enum class MediaKind { image, video };
 

@@ -224,7 +224,7 @@ void CloudUploader::clearFailure(const foundation::Uuid& id) {
     if (m_failedItemIDs.erase(id) > 0) emit uploadsChanged();
 }
 
-void CloudUploader::forgetItem(const foundation::Uuid& id) {
+void CloudUploader::resetUploadState(const foundation::Uuid& id) {
     m_uploadingItems.erase(id);
     m_uploadProgress.erase(id);
     m_uploadedURLs.erase(id);

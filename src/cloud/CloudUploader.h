@@ -94,7 +94,7 @@ public:
     void cancelUpload(const foundation::Uuid& id) override;
     void clearFailure(const foundation::Uuid& id) override;
     // Forgets the uploading mark, progress, link and failure mark; a running request goes on.
-    void forgetItem(const foundation::Uuid& id) override;
+    void resetUploadState(const foundation::Uuid& id) override;
 
     // The taskbar progress when it is made after the uploader; before any upload starts.
     void setTaskbarProgress(platform::DockExportProgressCoordinator* dock) { m_services.dock = dock; }

@@ -17,6 +17,7 @@
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
+#include "ui/ReadoutTexts.h"
 
 namespace library {
 
@@ -258,11 +259,16 @@ void CaptureLibraryActions::uploadAndCopyLink(const CaptureLibraryItem& item, bo
     QPointer<CaptureLibraryActions> self(this);
     m_services.uploader.upload(
         *id, item.fileURL, std::nullopt, socialEnabled,
+        [self](double fraction) {
+            if (self) self->m_model.retitleOperation(ui::uploadingText(fraction));
+        },
         [self, id = *id, item, finish](std::expected<std::string, std::string> link) {
             if (!self) return;
             if (!link) {
-                // A cancelled upload says nothing.
-                finish(link.error().empty() ? std::nullopt : std::optional(link.error()));
+                const bool cancelled = link.error().empty();
+                finish(cancelled ? std::nullopt : std::optional(link.error()));
+                // Said where the upload showed, so that it doesn't vanish without a word.
+                if (cancelled) self->m_model.showStatus("Upload cancelled");
                 return;
             }
             (void)self->m_services.history.setCloudURL(*link, id);

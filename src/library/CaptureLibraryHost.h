@@ -62,10 +62,12 @@ public:
     // True when an upload endpoint and its token are set.
     virtual bool isConfigured() const = 0;
     virtual bool defaultSocialEnabled() const = 0;
-    // Uploads `file` under `id`; `done` runs once on the main thread with the share link or a
-    // sentence for the user (empty when the upload was cancelled).
+    // Uploads `file` under `id`; `progress` hears the fraction sent (0…1) as it moves, and
+    // `done` runs once on the main thread with the share link or a sentence for the user
+    // (empty when the upload was cancelled). Both on the main thread.
     virtual void upload(const foundation::Uuid& id, const fs::path& file,
                         const std::optional<std::string>& title, bool socialEnabled,
+                        std::function<void(double)> progress,
                         std::function<void(std::expected<std::string, std::string>)> done) = 0;
     // Stops the upload under `id`; its `done` hears it at once.
     virtual void cancelUpload(const foundation::Uuid& id) = 0;

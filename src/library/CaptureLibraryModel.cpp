@@ -109,6 +109,12 @@ void CaptureLibraryModel::setOperationCancel(std::function<void()> cancel) {
     emit operationTitleChanged();
 }
 
+void CaptureLibraryModel::retitleOperation(std::string title) {
+    if (!m_operationTitle || *m_operationTitle == title) return;
+    m_operationTitle = std::move(title);
+    emit operationTitleChanged();
+}
+
 void CaptureLibraryModel::cancelOperation() {
     // A copy: stopping the operation ends it, and its end clears the member.
     if (const std::function<void()> cancel = m_cancelOperation) cancel();

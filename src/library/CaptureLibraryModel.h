@@ -91,6 +91,9 @@ public:
     void setOperationTitle(std::optional<std::string> title);
     // How the running operation is stopped (an upload); the notice then offers it.
     void setOperationCancel(std::function<void()> cancel);
+    // Changes what the running operation's title says (its progress) and keeps its way to stop;
+    // nothing while none runs.
+    void retitleOperation(std::string title);
     bool canCancelOperation() const { return static_cast<bool>(m_cancelOperation); }
     // Stops the running operation when it can be stopped; nothing otherwise.
     void cancelOperation();

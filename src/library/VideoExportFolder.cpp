@@ -31,7 +31,24 @@ VideoExportError unsupported(studio::VideoExportContainer container) {
 
 }  // namespace
 
-std::expected<void, VideoExportError> copyOrRemux(const fs::path& from, const fs::path& to) {
+std::expected<void, VideoContainerRemuxer::RemuxError> VideoContainerRemuxer::remux(
+    const fs::path& from, const fs::path& to, studio::VideoExportContainer container) {
+    const auto type = container == studio::VideoExportContainer::mp4 ? platform::MovieContainerType::mp4
+                                                                      : platform::MovieContainerType::mov;
+    const auto remuxed = platform::remuxMovie(from, to, type);
+    if (remuxed) return {};
+    switch (remuxed.error()) {
+    case platform::MovieRemuxError::unsupported: return std::unexpected(unsupported(container));
+    case platform::MovieRemuxError::cancelled:
+        return std::unexpected(VideoExportError{VideoExportError::Kind::cancelled, container, "Export cancelled."});
+    case platform::MovieRemuxError::writeFailed: break;
+    }
+    return std::unexpected(VideoExportError{VideoExportError::Kind::fileSystem, container,
+                                            "The converted movie couldn't be written."});
+}
+
+std::expected<void, VideoContainerRemuxer::RemuxError> VideoContainerRemuxer::copyOrRemux(const fs::path& from,
+                                                                                          const fs::path& to) {
     std::error_code error;
     if (fs::exists(fs::symlink_status(to, error))) {
         fs::remove(to, error);
@@ -39,20 +56,7 @@ std::expected<void, VideoExportError> copyOrRemux(const fs::path& from, const fs
     }
     const auto target = containerOf(to);
     const auto source = containerOf(from);
-    if (target && source && *target != *source) {
-        const auto type = *target == studio::VideoExportContainer::mp4 ? platform::MovieContainerType::mp4
-                                                                        : platform::MovieContainerType::mov;
-        const auto remuxed = platform::remuxMovie(from, to, type);
-        if (remuxed) return {};
-        switch (remuxed.error()) {
-        case platform::MovieRemuxError::unsupported: return std::unexpected(unsupported(*target));
-        case platform::MovieRemuxError::cancelled:
-            return std::unexpected(VideoExportError{VideoExportError::Kind::cancelled, *target, "Export cancelled."});
-        case platform::MovieRemuxError::writeFailed:
-            return std::unexpected(VideoExportError{VideoExportError::Kind::fileSystem, *target,
-                                                    "The converted movie couldn't be written."});
-        }
-    }
+    if (target && source && *target != *source) return remux(from, to, *target);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
     if (error) {
         removeItemQuietly(to);
@@ -71,11 +75,13 @@ std::expected<fs::path, VideoExportError> saveVideoToExportFolder(const fs::path
     if (error) return std::unexpected(fileSystemError(error));
     const std::string name = fileName ? *fileName : fs::path(source.filename()).replace_extension("mov").string();
     const fs::path destination = uniqueFileURL(name, exportFolder);
-    if (auto copied = copyOrRemux(source, destination); !copied) return std::unexpected(copied.error());
+    if (auto copied = VideoContainerRemuxer::copyOrRemux(source, destination); !copied) {
+        return std::unexpected(copied.error());
+    }
     return destination;
 }
 
-QImage movieThumbnail(const platform::MovieReader& reader, const fs::path& movie, int maxPixelSize) {
+QImage thumbnail(const platform::MovieReader& reader, const fs::path& movie, int maxPixelSize) {
     auto picture = reader.firstFrame(movie, maxPixelSize);
     return picture ? *picture : QImage();
 }
@@ -84,7 +90,9 @@ QImage videoPlaceholderImage() {
     QImage image(520, 390, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     QPainter painter(&image);
-    painter.setOpacity(0.85);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // 60 %: the symbol as the movie cards show it while the poster frame loads.
+    painter.setOpacity(0.6);
     ui::paintSymbol(painter, "video.fill", QRectF(212, 147, 96, 96), Qt::white);
     return image;
 }

@@ -170,7 +170,8 @@ std::expected<std::filesystem::path, MotionMixError> mixMotionSoundtrack(
     MotionMusicBed bed(length, start);
     const auto read = services.sound.readMixedSound(
         soundtrack.url, kMotionMusicRate, kChannels,
-        [&](const float* samples, int frames) { return bed.append(samples, frames); });
+        [&](const float* samples, int frames) { return bed.append(samples, frames); },
+        platform::MovieSoundReader::Tracks::first);
     if (read) {
         bed.endSong();
     } else if (!(read.error() == platform::MovieError::Cancelled && bed.isComplete())) {

@@ -12,9 +12,15 @@
 namespace notch {
 
 NotchPresenter::NotchPresenter(Services services)
-    : m_services(std::move(services)), m_lifetime(std::make_shared<NotchPresenter*>(this)) {}
+    : m_services(std::move(services)), m_lifetime(std::make_shared<NotchPresenter*>(this)) {
+    m_displaysWatch = QObject::connect(&m_services.screens.provider(),
+                                       &platform::ScreenProvider::displaysChanged, [this] {
+                                           if (currentSurface()) update();
+                                       });
+}
 
 NotchPresenter::~NotchPresenter() {
+    QObject::disconnect(m_displaysWatch);
     // Jobs still queued on the scheduler see the presenter gone.
     m_lifetime.reset();
     m_noticeTask.cancel();
@@ -61,6 +67,12 @@ void NotchPresenter::dismissNotice(std::optional<foundation::Uuid> id) {
     if (id && *id != m_notice->id) return;
     cancelNoticeTask();
     m_notice.reset();
+    update();
+}
+
+void NotchPresenter::updateNotice(NotchNotice notice) {
+    if (!m_notice || m_notice->id != notice.id) return;
+    m_notice = std::move(notice);
     update();
 }
 

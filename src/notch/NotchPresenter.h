@@ -84,6 +84,9 @@ public:
     void showNotice(NotchNotice notice);
     // Takes away the shown notice when `id` is none or its id; otherwise does nothing.
     void dismissNotice(std::optional<foundation::Uuid> id);
+    // Shows what the notice says now (a figure that moves) while it is the one shown, with the
+    // time it stays left as it was; a notice no longer shown is not brought back.
+    void updateNotice(NotchNotice notice);
     const std::optional<NotchNotice>& notice() const { return m_notice; }
 
     // Sheets ---------------------------------------------------------------------------------
@@ -224,6 +227,8 @@ private:
     // Delayed steps hold a weak reference to this, so they do nothing once the presenter is
     // gone.
     std::shared_ptr<NotchPresenter*> m_lifetime;
+    // Screens added, removed or rearranged: what shows moves to its screen as it is now.
+    QMetaObject::Connection m_displaysWatch;
 };
 
 }  // namespace notch

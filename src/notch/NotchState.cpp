@@ -6,8 +6,13 @@ NotchState::NotchState(QObject* parent) : QObject(parent) {}
 
 void NotchState::setSurface(std::optional<NotchSurface> surface) {
     if (surface == m_surface) {
-        // Equal surfaces may still differ in what the notice says; keep the newest value.
+        // Equal surfaces may still differ in what the notice says; keep the newest value, and
+        // tell the views when its words changed (a figure that moves).
+        const NotchNotice* now = surface ? surface->asNotice() : nullptr;
+        const NotchNotice* before = m_surface ? m_surface->asNotice() : nullptr;
+        const bool reworded = now && before && (now->title != before->title || now->detail != before->detail);
         m_surface = std::move(surface);
+        if (reworded) emit noticeReworded();
         return;
     }
     m_surface = std::move(surface);

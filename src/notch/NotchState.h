@@ -61,6 +61,8 @@ public:
 
 signals:
     void surfaceChanged();
+    // The notice shown is the same one, with other words.
+    void noticeReworded();
     void isPresentedChanged();
     void geometryChanged();
     void isRecordingPillExpandedChanged();

@@ -33,8 +33,11 @@ struct HttpResponse {
 struct HttpError {
     enum class Kind {
         unsupportedURL,  // not an http(s) URL
-        connection,      // no connection, host not found, refused
+        hostNotFound,    // the host's name has no address
+        connection,      // no connection: refused, unreachable
+        closed,          // the other end closed or broke the connection, or answered nothing
         tls,             // the server's certificate was not trusted
+        handshake,       // no secure connection could be agreed
         timedOut,        // idle for longer than the request allows
         cancelled,       // through the cancellation token
         tooLarge,        // an answer longer than maxResponseBytes

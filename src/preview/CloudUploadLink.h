@@ -49,7 +49,7 @@ public:
     virtual void cancelUpload(const foundation::Uuid& id) = 0;
     virtual void clearFailure(const foundation::Uuid& id) = 0;
     // Forgets every state of `id` (running, progress, link, failure) without cancelling.
-    virtual void forgetItem(const foundation::Uuid& id) = 0;
+    virtual void resetUploadState(const foundation::Uuid& id) = 0;
 
 signals:
     void uploadsChanged();
@@ -73,7 +73,7 @@ public:
                 bool socialEnabled, Completion done) override;
     void cancelUpload(const foundation::Uuid&) override {}
     void clearFailure(const foundation::Uuid&) override {}
-    void forgetItem(const foundation::Uuid&) override {}
+    void resetUploadState(const foundation::Uuid&) override {}
 };
 
 }  // namespace preview

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include <QColor>
-#include <QPainter>
 #include <QPointer>
 
 #include "settings/AfterCaptureSettings.h"
 #include "foundation/Paths.h"
+#include "library/VideoExportFolder.h"
 #include "library/HistoryFiles.h"
 #include "preview/CloudUploadLink.h"
 #include "preview/PreviewCardActions.h"
@@ -15,7 +15,6 @@
 #include "preview/PreviewServices.h"
 #include "preview/PreviewShareLink.h"
 #include "preview/ScreenshotPreviewStack.h"
-#include "ui/SymbolIcons.h"
 
 namespace preview {
 
@@ -43,16 +42,6 @@ QImage PreviewAfterCapture::cardImage(const fs::path& picture,
         return library::thumbnailForFrame(held, kPreviewCardSize, kCardImageMaxPixelSize);
     }
     return renditions.thumbnail.isNull() ? cardThumbnail(picture) : renditions.thumbnail;
-}
-
-QImage PreviewAfterCapture::videoPlaceholderImage() {
-    QImage image(520, 390, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(0.6);
-    ui::paintSymbol(painter, "video.fill", QRectF(212, 147, 96, 96), Qt::white);
-    return image;
 }
 
 void PreviewAfterCapture::closeQuickLook() {
@@ -117,7 +106,7 @@ bool PreviewAfterCapture::handleFinishedRecording(const fs::path& movie) {
 }
 
 void PreviewAfterCapture::addMovieCard(const fs::path& movie, foundation::Uuid id) {
-    m_stack.add({.id = id, .url = movie, .previewImage = videoPlaceholderImage(), .kind = PreviewMediaKind::video});
+    m_stack.add({.id = id, .url = movie, .previewImage = library::videoPlaceholderImage(), .kind = PreviewMediaKind::video});
     loadPoster(id, movie);
 }
 
@@ -141,7 +130,7 @@ bool PreviewAfterCapture::updateCard(const fs::path& from, const fs::path& to, b
     });
     if (found != items.end()) {
         const auto id = found->id;
-        m_services.uploader.forgetItem(id);
+        m_services.uploader.resetUploadState(id);
         m_stack.updateItem(id, [&](ScreenshotPreviewItem& card) {
             card.url = to;
             if (!thumbnail.isNull()) card.previewImage = thumbnail;

@@ -57,9 +57,6 @@ public:
     // when the capture holds neither.
     static QImage cardImage(const fs::path& picture,
                             const capture::ScreenshotCapturer::Renditions& renditions);
-    // A movie card's picture until its poster frame arrives: 520 x 390, black, with the
-    // "video.fill" symbol 96 x 96 in the middle at 60 % opacity.
-    static QImage videoPlaceholderImage();
 
 private:
     void addMovieCard(const fs::path& movie, foundation::Uuid id);

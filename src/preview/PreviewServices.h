@@ -57,6 +57,8 @@ struct PreviewServices {
     std::function<void(notch::NotchNotice)> showNotice;
     // Takes the shown notice away when the id is none or its id (NotchPresenter::dismissNotice).
     std::function<void(std::optional<foundation::Uuid>)> dismissNotice;
+    // Changes what the shown notice says while it is the one shown (NotchPresenter::updateNotice).
+    std::function<void(notch::NotchNotice)> updateNotice;
 
     // Views; null until set.
     PreviewPanelLink* panel = nullptr;

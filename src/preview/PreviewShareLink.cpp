@@ -1,6 +1,7 @@
 #include "preview/PreviewShareLink.h"
 
 #include <chrono>
+#include <memory>
 
 #include <QPointer>
 
@@ -9,6 +10,7 @@
 #include "preview/CloudUploadLink.h"
 #include "preview/PreviewServices.h"
 #include "preview/ScreenshotPreviewStack.h"
+#include "ui/ReadoutTexts.h"
 
 namespace preview {
 
@@ -21,6 +23,14 @@ notch::NotchNotice uploadFailedNotice(const std::string& description) {
             .title = "Upload failed",
             .detail = description,
             .duration = Seconds(4)};
+}
+
+// Said where the upload showed, so that it doesn't vanish without a word.
+notch::NotchNotice uploadCancelledNotice(const fs::path& file) {
+    return {.symbol = "xmark.circle",
+            .title = "Upload cancelled",
+            .detail = file.filename().string(),
+            .duration = Seconds(2.2)};
 }
 
 }  // namespace
@@ -71,23 +81,35 @@ void PreviewShareLink::copyLink(const foundation::Uuid& id) {
 
 void PreviewShareLink::uploadAndCopyLink(const fs::path& file, const foundation::Uuid& uploadID) {
     auto& uploader = m_services.uploader;
-    if (m_services.showNotice) {
-        // With no card, the notice is the one place the upload shows: it can be stopped there.
-        // The uploader lives as long as the program, which the notice never outlives.
-        m_services.showNotice({.symbol = "arrow.up.circle",
-                               .title = "Uploading…",
-                               .detail = file.filename().string(),
-                               .actions = {{.title = "Cancel",
-                                            .perform = [&uploader, uploadID] { uploader.cancelUpload(uploadID); }}}});
+    // With no card, the notice is the one place the upload shows: it follows the upload's
+    // progress and can stop it. The uploader lives as long as the program, which the notice
+    // never outlives.
+    auto notice = std::make_shared<notch::NotchNotice>(notch::NotchNotice{
+        .symbol = "arrow.up.circle",
+        .title = ui::uploadingText(std::nullopt),
+        .detail = file.filename().string(),
+        .actions = {{.title = "Cancel", .perform = [&uploader, uploadID] { uploader.cancelUpload(uploadID); }}}});
+    if (m_services.showNotice) m_services.showNotice(*notice);
+    auto following = std::make_shared<QMetaObject::Connection>();
+    if (m_services.updateNotice) {
+        *following = QObject::connect(&uploader, &CloudUploadLink::uploadsChanged, &m_stack, [this, notice, uploadID] {
+            const auto progress = m_services.uploader.uploadProgress(uploadID);
+            if (!progress) return;
+            std::string title = ui::uploadingText(progress);
+            if (title == notice->title) return;
+            notice->title = std::move(title);
+            m_services.updateNotice(*notice);
+        });
     }
     QPointer<ScreenshotPreviewStack> stack(&m_stack);
     uploader.upload(uploadID, file, std::nullopt, uploader.defaultSocialEnabled(),
-                    [this, stack, file](std::optional<std::string> link, CloudUploadFailure failure) {
+                    [this, stack, file, following](std::optional<std::string> link, CloudUploadFailure failure) {
+                        QObject::disconnect(*following);
                         if (!stack) return;
                         if (link) {
                             copyShareLink(*link, file);
                         } else if (failure.cancelled) {
-                            if (m_services.dismissNotice) m_services.dismissNotice(std::nullopt);
+                            if (m_services.showNotice) m_services.showNotice(uploadCancelledNotice(file));
                         } else if (m_services.showNotice) {
                             m_services.showNotice(uploadFailedNotice(failure.description));
                         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Read-outs of amounts that the Studio and the screenshot editor write the same way.
@@ -17,5 +18,18 @@ std::string clockTenthsText(double seconds);
 // reads "1:00", as the tenths beside it read "0:59.5"); a negative or non-finite time reads
 // "0:00".
 std::string clockText(double seconds);
+// Seconds as "%d:%02d", rounded to whole seconds (halves away from zero) first and never
+// below 0, the minutes not wrapped at an hour: 59.5 reads "1:00", an hour "60:00"; not a
+// number reads "0:00".
+std::string minutesSecondsText(double seconds);
+// A clock of whole seconds rounded down, minutes and seconds of two digits each: 65.9 s reads
+// "01:05", and "1:00:00" from an hour on; a negative or non-finite time reads "00:00".
+std::string paddedClockText(double seconds);
+// How far a transfer has got, as every upload shows it: "0%" before the first report (none)
+// and below 0, else the whole percent with halves away from zero, at most "100%".
+std::string transferPercentText(std::optional<double> fraction);
+// The title of an upload's notice and pill: "Uploading…" until a figure comes, then with it,
+// "Uploading… 42%".
+std::string uploadingText(std::optional<double> fraction);
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include <QRectF>
 
 #include "ui/GaussianBlur.h"
+#include "ui/SymbolIcons.h"
 
 namespace ui {
 
@@ -145,6 +146,24 @@ void paintShadow(QPainter& painter, const QImage& picture, const QRectF& target,
     painter.setOpacity(painter.opacity() * alpha);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(area.translated(target.topLeft() + shadow.offset), silhouette);
+    painter.restore();
+}
+
+void paintSymbolWithShadow(QPainter& painter, std::string_view name, const QRectF& rect, const QColor& color,
+                           double strokeWidth, const ShadowStyle& shadow) {
+    // Drawn once into a picture at the device's resolution, which casts the shadow and is then laid on it.
+    const double scale = std::max(std::sqrt(std::abs(painter.deviceTransform().determinant())), 1.0);
+    QImage symbol((rect.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    symbol.fill(Qt::transparent);
+    {
+        QPainter drawing(&symbol);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        paintSymbol(drawing, name, QRectF(QPointF(0, 0), QSizeF(symbol.size())), color, strokeWidth);
+    }
+    paintShadow(painter, symbol, rect, shadow);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect, symbol);
     painter.restore();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <QColor>
 #include <QPointF>
 
@@ -29,5 +31,8 @@ void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, con
 // The shadow a picture drawn into `target` casts: its opaque parts' silhouette, blurred and
 // moved. Made afresh on each call, so for small pictures. Any thread.
 void paintShadow(QPainter& painter, const QImage& picture, const QRectF& target, const ShadowStyle& shadow);
+// A symbol (see SymbolIcons.h) drawn over the shadow it casts.
+void paintSymbolWithShadow(QPainter& painter, std::string_view name, const QRectF& rect, const QColor& color,
+                           double strokeWidth, const ShadowStyle& shadow);
 
 }  // namespace ui

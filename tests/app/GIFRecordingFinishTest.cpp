@@ -211,8 +211,7 @@ TEST_F(GIFRecordingFinishTest, ABrokenScreenMovieFallsBackOnceAndKeepsTheSession
     GIFRecordingFinish finisher = make();
     finish(finisher);
     foundation::log::setSinkForTesting({});
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("There was no picture to make a GIF from."), std::string::npos) << logged[0];
+    EXPECT_TRUE(logged.empty()) << "the notice says it; the error itself is not logged: " << logged.front();
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[1].title, "Couldn't make the GIF");
     EXPECT_EQ(notices[1].detail, "The recording is kept - open it to export a GIF from Studio.");

@@ -80,10 +80,12 @@ else
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -colorspace gray -resize 200% "$root/alert.png"
     said=$(OMP_THREAD_LIMIT=1 tesseract "$root/alert.png" - --psm 6 2>/dev/null | tr -d '\n' | tr -s ' ')
     [[ "$said" == *"The disk is full, so the recording stopped."* ]] || problem="$problem; the alert says: $said"
-    # The folder's name up to its random tail: letters like O and 0 in the tail read either way.
+    # The folder's name up to its random tail: letters like O and 0 in the tail read either way,
+    # as do a capital and its small letter, and an underscore and a space.
     named=$(basename "$folder")
+    flat() { tr -d ' _' | tr '[:upper:]' '[:lower:]'; }
     [[ "$said" == *"is kept in your Library and in"* &&
-        "${said// /}" == *"Recordings/${named%_*}_"??????".zephyrsnaprec"* ]] ||
+        "$(flat <<<"$said")" == *"recordings/$(flat <<<"${named%_*}")"??????".zephyrsnaprec"* ]] ||
         problem="$problem; the alert doesn't say where: $said"
     [[ "$said" == *"couldn"*"be written"* || "$said" == *"could not be saved"* ]] &&
         problem="$problem; the alert says something was lost: $said"

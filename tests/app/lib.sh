@@ -546,15 +546,15 @@ studio_session() {
 }
 
 # Prints "x y", the screen point at the middle of the first word $1 that OCR reads on the
-# screen between the heights $2 and $3 (the whole screen without them); "3*" is any word that
-# starts with 3 (OCR may join "3 seconds" into one). Light text on the
+# screen between the heights $2 and $3 (the whole screen without them), across its whole width;
+# "3*" is any word that starts with 3 (OCR may join "3 seconds" into one). Light text on the
 # program's dark bars reads best negated and enlarged; one thread reads a band in half a second
 # where a thread per core on a busy machine takes most of a minute. $4 enlarges more than the
 # usual two times (small text).
 word_at() {
     local word=$1 top=${2:-0} bottom=${3:-1080} scale=${4:-2}
     import -window root "$root/ocr.png" 2>/dev/null || return 1
-    convert "$root/ocr.png" -crop "1920x$((bottom - top))+0+$top" +repage -colorspace gray \
+    convert "$root/ocr.png" -crop "0x$((bottom - top))+0+$top" +repage -colorspace gray \
         -negate -resize "$((scale * 100))%" "$root/ocr-band.png" 2>/dev/null || return 1
     # Read whole before it is searched: awk leaves at the first match, and a reader still writing
     # then would die of the closed pipe and fail the pipeline under pipefail.
@@ -611,6 +611,71 @@ dismiss_overlay() {
         poll 20 overlay_gone && return 0
     done
     return 1
+}
+
+# Splits the screen (one RandR output) into monitors side by side, the full height of the
+# screen, as a split wide monitor or a remote desktop shows it: `split_screen LEFT:0:1920
+# RIGHT:1920:1280` (name:x:width each). The first holds the output and is the primary one;
+# monitors made before are taken away first, so a later call changes the arrangement while the
+# program runs, as a user's `xrandr --setmonitor` does. Nonzero when the server won't have it.
+split_screen() {
+    python3 - "$@" <<'PYTHON'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+rr = ctypes.cdll.LoadLibrary("libXrandr.so.2")
+class Resources(ctypes.Structure):
+    _fields_ = [("timestamp", ctypes.c_ulong), ("configTimestamp", ctypes.c_ulong),
+                ("ncrtc", ctypes.c_int), ("crtcs", ctypes.POINTER(ctypes.c_ulong)),
+                ("noutput", ctypes.c_int), ("outputs", ctypes.POINTER(ctypes.c_ulong))]
+class Monitor(ctypes.Structure):
+    _fields_ = [("name", ctypes.c_ulong), ("primary", ctypes.c_int), ("automatic", ctypes.c_int),
+                ("noutput", ctypes.c_int), ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("width", ctypes.c_int), ("height", ctypes.c_int), ("mwidth", ctypes.c_int),
+                ("mheight", ctypes.c_int), ("outputs", ctypes.POINTER(ctypes.c_ulong))]
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultScreen.argtypes = [ctypes.c_void_p]
+x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+rr.XRRGetScreenResourcesCurrent.restype = ctypes.POINTER(Resources)
+rr.XRRGetScreenResourcesCurrent.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+rr.XRRGetMonitors.restype = ctypes.POINTER(Monitor)
+rr.XRRGetMonitors.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+rr.XRRDeleteMonitor.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+rr.XRRAllocateMonitor.restype = ctypes.POINTER(Monitor)
+rr.XRRAllocateMonitor.argtypes = [ctypes.c_void_p, ctypes.c_int]
+rr.XRRSetMonitor.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Monitor)]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+root = x.XDefaultRootWindow(display)
+height = x.XDisplayHeight(display, x.XDefaultScreen(display))
+resources = rr.XRRGetScreenResourcesCurrent(display, root)
+if not resources or resources.contents.noutput != 1:
+    sys.exit(1)
+count = ctypes.c_int(0)
+made = rr.XRRGetMonitors(display, root, 0, ctypes.byref(count))
+for i in range(count.value):
+    if not made[i].automatic:
+        rr.XRRDeleteMonitor(display, root, made[i].name)
+for index, spec in enumerate(sys.argv[1:]):
+    name, left, width = spec.split(":")
+    output = index == 0
+    monitor = rr.XRRAllocateMonitor(display, 1 if output else 0)
+    m = monitor.contents
+    m.name = x.XInternAtom(display, name.encode(), 0)
+    m.primary = 1 if output else 0
+    m.x, m.y, m.width, m.height = int(left), 0, int(width), height
+    m.mwidth, m.mheight = int(width) * 254 // 960, height * 286 // 1080
+    if output:
+        m.outputs[0] = resources.contents.outputs[0]
+    rr.XRRSetMonitor(display, root, monitor)
+x.XSync(display, 0)
+PYTHON
 }
 
 # --- the screenshot editor's road, shared by its scripts ---------------------------------------

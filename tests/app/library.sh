@@ -62,13 +62,19 @@ open_library || finish
 shoot 1-library
 
 # The words of the toolbar: its band right of the sidebar, enlarged and read as sparse text.
+# With "inked", the toolbar's dark text alone, in black on white: the reading of a count close
+# beside the capsule's buttons.
 toolbar_text() {
+    local ink=()
+    [[ "${1:-}" == inked ]] && ink=(-negate -threshold 45% -negate)
     import -window root -crop "$((WIDTH - 200))x60+$((X + 200))+$((Y + 25))" +repage "$root/toolbar.png" 2>/dev/null || return 1
-    convert "$root/toolbar.png" -colorspace gray -resize 300% "$root/toolbar-big.png" 2>/dev/null || return 1
+    convert "$root/toolbar.png" -colorspace gray "${ink[@]}" -resize 300% "$root/toolbar-big.png" 2>/dev/null || return 1
     OMP_THREAD_LIMIT=1 tesseract "$root/toolbar-big.png" - --psm 11 2>/dev/null | tr '\n' ' '
 }
 # True once the toolbar reads "$1 selected".
-selected_count_is() { [[ "$(toolbar_text)" =~ (^|[^0-9])$1\ +selected ]]; }
+selected_count_is() {
+    [[ "$(toolbar_text)" =~ (^|[^0-9])$1\ +selected ]] || [[ "$(toolbar_text inked)" =~ (^|[^0-9])$1\ +selected ]]
+}
 
 # Ctrl+A: all five.
 xdotool key ctrl+a

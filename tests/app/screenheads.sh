@@ -18,49 +18,7 @@ mkdir -p "$root/home" "$root/data" "$root/config" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"
 
 # The two monitors: the left one holds the output, the right one none.
-python3 - <<'PYTHON' || { problem="the screen couldn't be split into two monitors"; finish; }
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-rr = ctypes.cdll.LoadLibrary("libXrandr.so.2")
-class Resources(ctypes.Structure):
-    _fields_ = [("timestamp", ctypes.c_ulong), ("configTimestamp", ctypes.c_ulong),
-                ("ncrtc", ctypes.c_int), ("crtcs", ctypes.POINTER(ctypes.c_ulong)),
-                ("noutput", ctypes.c_int), ("outputs", ctypes.POINTER(ctypes.c_ulong))]
-class Monitor(ctypes.Structure):
-    _fields_ = [("name", ctypes.c_ulong), ("primary", ctypes.c_int), ("automatic", ctypes.c_int),
-                ("noutput", ctypes.c_int), ("x", ctypes.c_int), ("y", ctypes.c_int),
-                ("width", ctypes.c_int), ("height", ctypes.c_int), ("mwidth", ctypes.c_int),
-                ("mheight", ctypes.c_int), ("outputs", ctypes.POINTER(ctypes.c_ulong))]
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-rr.XRRGetScreenResourcesCurrent.restype = ctypes.POINTER(Resources)
-rr.XRRGetScreenResourcesCurrent.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-rr.XRRAllocateMonitor.restype = ctypes.POINTER(Monitor)
-rr.XRRAllocateMonitor.argtypes = [ctypes.c_void_p, ctypes.c_int]
-rr.XRRSetMonitor.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Monitor)]
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-root = x.XDefaultRootWindow(display)
-resources = rr.XRRGetScreenResourcesCurrent(display, root)
-if not resources or resources.contents.noutput != 1:
-    sys.exit(1)
-for name, left, output in ((b"LEFT", 0, True), (b"RIGHT", 960, False)):
-    monitor = rr.XRRAllocateMonitor(display, 1 if output else 0)
-    m = monitor.contents
-    m.name = x.XInternAtom(display, name, 0)
-    m.primary = 1 if output else 0
-    m.x, m.y, m.width, m.height, m.mwidth, m.mheight = left, 0, 960, 1080, 254, 286
-    if output:
-        m.outputs[0] = resources.contents.outputs[0]
-    rr.XRRSetMonitor(display, root, monitor)
-x.XSync(display, 0)
-PYTHON
+split_screen LEFT:0:960 RIGHT:960:960 || { problem="the screen couldn't be split into two monitors"; finish; }
 
 # The desktop behind: a red left head, a blue right one.
 convert -size 960x1080 xc:'#c03020' xc:'#2040c0' +append "$root/backdrop.png"

@@ -6,7 +6,8 @@
 #  1. a card's "Link": the button shows how much the endpoint has taken, never "100%" while it
 #     still reads; clicked, it cancels the upload (its tooltip says so) and reads "Link" again;
 #  2. "Copy link" after a screenshot, set in settings.json by hand while the program runs: the
-#     "Uploading…" notice has a "Cancel" that stops the upload, and the notice goes;
+#     "Uploading…" notice shows how far the upload got and has a "Cancel" that stops it, after
+#     which the notice says "Upload cancelled";
 #  3. "Quit Kestrel Capture" from the tray menu during an upload: the program ends (status 0)
 #     and the endpoint sees the upload cut, rather than the program waiting for it;
 #  4. the same while a recording's side files go (its movie uploaded by "Copy link" after a
@@ -133,6 +134,8 @@ editor_capture || finish
 uploading_notice() { [[ "$(notice_words)" == *Uploading* ]]; }
 poll 100 uploading_notice || { problem="no \"Uploading…\" notice: the hand edit was not taken up, or no upload ($(notice_words))"; shoot slow-2-no-notice; finish; }
 poll 100 reading || { problem="the endpoint was sent nothing"; finish; }
+notice_percent() { [[ "$(notice_words)" =~ Uploading.*[^0-9]([0-9]+)% ]] && ((BASH_REMATCH[1] < 100)); }
+poll 100 notice_percent || { problem="the \"Uploading…\" notice shows no figure ($(notice_words))"; shoot slow-2-no-figure; finish; }
 shoot slow-2-notice
 before=$(requests)
 cancel=$(light_word_at '^Cancel$' 1000 70 460 0) || { problem="the notice has no Cancel ($(notice_words))"; finish; }
@@ -140,6 +143,8 @@ xdotool mousemove ${cancel% *} ${cancel#* } click 1
 poll 100 cut_after "$before" || { problem="the notice's Cancel didn't stop the upload"; finish; }
 notice_gone() { [[ "$(notice_words)" != *Uploading* ]]; }
 poll 50 notice_gone || { problem="the notice stayed after Cancel"; shoot slow-2-stayed; finish; }
+said_cancelled() { [[ "$(notice_words)" == *cancelled* ]]; }
+poll 50 said_cancelled || { problem="no \"Upload cancelled\" after Cancel ($(notice_words))"; shoot slow-2-unsaid; finish; }
 
 # 3. Quit from the tray menu while an upload runs.
 editor_capture || finish

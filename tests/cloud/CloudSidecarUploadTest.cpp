@@ -207,10 +207,15 @@ TEST_F(SidecarUpload, FailuresArePrintedWithoutTheToken) {
     const Case cases[] = {
         {platform::HttpResponse{200, "ignored"}, ""},
         // Only 200 is taken here.
-        {platform::HttpResponse{201, "made"}, "Sidecar upload failed for abc: Server error (201): made\n"},
-        {platform::HttpResponse{500, "\xff\xfe"}, "Sidecar upload failed for abc: Server error (500): \n"},
+        {platform::HttpResponse{201, "made"},
+         "Sidecar upload failed for abc: The upload address didn\u2019t confirm the upload (HTTP 201: made).\n"},
+        {platform::HttpResponse{500, "\xff\xfe"},
+         "Sidecar upload failed for abc: The upload address failed to store the file (HTTP 500).\n"},
         {std::unexpected(platform::HttpError{platform::HttpError::Kind::connection, "Connection refused"}),
-         "Sidecar upload failed for abc: Connection refused\n"},
+         "Sidecar upload failed for abc: The upload address couldn\u2019t be reached (Connection refused).\n"},
+        // A server that says back the token it was sent.
+        {platform::HttpResponse{403, R"({"message": "no asset for secret-token"})"},
+         "Sidecar upload failed for abc: The upload address refused the token (HTTP 403: no asset for \u2026).\n"},
     };
     for (const Case& c : cases) {
         http = std::make_unique<platform::FakeHttp>();

@@ -161,10 +161,10 @@ TEST_F(CloudUploadAnswer, OnlyA201WithTheFourKeysSucceedsAndThenProgressEndsAt1)
     const std::string record = R"({"id":"a1","url":"https://s.example/a1","filename":"shot.png","size":9,"extra":1})";
     const Case cases[] = {
         {"201", platform::HttpResponse{201, record}, "https://s.example/a1", ""},
-        {"200 is a failure", platform::HttpResponse{200, record}, std::nullopt, "Server error (200): " + record},
-        {"500 with a text", platform::HttpResponse{500, "boom"}, std::nullopt, "Server error (500): boom"},
-        {"404 empty", platform::HttpResponse{404, ""}, std::nullopt, "Server error (404): "},
-        {"502 not UTF-8", platform::HttpResponse{502, "\xff\xfe"}, std::nullopt, "Server error (502): "},
+        {"200 is a failure", platform::HttpResponse{200, record}, std::nullopt, "The upload address didn\u2019t confirm the upload (HTTP 200: " + record + ")."},
+        {"500 with a text", platform::HttpResponse{500, "boom"}, std::nullopt, "The upload address failed to store the file (HTTP 500: boom)."},
+        {"404 empty", platform::HttpResponse{404, ""}, std::nullopt, "The upload address doesn\u2019t take uploads (HTTP 404)."},
+        {"502 not UTF-8", platform::HttpResponse{502, "\xff\xfe"}, std::nullopt, "The upload address failed to store the file (HTTP 502)."},
         {"size as a string", platform::HttpResponse{201, R"({"id":"a","url":"u","filename":"f","size":"9"})"},
          std::nullopt, "Invalid response from server."},
         {"size as a fraction", platform::HttpResponse{201, R"({"id":"a","url":"u","filename":"f","size":9.5})"},
@@ -173,7 +173,7 @@ TEST_F(CloudUploadAnswer, OnlyA201WithTheFourKeysSucceedsAndThenProgressEndsAt1)
          "Invalid response from server."},
         {"an array", platform::HttpResponse{201, "[]"}, std::nullopt, "Invalid response from server."},
         {"transport", std::unexpected(platform::HttpError{platform::HttpError::Kind::connection, "Could not connect"}),
-         std::nullopt, "Could not connect"},
+         std::nullopt, "The upload address couldn\u2019t be reached (Could not connect)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -243,7 +243,7 @@ TEST_F(CloudUploaderStates, APictureGoesWithItsProgressAndLeavesItsLink) {
     EXPECT_EQ(header(requests[0], "X-Filename"), "shot.png");
     EXPECT_EQ(header(requests[0], "X-Title"), "Hello");
 
-    uploader->forgetItem(item);
+    uploader->resetUploadState(item);
     EXPECT_EQ(uploader->uploadedURL(item), std::nullopt);
 }
 
@@ -267,7 +267,7 @@ TEST_F(CloudUploaderStates, AFailureMarksTheItemUntilItIsCleared) {
     http.answer(404, "missing");
     start(png);
     ASSERT_TRUE(runUntil([&] { return outcome.called; }));
-    EXPECT_EQ(outcome.failure.description, "Server error (404): missing");
+    EXPECT_EQ(outcome.failure.description, "The upload address doesn\u2019t take uploads (HTTP 404: missing).");
     EXPECT_FALSE(outcome.failure.cancelled);
     EXPECT_TRUE(uploader->hasFailed(item));
 
@@ -331,7 +331,7 @@ TEST_F(CloudUploaderStates, ProgressAfterTheItemWasForgottenIsDropped) {
     ASSERT_TRUE(http.waitForRequests(1));
     http.releaseSteps();
     ASSERT_TRUE(poster.waitForPending(1, 10s));
-    uploader->forgetItem(item);
+    uploader->resetUploadState(item);
     poster.drain();
     EXPECT_EQ(uploader->uploadProgress(item), std::nullopt);
     EXPECT_EQ(dock.progressByTask().size(), 1u) << "the transfer still runs";

@@ -89,6 +89,7 @@ TEST_F(CurlUpload, SendsTheFileByteForByteWithItsHeadersAndProgressEndsAt1) {
     EXPECT_EQ(request["method"], "PUT");
     EXPECT_EQ(request["path"], "/api/upload");
     EXPECT_EQ(request["complete"], true);
+    EXPECT_EQ(request["ended"], "whole");
     EXPECT_EQ(request["length"], fs::file_size(file));
     EXPECT_EQ(request["sha256"], sha256Of(file));
     EXPECT_TRUE(TestEndpoint::header(request, "Authorization") == "Bearer test-token");
@@ -202,11 +203,72 @@ TEST_F(CurlUpload, RedirectsAreAnswersAndLongAnswersAreRefused) {
     EXPECT_EQ(http.send(request, {}, {}).error().kind, platform::HttpError::Kind::unsupportedURL);
 }
 
-TEST_F(CurlUpload, ACancelMidBodyCutsTheRequest) {
+// What the user reads of a failure says what happened in their words first, with the server's
+// or the transport's own after it, and never the token, even when the server says it back.
+TEST_F(CurlUpload, FailuresSayWhatHappenedFirstAndNeverTheToken) {
+    TestEndpoint endpoint(root() / "endpoint",
+                          R"([{"status": 401, "body": "{\"error\": \"bad token test-token\"}"},
+                              {"drop": true}, {"cut": 65536}, {"status": 500, "body": "disk full"}])");
+    ASSERT_TRUE(endpoint.running());
+    const fs::path small = root() / "shot.png";
+    writeRandomFile(small, 1000);
+    const fs::path large = root() / "long.mov";
+    writeRandomFile(large, 16 * 1024 * 1024);
+    // A port that nobody listens on: one just given up.
+    const int closedPort = [] {
+        const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+        socklen_t length = sizeof address;
+        ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(probe);
+        return ntohs(address.sin_port);
+    }();
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::string base;
+        bool trusted;
+        std::string starts;  // the sentence's start
+        std::string detail;  // found after it
+    };
+    const Case cases[] = {
+        {"refused token", small, endpoint.base(), true, "The upload address refused the token (HTTP 401: bad token",
+         ""},
+        {"no answer", small, endpoint.base(), true, "The server closed the connection (", ""},
+        {"closed mid-body", large, endpoint.base(), true, "The server closed the connection (", ""},
+        {"server failure", small, endpoint.base(), true, "The upload address failed to store the file (HTTP 500: disk full).",
+         ""},
+        {"untrusted certificate", small, endpoint.base(), false, "The server\u2019s certificate isn\u2019t trusted (",
+         "certificate"},
+        {"nobody listening", small, "https://127.0.0.1:" + std::to_string(closedPort), true,
+         "The upload address couldn\u2019t be reached (", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::CurlHttp http(c.trusted ? std::optional(endpoint.certificate()) : std::nullopt);
+        if (!c.trusted) ::unsetenv("SSL_CERT_FILE");
+        auto facts = factsFor(c.file, endpoint);
+        facts.workerURL = c.base;
+        const auto result = cloud::performUpload(http, facts, {}, {});
+        ASSERT_FALSE(result.has_value());
+        const std::string description = result.error().description();
+        EXPECT_TRUE(description.starts_with(c.starts)) << description;
+        EXPECT_NE(description.find(c.detail, c.starts.size()), std::string::npos) << description;
+        EXPECT_TRUE(description.ends_with(").")) << description;
+        EXPECT_EQ(description.find("test-token"), std::string::npos) << description;
+    }
+}
+
+// The endpoint can tell a cancelled upload from a whole one: the request declares its length,
+// and a cancel resets the connection rather than ending it as a finished sender would, so even
+// an endpoint that keeps whatever arrived before a clean end keeps nothing.
+TEST_F(CurlUpload, ACancelMidBodyResetsTheConnectionOfARequestThatDeclaredItsLength) {
     TestEndpoint endpoint(root() / "endpoint");
     ASSERT_TRUE(endpoint.running());
     const fs::path file = root() / "long.mov";
-    writeRandomFile(file, 64 * 1024 * 1024);
+    constexpr std::int64_t kSize = 64 * 1024 * 1024;
+    writeRandomFile(file, kSize);
     platform::CurlHttp http(endpoint.certificate());
     foundation::CancellationToken cancel;
     const auto result = cloud::performUpload(
@@ -220,7 +282,10 @@ TEST_F(CurlUpload, ACancelMidBodyCutsTheRequest) {
     ASSERT_TRUE(testing_support::waitUntil([&] { return !endpoint.requests().empty(); }, std::chrono::seconds(20)));
     const auto request = endpoint.requests()[0];
     EXPECT_EQ(request["complete"], false);
-    EXPECT_LT(request["length"].get<std::int64_t>(), 64 * 1024 * 1024);
+    EXPECT_EQ(request["ended"], "cut");
+    EXPECT_LT(request["length"].get<std::int64_t>(), kSize);
+    EXPECT_EQ(TestEndpoint::header(request, "Content-Length"), std::to_string(kSize));
+    EXPECT_FALSE(TestEndpoint::hasHeader(request, "Transfer-Encoding"));
 }
 
 // An endpoint on 127.0.0.1 that takes a request's body slowly, a small piece at a time, with a

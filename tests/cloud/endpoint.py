@@ -7,9 +7,12 @@ Makes <folder>/cert.pem (with "openssl req -x509"), listens on a free port and p
 "<port> <cert.pem>", once it accepts connections. Each request is logged to <folder>/requests.jsonl
 as one JSON line: method, path, headers (in order), the body's length and SHA-256, whether it
 came whole ("complete"), and for a multipart body its parts (name, filename, type, length,
-SHA-256, and the text of a short part). The answers are scripted by answers.json, a list used in
-order (the last one repeats): {"status": 201, "body": "...", "headers": {...}}; by default a 201
-with a JSON record whose "url" names the path.
+SHA-256, and the text of a short part), and how the body ended ("ended": "whole", "closed" when
+the connection ended cleanly before the declared length, "cut" when it was reset or its TLS
+stream stopped without its closing alert). The answers are scripted by answers.json, a list used in
+order (the last one repeats): {"status": 201, "body": "...", "headers": {...}}, or {"drop": true}
+to close the connection without an answer once the body is in, or {"cut": N} to close it after
+N bytes of the body; by default a 201 with a JSON record whose "url" names the path.
 """
 import hashlib
 import http.server
@@ -30,7 +33,7 @@ served = [0]
 log_path = os.path.join(folder, "requests.jsonl")
 
 
-def next_answer(body_hash, length):
+def next_answer(length):
     with lock:
         index = served[0]
         served[0] += 1
@@ -74,17 +77,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def handle_any(self):
         length = int(self.headers.get("Content-Length", "0"))
+        answer = next_answer(length)
         body = bytearray()  # grows in place: a large upload is not copied once per chunk
         complete = True
-        while len(body) < length:
+        ended = "whole"
+        while len(body) < min(length, answer.get("cut", length)):
             try:
                 chunk = self.rfile.read(min(1 << 20, length - len(body)))
-            except (ConnectionError, ssl.SSLError, OSError):
+                ended = "closed" if not chunk else ended
+            except (ConnectionError, ssl.SSLError, OSError) as error:
                 chunk = b""
+                cut = isinstance(error, (ConnectionResetError, ssl.SSLEOFError))
+                ended = "cut" if cut else type(error).__name__
             if not chunk:
                 complete = False
                 break
             body += chunk
+        if len(body) < length:
+            complete = False
         entry = {
             "method": self.command,
             "path": self.path,
@@ -92,6 +102,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "length": len(body),
             "sha256": hashlib.sha256(body).hexdigest(),
             "complete": complete,
+            "ended": ended,
         }
         parts = parts_of(self.headers.get("Content-Type", ""), body) if complete else None
         if parts is not None:
@@ -99,10 +110,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with lock:
             with open(log_path, "a") as log:
                 log.write(json.dumps(entry) + "\n")
-        if not complete:
+        if not complete or answer.get("drop"):
             self.close_connection = True
             return
-        answer = next_answer(entry["sha256"], len(body))
         data = answer.get("body", "")
         data = data.encode() if isinstance(data, str) else bytes(data)
         if "repeat" in answer:
@@ -126,7 +136,8 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    # A TLS stream that stops without its closing alert is an error here, not an end.
+    server.socket = context.wrap_socket(server.socket, server_side=True, suppress_ragged_eofs=False)
     print(server.server_address[1], cert, flush=True)
     server.serve_forever()
 

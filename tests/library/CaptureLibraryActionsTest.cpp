@@ -74,8 +74,10 @@ public:
     bool isConfigured() const override { return configured; }
     bool defaultSocialEnabled() const override { return true; }
     void upload(const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>& title,
-                bool, std::function<void(std::expected<std::string, std::string>)> done) override {
+                bool, std::function<void(double)> progress,
+                std::function<void(std::expected<std::string, std::string>)> done) override {
         uploads.push_back({id, file, title});
+        heldProgress = std::move(progress);
         if (hold) {
             held = {id, std::move(done)};
         } else if (failure) {
@@ -99,6 +101,7 @@ public:
     std::optional<std::string> failure;
     bool hold = false;  // uploads wait to be cancelled
     std::pair<foundation::Uuid, std::function<void(std::expected<std::string, std::string>)>> held;
+    std::function<void(double)> heldProgress;  // the last upload's
     std::vector<foundation::Uuid> cancelled;
     std::vector<Upload> uploads;
 };
@@ -363,9 +366,10 @@ TEST_F(CaptureLibraryActionsTest, CopyLinkWithoutEndpointOrWithAFailedUploadCopi
     EXPECT_EQ(m_history->items().front().cloudURL, std::nullopt);
 }
 
-// "Uploading…" is the one sign of the Library's upload, and the way to stop it: cancelled, it
-// goes without a word, copies nothing and leaves nothing to cancel.
-TEST_F(CaptureLibraryActionsTest, TheUploadingNoticeStopsItsUpload) {
+// "Uploading…" is the one sign of the Library's upload, and the way to stop it: it shows how
+// far the upload got, still stops it then, and cancelled it says so, copies nothing and leaves
+// nothing to cancel.
+TEST_F(CaptureLibraryActionsTest, TheUploadingNoticeShowsItsProgressAndStopsItsUpload) {
     addScreenshot("shot.png");
     refreshAndWait();
     m_model->selectAll();
@@ -374,6 +378,9 @@ TEST_F(CaptureLibraryActionsTest, TheUploadingNoticeStopsItsUpload) {
     m_actions->perform(CaptureLibraryAction::copyLink);
     EXPECT_EQ(m_model->operationTitle(), "Uploading…");
     ASSERT_TRUE(m_model->canCancelOperation());
+    m_uploader.heldProgress(0.27);
+    EXPECT_EQ(m_model->operationTitle(), "Uploading… 27%");
+    ASSERT_TRUE(m_model->canCancelOperation());
 
     m_model->cancelOperation();
     ASSERT_EQ(m_uploader.cancelled.size(), 1u);
@@ -381,6 +388,7 @@ TEST_F(CaptureLibraryActionsTest, TheUploadingNoticeStopsItsUpload) {
     EXPECT_EQ(m_model->operationTitle(), std::nullopt);
     EXPECT_FALSE(m_model->canCancelOperation());
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    EXPECT_EQ(m_model->statusMessage(), "Upload cancelled");
     EXPECT_TRUE(m_pasteboard.textWrites().empty());
     EXPECT_EQ(m_history->items().front().cloudURL, std::nullopt);
 

@@ -107,7 +107,7 @@ public:
     bool defaultSocialEnabled() const override { return true; }
     bool configured = false;
     void upload(const foundation::Uuid&, const fs::path&, const std::optional<std::string>&, bool,
-                std::function<void(std::expected<std::string, std::string>)>) override {}
+                std::function<void(double)>, std::function<void(std::expected<std::string, std::string>)>) override {}
     void cancelUpload(const foundation::Uuid&) override {}
 };
 

@@ -686,14 +686,13 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     field.clear();  // cleared while not focused: back at once
     EXPECT_TRUE(keycap->isVisible());
 
-    // The placeholder says what the field searches, names, where it has room, and is never cut.
-    EXPECT_EQ(field.placeholderText(), "Search by name");
+    // The placeholder reads "Search" at every width and is never cut.
     for (const int width : {112, 140, 184}) {
         SCOPED_TRACE(width);
         field.setFixedWidth(width);
         QCoreApplication::processEvents();
+        EXPECT_EQ(field.placeholderText(), "Search");
         EXPECT_LE(28 + field.fontMetrics().horizontalAdvance(field.placeholderText()) + 8, width);
-        if (width == 184) EXPECT_EQ(field.placeholderText(), "Search by name");
     }
 }
 
@@ -841,9 +840,9 @@ TEST_F(CaptureLibraryViewTest, TheSelectionBarCastsItsShadowOverTheGrid) {
     EXPECT_LT(shaded, shadeAt() - 4) << "darker just below the bar";
 }
 
-// Several selected in the Library at its first size: the capsule gives up its buttons' titles
+// Several selected in the Library at its narrowest: the capsule gives up its buttons' titles
 // so that the whole toolbar row fits, Select and New Capture included, with the xmark inside
-// the capsule; with room its buttons have their titles back.
+// the capsule; at its first size and wider its buttons have their titles back.
 TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleLeavesRoomForTheToolbarsButtons) {
     CaptureLibraryView view(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::window, 40,
                             {.newCapture = [] {}});
@@ -859,7 +858,7 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleLeavesRoomForTheToolbarsButton
     ASSERT_NE(capsule, nullptr);
     ASSERT_NE(newCapture, nullptr);
     ASSERT_NE(select, nullptr);
-    for (const int width : {1000, 1400}) {
+    for (const int width : {760, 1000, 1400}) {
         view.resize(width, 660);
         QCoreApplication::processEvents();
         SCOPED_TRACE(width);
@@ -868,7 +867,7 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleLeavesRoomForTheToolbarsButton
         const QRect button(newCapture->mapTo(&view, QPoint()), newCapture->size());
         EXPECT_LE(button.right(), view.width()) << "New Capture runs off the row";
         EXPECT_LE(capsule->buttonRect(LibrarySelectionCapsule::collapse).right(), capsule->width());
-        EXPECT_EQ(capsule->isCompact(), width == 1000);
+        EXPECT_EQ(capsule->isCompact(), width == 760);
     }
     EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::collapse), "Back to one  Esc");
     EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::trash), "Move them to the Trash  Ctrl+\u232B");
@@ -885,6 +884,8 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsulesButtonsAreHeardAndPressed) {
         return QAccessible::queryAccessibleInterface(capsule.button(button))->text(QAccessible::Name);
     };
     EXPECT_EQ(heard(LibrarySelectionCapsule::trash), "Trash");
+    EXPECT_EQ(heard(LibrarySelectionCapsule::collapse), "Back to one  Esc") << "a button without a title";
+    EXPECT_FALSE(capsule.button(LibrarySelectionCapsule::collapse)->isTitleShown());
     capsule.button(LibrarySelectionCapsule::exportItems)->click();
     // A press and release over the drawn Trash reach that button.
     const QPointF trash = capsule.buttonRect(LibrarySelectionCapsule::trash).center();
@@ -895,7 +896,16 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsulesButtonsAreHeardAndPressed) {
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(under, &event);
     }
-    EXPECT_EQ(pressed, (std::vector<int>{LibrarySelectionCapsule::exportItems, LibrarySelectionCapsule::trash}));
+    capsule.button(LibrarySelectionCapsule::collapse)->click();
+    EXPECT_EQ(pressed, (std::vector<int>{LibrarySelectionCapsule::exportItems, LibrarySelectionCapsule::trash,
+                                         LibrarySelectionCapsule::collapse}));
+    // The buttons are as wide as their content, laid 2 apart after the count and 2 in from the
+    // capsule's end.
+    const QRectF copyRect = capsule.buttonRect(LibrarySelectionCapsule::copy);
+    const QRectF exportRect = capsule.buttonRect(LibrarySelectionCapsule::exportItems);
+    EXPECT_GT(exportRect.width(), copyRect.width()) << "Export is the longer word";
+    EXPECT_EQ(exportRect.left(), copyRect.right() + 2);
+    EXPECT_EQ(capsule.buttonRect(LibrarySelectionCapsule::collapse).right() + 2, capsule.width());
 
     capsule.resize(capsule.minimumSizeHint());
     ASSERT_TRUE(capsule.isCompact());
@@ -903,6 +913,9 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsulesButtonsAreHeardAndPressed) {
     EXPECT_EQ(heard(LibrarySelectionCapsule::copy), "Copy the files  Ctrl+C");
     EXPECT_EQ(capsule.button(LibrarySelectionCapsule::copy)->geometry(),
               capsule.buttonRect(LibrarySelectionCapsule::copy).toAlignedRect());
+    EXPECT_EQ(capsule.buttonRect(LibrarySelectionCapsule::copy).width(),
+              capsule.buttonRect(LibrarySelectionCapsule::collapse).width())
+        << "a symbol alone and 7 each side";
 }
 
 // The selection-mode bar at every width the grid gives it, in a window down to its narrowest

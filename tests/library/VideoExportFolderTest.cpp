@@ -166,15 +166,15 @@ TEST_F(VideoExportFolderTest, AFailedConversionLeavesNothing) {
 TEST_F(VideoExportFolderTest, CopyOrRemuxReplacesTheDestination) {
     fs::create_directories(exportFolder());
     std::ofstream(exportFolder() / "talk.m4a") << "stale";
-    ASSERT_TRUE(copyOrRemux(sources() / "talk.m4a", exportFolder() / "talk.m4a"));
+    ASSERT_TRUE(VideoContainerRemuxer::copyOrRemux(sources() / "talk.m4a", exportFolder() / "talk.m4a"));
     EXPECT_EQ(bytes(exportFolder() / "talk.m4a"), bytes(sources() / "talk.m4a"));
 }
 
 TEST_F(VideoExportFolderTest, ThumbnailsAndThePlaceholder) {
     const platform::FfmpegMovieReader reader;
-    const QImage thumbnail = movieThumbnail(reader, sources() / "Demo.mov", 48);
-    EXPECT_EQ(thumbnail.size(), QSize(48, 32));
-    EXPECT_TRUE(movieThumbnail(reader, sources() / "talk.wav", 48).isNull());
+    const QImage poster = thumbnail(reader, sources() / "Demo.mov", 48);
+    EXPECT_EQ(poster.size(), QSize(48, 32));
+    EXPECT_TRUE(thumbnail(reader, sources() / "talk.wav", 48).isNull());
     const QImage placeholder = videoPlaceholderImage();
     EXPECT_EQ(placeholder.size(), QSize(520, 390));
     EXPECT_EQ(placeholder.pixelColor(5, 5), QColor(Qt::black));

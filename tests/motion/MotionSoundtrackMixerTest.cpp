@@ -180,12 +180,26 @@ TEST_F(MotionSoundtrackMixerFfmpeg, TonesLoopUnderTheCopiedVideo) {
     EXPECT_TRUE(bedsLeft().empty());
 }
 
+// A song file with a second sound track (another language, a commentary): the music is the first.
+TEST_F(MotionSoundtrackMixerFfmpeg, OnlyTheSongsFirstTrackIsTheMusic) {
+    const fs::path song = make("two-tracks.m4a",
+                               "-f lavfi -i \"sine=frequency=300:sample_rate=48000:duration=4\" "
+                               "-f lavfi -i \"sine=frequency=900:sample_rate=48000:duration=4\" "
+                               "-map 0:a -map 1:a -ac 2 -c:a aac");
+    const auto mixed = mix(song, 0);
+    ASSERT_TRUE(mixed) << describe(mixed.error());
+    const std::vector<float> sound = testing_support::decodeAudioTrack(*mixed, 0);
+    for (int second = 0; second < 3; ++second)
+        EXPECT_NEAR(toneOfSecond(sound, second), 300, 15) << "second " << second;
+    fs::remove(*mixed);
+}
+
 // An hour of sound whose tone says which second of the song it is (300, 500, 700 or 900 Hz for
 // seconds 0, 1, 2 and 3 of every four), made as it is read; counts the frames handed out.
 class HourLongSong final : public platform::MovieSoundReader {
 public:
     std::expected<void, platform::MovieError> readMixedSound(const fs::path&, int rate, int channels,
-                                                             const Consumer& consume) const override {
+                                                             const Consumer& consume, Tracks) const override {
         std::vector<float> run(std::size_t(4096 * channels));
         for (std::int64_t frame = 0; frame < std::int64_t(3600) * rate; frame += 4096) {
             for (int i = 0; i < 4096; ++i) {

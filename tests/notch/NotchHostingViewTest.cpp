@@ -5,6 +5,7 @@
 #include "support/QtTestApplication.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include "foundation/Clock.h"
 #include "notch/view/NotchNoticeButton.h"
@@ -55,6 +56,31 @@ TEST_F(NotchHostingViewTest, aNoticeReportsItsButtonInHostingCoordinates) {
     EXPECT_EQ(rect.height(), NotchNoticeButton::kHeight);
     // The container (380 wide) is centred; the button sits at its trailing inset of 24.
     EXPECT_DOUBLE_EQ(rect.right(), (444 - 380) / 2.0 + 380 - 24);
+}
+
+// An upload's notice says how far it got: the same notice with new words is shown in place,
+// its view and button kept, while another notice of the same words replaces it.
+TEST_F(NotchHostingViewTest, aRewordedNoticeShowsItsNewWordsInPlace) {
+    NotchNotice notice{.symbol = "arrow.up.circle", .title = "Uploading…", .detail = "shot.png"};
+    notice.actions = {{.title = "Cancel", .isPrimary = false, .perform = {}}};
+    showNotice(notice);
+    auto* shell = static_cast<NotchShellView*>(hosting.rootView());
+    const QPointer<NotchNoticeView> view = qobject_cast<NotchNoticeView*>(shell->content());
+    ASSERT_TRUE(view);
+
+    notice.title = "Uploading… 42%";
+    state.setSurface(NotchSurface::notice(notice));
+    QApplication::processEvents();
+    EXPECT_EQ(shell->content(), view.data()) << "the same view";
+    EXPECT_EQ(view->notice().title, "Uploading… 42%");
+    EXPECT_EQ(view->notice().detail, "shot.png");
+    EXPECT_EQ(view->actionButtons().size(), 1u);
+
+    NotchNotice other = notice;
+    other.id = foundation::Uuid::make();
+    state.setSurface(NotchSurface::notice(other));
+    QApplication::processEvents();
+    EXPECT_NE(shell->content(), view.data()) << "another notice, another view";
 }
 
 TEST_F(NotchHostingViewTest, takesTheMouseOnlyNearReportedRectangles) {

@@ -286,6 +286,24 @@ TEST_F(NotchPresenterTest, DismissNoticeById) {
     EXPECT_FALSE(presenter.notice()) << "none removes whatever is shown";
 }
 
+TEST_F(NotchPresenterTest, UpdateNoticeChangesOnlyTheNoticeShown) {
+    NotchNotice shown = h.notice();
+    presenter.showNotice(shown);
+    shown.title = "Uploading… 42%";
+    presenter.updateNotice(shown);
+    ASSERT_TRUE(presenter.notice());
+    EXPECT_EQ(presenter.notice()->title, "Uploading… 42%");
+
+    // Once another notice took its place, or none is shown, it is not brought back.
+    const NotchNotice next = h.notice();
+    presenter.showNotice(next);
+    presenter.updateNotice(shown);
+    EXPECT_EQ(*presenter.notice(), next);
+    presenter.dismissNotice(std::nullopt);
+    presenter.updateNotice(shown);
+    EXPECT_FALSE(presenter.notice());
+}
+
 TEST_F(NotchPresenterTest, CollapseThenPerformWaitsForTheSheetToGo) {
     int runs = 0;
     presenter.collapse([&] { ++runs; });
@@ -413,6 +431,30 @@ TEST_F(NotchPresenterTest, ChoosesTheScreenOfTheRunningCapture) {
     headless.clock.advance(1);
     EXPECT_EQ(headless.panelsMade, 0);
     EXPECT_FALSE(headless.presenter.state().surface());
+}
+
+// The screens change under a shown pill (a monitor resized or split while recording): it hangs
+// from the top centre of its screen as it is now, without waiting for another update.
+TEST_F(NotchPresenterTest, AShownSurfaceFollowsItsScreenWhenTheScreensChange) {
+    presenter.showRecordingIndicator(1);
+    h.clock.advance(1);
+    ASSERT_EQ(state.geometry().screenFrame, kScreenA.frame);
+    const double centre = h.panel->frame().center().x();
+
+    platform::Screen narrower = kScreenA;
+    narrower.frame = narrower.visibleFrame = {0, 0, 1200, 982};
+    h.screens.setScreens({narrower, kScreenB});
+    h.clock.advance(1);
+    EXPECT_EQ(state.geometry().screenFrame, narrower.frame);
+    EXPECT_EQ(h.panel->frame().center().x(), 600) << "was at " << centre;
+    EXPECT_TRUE(state.isPresented());
+
+    // Nothing shown: a change shows nothing.
+    presenter.hideRecordingIndicator();
+    h.clock.advance(1);
+    h.screens.setScreens({kScreenA, kScreenB});
+    h.clock.advance(1);
+    EXPECT_FALSE(state.surface());
 }
 
 TEST_F(NotchPresenterTest, ANoticeMovesToTheScreenUnderThePointer) {

@@ -86,6 +86,28 @@ TEST_F(AudioTranscoderTest, TheEncodersPaddingIsNotReadBack) {
     EXPECT_EQ(frames, std::int64_t(1.23456 * 48000));
 }
 
+// A file with two sound tracks (a song with a second language, say): all of them summed, or the
+// first alone.
+TEST_F(AudioTranscoderTest, TheFirstTrackAloneOrAllSummed) {
+    const fs::path tone = writeTone("tone.wav", 1.0, 48000, 2);
+    const fs::path twoTracks = root() / "two-tracks.mka";
+    testing_support::runCommand("ffmpeg -v error -i " + testing_support::quotedPath(tone) + " -i " +
+                                testing_support::quotedPath(tone) + " -map 0:a -map 1:a -c:a pcm_s16le " +
+                                testing_support::quotedPath(twoTracks));
+    const auto rms = [&](MovieSoundReader::Tracks tracks) {
+        double sumOfSquares = 0;
+        std::int64_t values = 0;
+        EXPECT_TRUE(FfmpegMovieSoundReader().readMixedSound(twoTracks, 48000, 2, [&](const float* samples, int count) {
+            for (int i = 0; i < count * 2; ++i) sumOfSquares += double(samples[i]) * samples[i];
+            values += count * 2;
+            return true;
+        }, tracks));
+        return values ? std::sqrt(sumOfSquares / double(values)) : 0.0;
+    };
+    EXPECT_NEAR(rms(MovieSoundReader::Tracks::first), 0.354, 0.03);
+    EXPECT_NEAR(rms(MovieSoundReader::Tracks::all), 0.707, 0.05);
+}
+
 TEST_F(AudioTranscoderTest, FailuresLeaveNoFile) {
     const fs::path tone = writeTone("tone.wav", 0.5, 48000, 2);
     writeFile(root() / "notes.txt", "no sound in here");

@@ -9,6 +9,7 @@
 
 #include "PreviewFixture.h"
 #include "library/HistoryFiles.h"
+#include "library/VideoExportFolder.h"
 
 namespace preview {
 namespace {
@@ -222,7 +223,7 @@ TEST_F(AfterCaptureTest, APosterFrameReplacesThePlaceholderOfACardStillThere) {
 }
 
 TEST_F(AfterCaptureTest, TheMoviePlaceholderIsBlackWithTheVideoSymbolInItsMiddle) {
-    const QImage placeholder = PreviewAfterCapture::videoPlaceholderImage();
+    const QImage placeholder = library::videoPlaceholderImage();
     EXPECT_EQ(placeholder.size(), QSize(520, 390));
     EXPECT_EQ(placeholder.pixelColor(10, 10), QColor(Qt::black));
     const QColor middle = placeholder.pixelColor(250, 195);  // inside the camera body

@@ -89,7 +89,13 @@ public:
     bool isUploading(const foundation::Uuid& id) const override { return pending.contains(id); }
     std::optional<double> uploadProgress(const foundation::Uuid& id) const override {
         if (!pending.contains(id)) return std::nullopt;
-        return 0.5;
+        const auto found = progress.find(id);
+        return found == progress.end() ? 0.5 : found->second;
+    }
+    // The upload under `id` has got this far.
+    void report(const foundation::Uuid& id, double fraction) {
+        progress[id] = fraction;
+        emit uploadsChanged();
     }
     std::optional<std::string> uploadedURL(const foundation::Uuid& id) const override {
         const auto found = links.find(id);
@@ -105,7 +111,7 @@ public:
     }
     void cancelUpload(const foundation::Uuid& id) override { finish(id, std::nullopt, {.cancelled = true}); }
     void clearFailure(const foundation::Uuid&) override {}
-    void forgetItem(const foundation::Uuid& id) override {
+    void resetUploadState(const foundation::Uuid& id) override {
         forgotten.push_back(id);
         links.erase(id);
     }
@@ -124,6 +130,7 @@ public:
     bool configured = true;
     std::map<foundation::Uuid, Completion> pending;
     std::map<foundation::Uuid, std::string> links;
+    std::map<foundation::Uuid, double> progress;
     std::vector<fs::path> uploads;
     std::vector<foundation::Uuid> forgotten;
 };
@@ -165,6 +172,7 @@ protected:
                          .poster = m_poster,
                          .showNotice = [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); },
                          .dismissNotice = [this](std::optional<foundation::Uuid>) { ++m_noticeDismissals; },
+                         .updateNotice = [this](notch::NotchNotice notice) { m_noticeUpdates.push_back(std::move(notice)); },
                          .isOpenInEditor = [this](const fs::path& url) { return m_openInEditor.contains(url); },
                          .reloadRecordingProjects = [this] { ++m_projectReloads; },
                      });
@@ -249,6 +257,7 @@ protected:
 
     std::vector<notch::NotchNotice> m_notices;
     int m_noticeDismissals = 0;
+    std::vector<notch::NotchNotice> m_noticeUpdates;
     int m_projectReloads = 0;
     std::set<fs::path> m_openInEditor;
 };

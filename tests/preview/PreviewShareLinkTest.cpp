@@ -86,19 +86,38 @@ TEST_F(ShareLinkTest, ACardlessUploadReplacesItsUploadingNotice) {
     EXPECT_FALSE(m_notices[0].duration.has_value());
     m_uploader.finish(upload, "https://share.example/x");
     EXPECT_EQ(noticeTitles(), (std::vector<std::string>{"Uploading…", "Link copied"}));
+}
 
-    // The notice is the one place a card-less upload shows: its Cancel stops it, and the
-    // notice goes.
-    const Uuid cancelled = Uuid::make();
-    shareLink().uploadAndCopyLink(picture, cancelled);
-    ASSERT_EQ(m_notices.back().title, "Uploading…");
+// The notice is the one place a card-less upload shows: it follows the upload's progress in
+// place, its Cancel stops the upload, and the notice then says so.
+TEST_F(ShareLinkTest, ACardlessUploadsNoticeShowsItsProgressAndSaysWhenItWasCancelled) {
+    const fs::path picture = addScreenshot();
+    const Uuid upload = Uuid::make();
+    shareLink().uploadAndCopyLink(picture, upload);
+    ASSERT_EQ(m_notices.size(), 1u);
+    m_uploader.report(upload, 0.27);
+    m_uploader.report(upload, 0.271);  // the same figure: nothing to change
+    m_uploader.report(upload, 0.6);
+    ASSERT_EQ(m_noticeUpdates.size(), 2u);
+    for (const auto& update : m_noticeUpdates) {
+        EXPECT_EQ(update.id, m_notices[0].id) << "the shown notice changes, no new one comes";
+        EXPECT_EQ(update.detail, picture.filename().string());
+        EXPECT_EQ(update.actions.size(), 1u);
+    }
+    EXPECT_EQ(m_noticeUpdates[0].title, "Uploading… 27%");
+    EXPECT_EQ(m_noticeUpdates[1].title, "Uploading… 60%");
+
     ASSERT_EQ(m_notices.back().actions.size(), 1u);
     EXPECT_EQ(m_notices.back().actions[0].title, "Cancel");
-    EXPECT_TRUE(m_uploader.isUploading(cancelled));
     m_notices.back().actions[0].perform();
-    EXPECT_FALSE(m_uploader.isUploading(cancelled));
-    EXPECT_EQ(m_noticeDismissals, 1);
-    EXPECT_EQ(m_notices.back().title, "Uploading…") << "nothing else is said";
+    EXPECT_FALSE(m_uploader.isUploading(upload));
+    EXPECT_EQ(noticeTitles(), (std::vector<std::string>{"Uploading…", "Upload cancelled"}));
+    EXPECT_EQ(m_notices.back().detail, picture.filename().string());
+    EXPECT_TRUE(m_notices.back().duration.has_value());
+
+    // An upload that ended follows nothing more.
+    m_uploader.report(upload, 0.9);
+    EXPECT_EQ(m_noticeUpdates.size(), 2u);
 }
 
 }  // namespace

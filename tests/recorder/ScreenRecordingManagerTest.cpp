@@ -54,7 +54,11 @@ public:
     // Answers the start that waits.
     void finishStart(bool started) {
         writing = started;
-        std::exchange(pendingStart, {})(started);
+        if (auto done = std::exchange(pendingStart, {})) {
+            done(started);
+        } else {
+            ADD_FAILURE() << "the camera was never asked to start";
+        }
     }
 
     std::optional<fs::path> startedURL;
@@ -206,6 +210,8 @@ protected:
             });
     }
     void TearDown() override {
+        // The manager goes first: its queue may still be writing into the scratch folder.
+        managerSlot.reset();
         foundation::log::setSinkForTesting({});
         TempStorage::TearDown();
     }
@@ -300,7 +306,8 @@ protected:
     std::optional<std::uint32_t> finishedDisplay;
     std::vector<std::string> logged;
 
-    ScreenRecordingManager manager{{
+    std::optional<ScreenRecordingManager> managerSlot;
+    ScreenRecordingManager& manager = managerSlot.emplace(ScreenRecordingManager::Services{
         .capture = capture,
         .writer = writer,
         .pointer = pointer,
@@ -325,7 +332,7 @@ protected:
             },
         .whenScreenRepainted = [this](std::function<void()> done) { screenRepainted = std::move(done); },
         .reserveSpace = [this](const fs::path& file, std::uintmax_t bytes) { return reserveSpace(file, bytes); },
-    }};
+    });
 };
 
 TEST_F(ScreenRecordingManagerTest, RecordsAnAreaIntoASessionFolderAndHandsItOn) {
@@ -940,7 +947,9 @@ TEST_F(ScreenRecordingManagerTest, ADiskThatFillsUpKeepsTheSideFilesWholeAndSays
         const auto manifest = session.readRecord<CaptureManifest>("capture.json");
         ASSERT_TRUE(manifest);
         const double kept = c.movieRefuses ? 2.0 : manifest->duration;
-        if (c.movieRefuses) EXPECT_EQ(manifest->duration, 2.0);
+        if (c.movieRefuses) {
+            EXPECT_EQ(manifest->duration, 2.0);
+        }
         const auto input = session.readRecord<PointerCaptureFile>("input.json");
         ASSERT_TRUE(input);
         EXPECT_FALSE(input->travel.empty());

@@ -32,5 +32,16 @@ TEST(ReadoutTextsTest, ClockRoundsToTheNearestSecond) {
     EXPECT_FALSE(clockText(1e300).empty());
 }
 
+TEST(ReadoutTextsTest, PaddedClockRoundsDownAndMinutesSecondsCountOnPastTheHour) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, const char*> kPadded[] = {
+        {59.9, "00:59"}, {65.9, "01:05"}, {0, "00:00"},       {-3, "00:00"},
+        {nan, "00:00"},  {3599, "59:59"}, {3600, "1:00:00"}, {3661.5, "1:01:01"}};
+    for (const auto& [seconds, text] : kPadded) EXPECT_EQ(paddedClockText(seconds), text) << seconds;
+    const std::pair<double, const char*> kMinutes[] = {
+        {0, "0:00"}, {59.5, "1:00"}, {3600, "60:00"}, {3700, "61:40"}, {-1, "0:00"}, {nan, "0:00"}};
+    for (const auto& [seconds, text] : kMinutes) EXPECT_EQ(minutesSecondsText(seconds), text) << seconds;
+}
+
 }  // namespace
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/CameraBubble.h"
 #include "ui/DesignTokens.h"
 #include "ui/Shadow.h"
 #include "capture/view/CaptureChromeHostingView.h"
@@ -25,6 +26,8 @@ constexpr double kLoupeRadius = 14;
 const ui::ShadowStyle kLoupeShadow{Qt::black, 0.5, 14, {0, 4}};
 constexpr double kLoupeOffset = 28;
 constexpr double kEdgeInset = 4;
+// The camera's rate: the bubble looks for a new picture this often.
+constexpr int kCameraRefreshMilliseconds = 33;
 
 // The overlay always draws in the dark scheme.
 QColor accentColor() { return ui::tokens::accent.resolve(ui::Appearance::dark); }
@@ -160,6 +163,8 @@ CaptureOverlayCanvas::CaptureOverlayCanvas(CaptureOverlayController& controller,
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
+    m_cameraRefresh.setInterval(kCameraRefreshMilliseconds);
+    connect(&m_cameraRefresh, &QTimer::timeout, this, &CaptureOverlayCanvas::takeCameraPicture);
 }
 
 void CaptureOverlayCanvas::refresh() {
@@ -177,6 +182,37 @@ void CaptureOverlayCanvas::refresh() {
     if (everything) update();
     else update((m_changingArea | area).toAlignedRect());
     m_changingArea = area;
+    updateCameraBubble();
+}
+
+void CaptureOverlayCanvas::updateCameraBubble() {
+    const std::optional<QRectF> square =
+        m_controller.isActive() ? m_controller.cameraBubble(m_displayID) : std::nullopt;
+    if (square != m_cameraSquare) {
+        if (m_cameraSquare) update(m_cameraSquare->toAlignedRect().adjusted(-1, -1, 1, 1));
+        m_cameraSquare = square;
+        m_cameraPictureKey = 0;
+        m_cameraPicture = QImage();
+    }
+    if (!m_cameraSquare) {
+        m_cameraRefresh.stop();
+        return;
+    }
+    if (!m_cameraRefresh.isActive()) m_cameraRefresh.start();
+    takeCameraPicture();
+}
+
+void CaptureOverlayCanvas::takeCameraPicture() {
+    if (!m_cameraSquare || !m_controller.isActive()) {
+        m_cameraRefresh.stop();
+        return;
+    }
+    const QImage latest = m_controller.latestCameraFrame();
+    if (latest.isNull() == m_cameraPicture.isNull() && latest.cacheKey() == m_cameraPictureKey) return;
+    m_cameraPictureKey = latest.cacheKey();
+    m_cameraPicture = ui::cameraBubblePicture(
+        latest, static_cast<int>(std::lround(m_cameraSquare->width() * devicePixelRatioF())));
+    update(m_cameraSquare->toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 QRectF CaptureOverlayCanvas::changingArea() const {
@@ -260,6 +296,9 @@ void CaptureOverlayCanvas::paintEvent(QPaintEvent*) {
     const auto shown = shownRect();
     const bool hasHole = shown && shown->width() > 0 && shown->height() > 0;
     paintDimming(painter, hasHole ? shown : std::nullopt);
+    if (m_cameraSquare && !m_cameraPicture.isNull()) {
+        ui::paintCameraBubble(painter, *m_cameraSquare, m_cameraPicture);
+    }
 
     paintMarks(painter, hasHole ? shown : std::nullopt);
     paintReadout(painter);

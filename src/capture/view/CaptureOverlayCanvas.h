@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -99,6 +100,10 @@ private:
     QRectF changingArea() const;
 
     bool routedToChrome(QMouseEvent* event);
+    // The live camera in the record setup step: follows where the controller puts the bubble,
+    // and looks for a new camera picture at the camera's rate while it shows.
+    void updateCameraBubble();
+    void takeCameraPicture();
 
     CaptureOverlayController& m_controller;
     CaptureChromeHostingView* m_chromeHost = nullptr;  // sibling above, may be null
@@ -110,6 +115,12 @@ private:
     // changingArea() as last drawn: a refresh repaints it and the new one, not the whole
     // display (a 4K picture blended again for every step of a drag).
     QRectF m_changingArea;
+    // Where the camera bubble shows on this display, its picture (null while no camera picture
+    // came) and which camera picture that was.
+    std::optional<QRectF> m_cameraSquare;
+    QImage m_cameraPicture;
+    qint64 m_cameraPictureKey = 0;
+    QTimer m_cameraRefresh;
 };
 
 }  // namespace capture

@@ -603,15 +603,23 @@ void CaptureOverlayController::warmCamera() {
     }
 }
 
+std::optional<QRectF> CaptureOverlayController::cameraBubble(std::uint32_t displayID) const {
+    if (!m_warmedCamera || m_barStep != BarStep::recordSetup || selectionDisplayID() != displayID ||
+        !display(displayID))
+        return std::nullopt;
+    return cameraBubbleRect(selection());
+}
+
+QImage CaptureOverlayController::latestCameraFrame() const {
+    return m_services.previews.latestCameraFrame ? m_services.previews.latestCameraFrame() : QImage();
+}
+
 void CaptureOverlayController::updateCameraPlacement() {
     if (!m_services.previews.updateCameraPlacement) return;
     std::optional<CameraPlacement> placement;
-    if (m_warmedCamera && m_barStep == BarStep::recordSetup && selectionDisplayID()) {
-        const auto screen = display(*selectionDisplayID());
-        const auto bubble = screen ? cameraBubbleRect(selection()) : std::nullopt;
-        if (bubble) {
-            placement = CameraPlacement{*selectionDisplayID(),
-                                        bubble->translated(screen->frame.topLeft())};
+    if (const auto displayID = selectionDisplayID()) {
+        if (const auto bubble = cameraBubble(*displayID)) {
+            placement = CameraPlacement{*displayID, bubble->translated(display(*displayID)->frame.topLeft())};
         }
     }
     m_services.previews.updateCameraPlacement(placement);

@@ -169,6 +169,13 @@ public:
     bool handleKey(const QKeyEvent& event);
 
     // Record setup step.
+    // Where the live camera shows in the step, in the display's own points: the bubble
+    // inside the selection on that display; none elsewhere, outside the step, without a
+    // camera or when the selection is too small for it. The camera's own window lies beneath
+    // the panels (the window manager keeps its windows under ours), so the canvas draws it.
+    std::optional<QRectF> cameraBubble(std::uint32_t displayID) const;
+    // The camera preview's newest picture; null while none came.
+    QImage latestCameraFrame() const;
     void leaveRecordSetup() override;
     void cameraDeviceChanged();
     // Restarts the microphone preview with the stored microphone in the record setup step.

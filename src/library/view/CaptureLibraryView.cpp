@@ -50,9 +50,7 @@ QString css(const QColor& color) { return color.name(QColor::HexArgb); }
 
 // The search field's least width: its symbol and "Search".
 constexpr int kNarrowestSearch = 112;
-// What the field searches, said where it has room; "Search" alone where it is narrow.
-const QString kSearchPlaceholder = QStringLiteral("Search by name");
-const QString kShortSearchPlaceholder = QStringLiteral("Search");
+const QString kSearchPlaceholder = QStringLiteral("Search");
 // Where the placeholder's text begins and the room it keeps after it.
 constexpr int kSearchTextLeft = 28;
 constexpr int kSearchTextRight = 8;
@@ -386,7 +384,8 @@ void CaptureLibraryView::styleSearchSymbols() {
     // The glass darkens while the field holds the focus, with the field's look.
     const double glass = 0.42 + 0.33 * std::clamp(m_searchFocus->value(), 0.0, 1.0);
     m_searchSymbol->setIcon(
-        QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, glass))));
+        QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, glass),
+                               devicePixelRatioF(), ui::kSymbolSemibold)));
 }
 
 void CaptureLibraryView::styleSearchField() {
@@ -625,9 +624,6 @@ bool CaptureLibraryView::keysGoToGrid() const {
 
 void CaptureLibraryView::updateSearchKeycap() {
     const QFontMetrics metrics = m_search->fontMetrics();
-    const bool saysWhat =
-        m_search->width() >= kSearchTextLeft + metrics.horizontalAdvance(kSearchPlaceholder) + kSearchTextRight;
-    m_search->setPlaceholderText(saysWhat ? kSearchPlaceholder : kShortSearchPlaceholder);
     m_searchClearButton->move(m_search->width() - SearchClearButton::kSize - 6,
                               (m_search->height() - SearchClearButton::kSize) / 2);
     const QSize size = m_searchKeycap->sizeHint();

@@ -45,10 +45,18 @@ double cardHeight(double width) { return cardThumbnailHeight(width) + 38; }
 
 namespace {
 
-const QColor kScreenshotTint = QColor::fromRgbF(0.45F, 0.68F, 1.0F);
-const QColor kVideoTint = QColor::fromRgbF(1.0F, 0.48F, 0.45F);
-const QColor kMotionTint = QColor::fromRgbF(1.0F, 0.72F, 0.3F);
-const QColor kGifTint = QColor::fromRgbF(0.72F, 0.6F, 1.0F);
+// The four kind colours, made once, on first use.
+struct KindTints {
+    QColor screenshot = QColor::fromRgbF(0.45F, 0.68F, 1.0F);
+    QColor video = QColor::fromRgbF(1.0F, 0.48F, 0.45F);
+    QColor motion = QColor::fromRgbF(1.0F, 0.72F, 0.3F);
+    QColor gif = QColor::fromRgbF(0.72F, 0.6F, 1.0F);
+};
+
+const KindTints& kindTints() {
+    static const KindTints tints;
+    return tints;
+}
 
 }  // namespace
 
@@ -87,13 +95,13 @@ std::string filterSymbol(CaptureLibraryFilter filter) {
 QColor kindTint(CaptureLibraryFilter filter) {
     switch (filter) {
         case CaptureLibraryFilter::screenshots:
-            return kScreenshotTint;
+            return kindTints().screenshot;
         case CaptureLibraryFilter::recordings:
-            return kVideoTint;
+            return kindTints().video;
         case CaptureLibraryFilter::motion:
-            return kMotionTint;
+            return kindTints().motion;
         case CaptureLibraryFilter::gifs:
-            return kGifTint;
+            return kindTints().gif;
         case CaptureLibraryFilter::all:
             break;
     }

@@ -253,27 +253,17 @@ void LibraryNoticePill::mousePressEvent(QMouseEvent* event) {
 
 namespace {
 
-// The capsule's parts: the count, three buttons titled or not, the xmark.
-constexpr int kCapsuleCount = 86;
-constexpr int kTitledButton = 70;
-constexpr int kSymbolButton = 28;
-constexpr int kCapsuleCollapse = 28;
 // Rounds a focus ring into a capsule.
 constexpr double kCapsuleRadius = 100;
+// The capsule's stack: 2 inset all round and 2 between its parts.
+constexpr double kCapsuleInset = 2;
+constexpr double kCapsuleSpacing = 2;
 
-// The capsule's ✕ as the keyboard and a screen reader meet it, over the place the capsule
-// draws it; the pointer's clicks go to the capsule.
-class CapsuleCollapseButton final : public QAbstractButton {
-public:
-    explicit CapsuleCollapseButton(QWidget* parent) : QAbstractButton(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAccessibleName(QStringLiteral("Back to one"));
-        ui::setAccessibleChoice(*this, {}, kCapsuleRadius);
-    }
+constexpr double kBarButtonSymbol = 10.5;
 
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
+QFont barButtonTitleFont() { return textFont(11.5, QFont::DemiBold); }
+
+QFont capsuleCountFont() { return ui::monospacedDigits(textFont(11, QFont::DemiBold)); }
 
 }  // namespace
 
@@ -285,6 +275,7 @@ SelectionBarButton::SelectionBarButton(QString title, std::string symbol, std::f
       m_tint(std::move(tint)),
       m_help(std::move(help)) {
     ui::setAccessibleChoice(*this, {}, kCapsuleRadius);
+    m_titleShown = !m_title.isEmpty();
     setText(m_title);
     updateAccessibleName();
     m_hover = new ui::MotionAnimation([this](double) { update(); }, 0, this);
@@ -293,11 +284,23 @@ SelectionBarButton::SelectionBarButton(QString title, std::string symbol, std::f
 double SelectionBarButton::hoverAmount() const { return m_hover->value(); }
 
 void SelectionBarButton::setTitleShown(bool shown) {
+    shown = shown && !m_title.isEmpty();
     if (shown == m_titleShown) return;
     m_titleShown = shown;
     updateAccessibleName();
+    updateGeometry();
     update();
 }
+
+double SelectionBarButton::horizontalPadding() const { return m_titleShown ? 9 : 7; }
+
+int SelectionBarButton::widthFor(bool titled) const {
+    titled = titled && !m_title.isEmpty();
+    const double title = titled ? 4 + ui::InterfaceTextMetrics(barButtonTitleFont()).horizontalAdvance(m_title) : 0;
+    return static_cast<int>(std::ceil(2 * (titled ? 9 : 7) + kBarButtonSymbol + title));
+}
+
+QSize SelectionBarButton::sizeHint() const { return {widthFor(m_titleShown), 24}; }
 
 void SelectionBarButton::updateAccessibleName() { setAccessibleName(m_titleShown ? m_title : m_help); }
 
@@ -319,16 +322,17 @@ void SelectionBarButton::paintEvent(QPaintEvent*) {
     capsule(painter, QRectF(rect()), ui::tokens::ink.resolve(look, 0.08 + 0.08 * hover), Qt::transparent, 0);
     QColor tint = m_tint(look);
     tint.setAlphaF(static_cast<float>(tint.alphaF() * (0.85 + 0.15 * hover)));
-    constexpr double kSymbol = 11;
-    const QFont font = textFont(11.5, QFont::DemiBold);
-    // Symbol, 4, title, centred in the capsule.
+    const QFont font = barButtonTitleFont();
+    // Symbol, 4, title, from the padding on; a wider slot than the content centres it.
     const double titleWidth = m_titleShown ? 4 + ui::InterfaceTextMetrics(font).horizontalAdvance(m_title) : 0;
-    const double left = (width() - kSymbol - titleWidth) / 2;
-    ui::paintSymbol(painter, m_symbol, QRectF(left, (height() - kSymbol) / 2, kSymbol, kSymbol), tint);
+    const double left = std::max(horizontalPadding(), (width() - kBarButtonSymbol - titleWidth) / 2);
+    ui::paintSymbol(painter, m_symbol,
+                    QRectF(left, (height() - kBarButtonSymbol) / 2, kBarButtonSymbol, kBarButtonSymbol), tint,
+                    ui::kSymbolBold);
     if (m_titleShown) {
         painter.setPen(tint);
-        ui::drawInterfaceText(painter, QRectF(left + kSymbol + 4, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                              m_title, font);
+        ui::drawInterfaceText(painter, QRectF(left + kBarButtonSymbol + 4, 0, titleWidth, height()),
+                              Qt::AlignVCenter | Qt::AlignLeft, m_title, font);
     }
 }
 
@@ -345,31 +349,43 @@ LibrarySelectionCapsule::LibrarySelectionCapsule(std::function<void(int)> presse
         std::function<QColor(ui::Appearance)> tint;
     } entries[] = {{"Copy", "doc.on.doc", ink},
                    {"Export", "square.and.arrow.up", ink},
-                   {"Trash", "trash", [](ui::Appearance look) { return ui::tokens::danger.resolve(look); }}};
-    for (int i = 0; i < 3; ++i) {
+                   {"Trash", "trash", [](ui::Appearance look) { return ui::tokens::danger.resolve(look); }},
+                   {"", "xmark", ink}};
+    for (int i = 0; i <= collapse; ++i) {
         auto* button = new SelectionBarButton(QString::fromUtf8(entries[i].title), entries[i].symbol, entries[i].tint,
                                               toolTip(i), this);
         connect(button, &QAbstractButton::clicked, this, [this, i] { m_pressed(i); });
         m_buttons.push_back(button);
     }
-    m_collapseButton = new CapsuleCollapseButton(this);
-    connect(m_collapseButton, &QAbstractButton::clicked, this, [this] { m_pressed(collapse); });
+    setCount(0);
 }
 
 void LibrarySelectionCapsule::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    for (int i = 0; i < 3; ++i) {
-        m_buttons[static_cast<std::size_t>(i)]->setGeometry(buttonRect(i).toAlignedRect());
+    placeButtons();
+}
+
+void LibrarySelectionCapsule::placeButtons() {
+    for (int i = 0; i <= collapse; ++i) {
         m_buttons[static_cast<std::size_t>(i)]->setTitleShown(!isCompact());
+        m_buttons[static_cast<std::size_t>(i)]->setGeometry(buttonRect(i).toAlignedRect());
     }
-    m_collapseButton->setGeometry(buttonRect(collapse).toAlignedRect());
 }
 
-QSize LibrarySelectionCapsule::sizeHint() const { return {kCapsuleCount + 3 * kTitledButton + kCapsuleCollapse, 28}; }
-
-QSize LibrarySelectionCapsule::minimumSizeHint() const {
-    return {kCapsuleCount + 3 * kSymbolButton + kCapsuleCollapse, 28};
+double LibrarySelectionCapsule::countWidth() const {
+    // "N selected", 4 before it and 6 after.
+    return std::ceil(4 + ui::InterfaceTextMetrics(capsuleCountFont()).horizontalAdvance(m_countText) + 6);
 }
+
+int LibrarySelectionCapsule::widthFor(bool titled) const {
+    double width = kCapsuleInset + countWidth();
+    for (const SelectionBarButton* button : m_buttons) width += kCapsuleSpacing + button->widthFor(titled);
+    return static_cast<int>(std::ceil(width + kCapsuleInset));
+}
+
+QSize LibrarySelectionCapsule::sizeHint() const { return {widthFor(true), 28}; }
+
+QSize LibrarySelectionCapsule::minimumSizeHint() const { return {widthFor(false), 28}; }
 
 QString LibrarySelectionCapsule::toolTip(int button) {
     switch (button) {
@@ -392,12 +408,17 @@ bool LibrarySelectionCapsule::event(QEvent* event) {
 void LibrarySelectionCapsule::setCount(int count) {
     m_countText = QString::number(count) + QStringLiteral(" selected");
     m_countRoll->setText(m_countText, !isVisible() || ui::editorReduceMotion());
+    updateGeometry();
+    placeButtons();
+    update();
 }
 
 QRectF LibrarySelectionCapsule::buttonRect(int button) const {
-    if (button == collapse) return {width() - 2.0 - 24, 2, 24, 24};
-    const int step = isCompact() ? kSymbolButton : kTitledButton;
-    return {kCapsuleCount + 2.0 + button * step, 2, step - 2.0, 24};
+    const bool titled = !isCompact();
+    double x = kCapsuleInset + countWidth();
+    for (int i = 0; i < button; ++i) x += kCapsuleSpacing + m_buttons[static_cast<std::size_t>(i)]->widthFor(titled);
+    return {x + kCapsuleSpacing, kCapsuleInset, double(m_buttons[static_cast<std::size_t>(button)]->widthFor(titled)),
+            24};
 }
 
 void LibrarySelectionCapsule::paintEvent(QPaintEvent*) {
@@ -406,13 +427,7 @@ void LibrarySelectionCapsule::paintEvent(QPaintEvent*) {
     const ui::Appearance look = ui::appearanceFor(this);
     capsule(painter, QRectF(rect()), ui::tokens::accent.resolve(look, 0.2), ui::tokens::accent.resolve(look, 0.45), 0.5);
     painter.setPen(ui::tokens::ink.resolve(look, 0.92));
-    m_countRoll->paint(painter, QRectF(6, 0, 80, height()), ui::monospacedDigits(textFont(11, QFont::DemiBold)));
-    const QRectF x = buttonRect(collapse);
-    ui::paintSymbol(painter, "xmark", x.adjusted(7, 7, -7, -7), ui::tokens::ink.resolve(look, 0.8));
-}
-
-void LibrarySelectionCapsule::mousePressEvent(QMouseEvent* event) {
-    if (buttonRect(collapse).contains(event->position())) m_pressed(collapse);
+    m_countRoll->paint(painter, QRectF(kCapsuleInset + 4, 0, countWidth() - 4, height()), capsuleCountFont());
 }
 
 LibrarySelectionBar::LibrarySelectionBar(std::function<void(int)> pressed, QWidget* parent)

@@ -94,9 +94,10 @@ private:
     int m_width = 0;
 };
 
-// One button of the selection capsule: a symbol and, unless it is compact, a title, in its
-// tint, on a faint capsule that darkens under the pointer. A screen reader hears its title, or
-// its help when it shows none; the help is its tooltip, which the capsule shows below it.
+// One button of the selection capsule: a symbol and, unless it is compact or has none, a title,
+// in its tint, on a faint capsule that darkens under the pointer; its width follows the content.
+// A screen reader hears its title, or its help when it shows none; the help is its tooltip,
+// which the capsule shows below it.
 class SelectionBarButton : public QAbstractButton {
     Q_OBJECT
 
@@ -104,8 +105,13 @@ public:
     SelectionBarButton(QString title, std::string symbol, std::function<QColor(ui::Appearance)> tint, QString help,
                        QWidget* parent = nullptr);
     // Whether the title shows; without it the button is its symbol alone.
+    // A button without a title never shows one.
     void setTitleShown(bool shown);
     bool isTitleShown() const { return m_titleShown; }
+    // Its width with or without its title: the content and 9 each side, or 7 for the symbol
+    // alone.
+    int widthFor(bool titled) const;
+    QSize sizeHint() const override;
     const QString& help() const { return m_help; }
     bool isHovered() const { return m_hovered; }
     // The hover look as drawn, 0…1: it fades on the quick animation.
@@ -118,6 +124,7 @@ protected:
 
 private:
     void updateAccessibleName();
+    double horizontalPadding() const;
 
     QString m_title;
     std::string m_symbol;
@@ -147,21 +154,23 @@ public:
     bool isCompact() const { return width() < sizeHint().width(); }
     QRectF buttonRect(int button) const;
     static QString toolTip(int button);
-    // Copy, Export and Trash.
+    // Copy, Export, Trash and the ✕.
     SelectionBarButton* button(int button) const { return m_buttons.at(static_cast<std::size_t>(button)); }
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeButtons();
+    double countWidth() const;
+    int widthFor(bool titled) const;
+
     std::function<void(int)> m_pressed;
     QString m_countText;
     ui::TextRoll* m_countRoll;
     std::vector<SelectionBarButton*> m_buttons;
-    QAbstractButton* m_collapseButton = nullptr;
 };
 
 // The bar over the bottom of the grid in selection mode: the count or "Select captures",

@@ -92,13 +92,13 @@ void NewCaptureButton::paintEvent(QPaintEvent*) {
                         "plus",
                         QRectF((width() - kButtonSymbolSize) / 2, (height() - kButtonSymbolSize) / 2, kButtonSymbolSize,
                                kButtonSymbolSize),
-                        Qt::white);
+                        Qt::white, ui::kSymbolBold);
         return;
     }
     // Without the shortcut, the plus and the title sit in the middle.
     double x = withShortcut ? kPadding : std::max(kPadding, (width() - minimumSizeHint().width()) / 2.0 + kPadding);
     const QRectF symbol(x, (height() - kButtonSymbolSize) / 2, kButtonSymbolSize, kButtonSymbolSize);
-    ui::paintSymbol(painter, "plus", symbol, Qt::white);
+    ui::paintSymbol(painter, "plus", symbol, Qt::white, ui::kSymbolBold);
     x += kButtonSymbolSize + kSpacing;
     painter.setPen(Qt::white);
     painter.setFont(titleFont());

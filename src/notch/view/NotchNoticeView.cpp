@@ -117,6 +117,13 @@ public:
         return {width, heightForWidth(width)};
     }
     QSize minimumSizeHint() const override { return {0, heightForWidth(0)}; }
+
+    void setWords(QString title, std::optional<QString> detail) {
+        m_title = std::move(title);
+        m_detail = std::move(detail);
+        updateGeometry();
+        update();
+    }
     bool hasHeightForWidth() const override { return true; }
 
     int heightForWidth(int width) const override {
@@ -279,6 +286,14 @@ void NotchNoticeView::buildLayout(const NotchGeometry& geometry) {
         column->addLayout(actions);
     }
     column->addStretch(1);
+}
+
+void NotchNoticeView::reword(const NotchNotice& notice) {
+    m_notice.title = notice.title;
+    m_notice.detail = notice.detail;
+    static_cast<NoticeText*>(m_text)->setWords(
+        QString::fromStdString(m_notice.title),
+        m_notice.detail ? std::optional(QString::fromStdString(*m_notice.detail)) : std::nullopt);
 }
 
 double NotchNoticeView::remaining() const {

@@ -43,6 +43,8 @@ public:
                     const foundation::Clock& clock, QWidget* parent = nullptr);
 
     const NotchNotice& notice() const { return m_notice; }
+    // Shows the title and detail of `notice`, the same notice with other words; the rest stays.
+    void reword(const NotchNotice& notice);
 
     // Turns true once, the first time the view is shown; the symbol bounces then.
     bool hasAppeared() const { return m_hasAppeared; }

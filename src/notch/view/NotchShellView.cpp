@@ -73,6 +73,11 @@ NotchShellView::NotchShellView(NotchState& state, Actions actions, const foundat
         m_contentShown.jumpTo(1);
     }
     connect(&m_state, &NotchState::surfaceChanged, this, &NotchShellView::syncContent);
+    connect(&m_state, &NotchState::noticeReworded, this, [this] {
+        auto* view = qobject_cast<NotchNoticeView*>(m_content.data());
+        const NotchNotice* notice = m_state.surface() ? m_state.surface()->asNotice() : nullptr;
+        if (view && notice && view->notice().id == notice->id) view->reword(*notice);
+    });
     connect(&m_state, &NotchState::geometryChanged, this, [this] {
         m_contentSurfaceID.clear();  // content laid out for the old screen
         syncContent();

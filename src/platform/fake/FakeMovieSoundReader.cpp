@@ -22,13 +22,20 @@ int FakeMovieSoundReader::readCount() const
     return m_reads;
 }
 
+std::optional<MovieSoundReader::Tracks> FakeMovieSoundReader::lastTracks() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastTracks;
+}
+
 std::expected<void, MovieError> FakeMovieSoundReader::readMixedSound(
-    const std::filesystem::path& file, int, int channels, const Consumer& consume) const
+    const std::filesystem::path& file, int, int channels, const Consumer& consume, Tracks tracks) const
 {
     std::expected<std::vector<float>, MovieError> sound = std::unexpected(MovieError::NotFound);
     {
         std::lock_guard lock(m_mutex);
         ++m_reads;
+        m_lastTracks = tracks;
         if (const auto found = m_sounds.find(file); found != m_sounds.end()) sound = found->second;
     }
     if (!sound) return std::unexpected(sound.error());

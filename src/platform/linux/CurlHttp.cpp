@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -79,9 +82,27 @@ curl_off_t unacknowledgedBytes(curl_socket_t socket) {
 // small file would otherwise read as sent at once while a slow endpoint is still reading it.
 // libcurl calls this often while bytes move and about once a second while they don't, so the
 // figure follows the acknowledgements and a cancel is seen within a second.
+// Cuts a cancelled transfer's connection at once with a reset, so that what the other end reads
+// fails. A plain close, and the TLS closing alert libcurl sends before it, would end the body as
+// a sender that had finished ends it, and an endpoint that keeps what came before a clean end
+// would keep a cut file. The descriptor number stays libcurl's: it then names a socket that was
+// never connected, on which libcurl's last reads and writes fail and which it closes.
+void cutConnection(curl_socket_t socket) {
+    if (socket == CURL_SOCKET_BAD) return;
+    const linger abortive{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    const int unconnected = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (unconnected < 0) return;  // the reset comes with libcurl's close, after its alert
+    ::dup3(unconnected, socket, O_CLOEXEC);  // closes the connection's socket: the reset goes now
+    ::close(unconnected);
+}
+
 int reportProgress(void* user, curl_off_t, curl_off_t, curl_off_t totalUp, curl_off_t sentUp) {
     auto* transfer = static_cast<Transfer*>(user);
-    if (transfer->cancel->isCancelled()) return 1;
+    if (transfer->cancel->isCancelled()) {
+        cutConnection(std::exchange(transfer->socket, CURL_SOCKET_BAD));
+        return 1;
+    }
     // The queue also holds TLS framing, so the difference can dip a little: it never goes back.
     const curl_off_t taken =
         std::max<curl_off_t>({0, transfer->lastSent, sentUp - unacknowledgedBytes(transfer->socket)});
@@ -99,14 +120,15 @@ HttpError errorFor(CURLcode code, const char* detail, const Transfer& transfer) 
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT: error.kind = HttpError::Kind::unsupportedURL; break;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_PROXY: error.kind = HttpError::Kind::hostNotFound; break;
+    case CURLE_COULDNT_CONNECT: error.kind = HttpError::Kind::connection; break;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING: error.kind = HttpError::Kind::connection; break;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING: error.kind = HttpError::Kind::closed; break;
     case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE: error.kind = HttpError::Kind::tls; break;
+    case CURLE_SSL_CONNECT_ERROR: error.kind = HttpError::Kind::handshake; break;
     case CURLE_OPERATION_TIMEDOUT: error.kind = HttpError::Kind::timedOut; break;
     case CURLE_ABORTED_BY_CALLBACK: error.kind = HttpError::Kind::cancelled; break;
     case CURLE_WRITE_ERROR: error.kind = transfer.tooLarge ? HttpError::Kind::tooLarge : HttpError::Kind::failed; break;

@@ -10,7 +10,8 @@
 namespace platform {
 
 std::expected<void, MovieError> FfmpegMovieSoundReader::readMixedSound(
-    const std::filesystem::path& file, int sampleRate, int channels, const Consumer& consume) const
+    const std::filesystem::path& file, int sampleRate, int channels, const Consumer& consume,
+    Tracks tracks) const
 {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return std::unexpected(MovieError::NotFound);
@@ -19,6 +20,7 @@ std::expected<void, MovieError> FfmpegMovieSoundReader::readMixedSound(
         auto decoder = FfmpegAudioDecoder::open(file, stream, 0, sampleRate, channels);
         if (!decoder) return std::unexpected(decoder.error());
         decoders.push_back(std::move(*decoder));
+        if (tracks == Tracks::first) break;
     }
     if (decoders.empty()) return std::unexpected(MovieError::Unreadable);
     constexpr int kBlock = 4096;

@@ -10,7 +10,8 @@ class FfmpegMovieSoundReader final : public MovieSoundReader {
 public:
     [[nodiscard]] std::expected<void, MovieError> readMixedSound(
         const std::filesystem::path& file, int sampleRate, int channels,
-        const Consumer& consume) const override;
+        const Consumer& consume, Tracks tracks) const override;
+    using MovieSoundReader::readMixedSound;
 };
 
 }  // namespace platform

@@ -139,13 +139,25 @@ SecretStoreError errorFrom(GError* error) {
 
 // Runs `start` as a SecretCall and hands its answer to `finish`; `cancelled` when the call was
 // given up, before it began as well as while it waited.
+//
+// libsecret keeps one connection to the Secret Service for the process, bound to the daemon
+// that answered first: once that daemon is gone (a keyring restarted, a session's keyring
+// replaced) every call through it fails, though a new daemon answers. A call the service
+// didn't answer is therefore made once more over a new connection, which finds the daemon
+// there is now.
 template <typename Result, typename Start, typename Finish>
 std::expected<Result, SecretStoreError> callService(std::stop_token cancel, Start start, Finish finish) {
-    if (cancel.stop_requested()) return std::unexpected(givenUp());
-    SecretCall call(std::move(cancel), std::move(start));
-    GAsyncResult* answer = call.wait();
-    if (!answer) return std::unexpected(givenUp());
-    return finish(answer);
+    const auto attempt = [&]() -> std::expected<Result, SecretStoreError> {
+        if (cancel.stop_requested()) return std::unexpected(givenUp());
+        SecretCall call(cancel, start);
+        GAsyncResult* answer = call.wait();
+        if (!answer) return std::unexpected(givenUp());
+        return finish(answer);
+    };
+    auto result = attempt();
+    if (result || result.error().kind != SecretStoreError::Kind::unavailable) return result;
+    secret_service_disconnect();
+    return attempt();
 }
 
 }  // namespace

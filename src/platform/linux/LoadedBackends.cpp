@@ -91,8 +91,8 @@ private:
 class LoadedMovieSoundReader final : public MovieSoundReader {
 public:
     std::expected<void, MovieError> readMixedSound(const fs::path& file, int sampleRate, int channels,
-                                                   const Consumer& consume) const override {
-        if (auto* real = m_real.get()) return real->readMixedSound(file, sampleRate, channels, consume);
+                                                   const Consumer& consume, Tracks tracks) const override {
+        if (auto* real = m_real.get()) return real->readMixedSound(file, sampleRate, channels, consume, tracks);
         return std::unexpected(MovieError::Unreadable);
     }
 

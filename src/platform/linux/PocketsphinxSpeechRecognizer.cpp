@@ -159,7 +159,7 @@ std::vector<PocketsphinxSpeechRecognizer::Model> PocketsphinxSpeechRecognizer::m
         Model model{.locale = name.substr(0, dash) + "-", .acoustic = folder / name, .language = folder / (name + ".lm.bin")};
         for (std::size_t i = dash + 1; i < name.size(); ++i)
             model.locale += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
-        for (const std::string dictionary : {"cmudict-" + name + ".dict", name + ".dict"}) {
+        for (const std::string& dictionary : {"cmudict-" + name + ".dict", name + ".dict"}) {
             if (model.dictionary.empty() && std::filesystem::is_regular_file(folder / dictionary, error)) {
                 model.dictionary = folder / dictionary;
             }

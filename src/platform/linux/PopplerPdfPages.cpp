@@ -22,6 +22,8 @@ QImage PopplerPdfPages::firstPage(const std::filesystem::path& file, int longerS
     const double dpi = 72.0 * scale;
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
+    // The paper itself is not painted: what the page leaves empty stays transparent.
+    document->setRenderHint(Poppler::Document::IgnorePaperColor);
     QImage image = page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
     if (image.isNull()) return {};
     if (image.size() != pixels) {

@@ -58,8 +58,21 @@ bool qtRunsOnX11()
            && QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-// The QScreen Qt made for an output: same connector name, else same top-left corner (Qt keeps
-// a screen's native origin and scales only its size).
+// Whether Qt's screen shows the display as the server has it now: the same native origin (Qt
+// keeps a screen's origin and scales only its size) and the same pixels. Qt may lag behind the
+// server, or never hear of a change (monitors of one output rearranged): a screen it still has
+// in the old place gives no frame.
+bool agreesWithServer(const QScreen& screen, const QRect& native)
+{
+    const QRect logical = screen.geometry();
+    const double ratio = screen.devicePixelRatio();
+    return logical.topLeft() == native.topLeft()
+           && std::lround(logical.width() * ratio) == native.width()
+           && std::lround(logical.height() * ratio) == native.height();
+}
+
+// The QScreen Qt made for an output, while it agrees with the server: same connector name,
+// else same top-left corner.
 QScreen* qtScreenFor(const std::string& name, const QRect& native)
 {
     if (!qtRunsOnX11()) {
@@ -68,12 +81,12 @@ QScreen* qtScreenFor(const std::string& name, const QRect& native)
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (QScreen* screen : screens) {
         if (screen->name().toStdString() == name) {
-            return screen;
+            return agreesWithServer(*screen, native) ? screen : nullptr;
         }
     }
     for (QScreen* screen : screens) {
         if (screen->geometry().topLeft() == native.topLeft()) {
-            return screen;
+            return agreesWithServer(*screen, native) ? screen : nullptr;
         }
     }
     return nullptr;

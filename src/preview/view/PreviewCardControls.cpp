@@ -14,6 +14,7 @@
 #include "preview/CloudUploadLink.h"
 #include "preview/PreviewCards.h"
 #include "ui/Motion.h"
+#include "ui/ReadoutTexts.h"
 #include "ui/SymbolIcons.h"
 
 namespace preview {
@@ -37,12 +38,7 @@ QColor black(double alpha) {
 
 }  // namespace
 
-std::string percentText(std::optional<double> progress) {
-    const double value = progress.value_or(0);
-    if (!(value > 0)) return "0%";
-    const long percent = std::lround(std::min(value, 1.0) * 100);  // halves away from zero
-    return std::to_string(percent) + "%";
-}
+std::string percentText(std::optional<double> progress) { return ui::transferPercentText(progress); }
 
 double uploadBarValue(std::optional<double> progress) {
     const double value = progress.value_or(0);

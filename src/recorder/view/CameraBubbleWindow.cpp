@@ -1,14 +1,12 @@
 #include "recorder/view/CameraBubbleWindow.h"
 
-#include <algorithm>
-
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegion>
 #include <QWindow>
 
 #include "platform/WindowShape.h"
+#include "ui/CameraBubble.h"
 
 namespace recorder {
 
@@ -16,7 +14,6 @@ namespace {
 
 // The camera's rate: the bubble looks for a new picture this often.
 constexpr int kRefreshMilliseconds = 33;
-const QColor kRing(255, 255, 255, int(0.35 * 255));
 
 }  // namespace
 
@@ -56,37 +53,20 @@ void CameraBubbleWindow::setVisible(bool visible) {
     }
 }
 
-QImage CameraBubbleWindow::bubblePicture(const QImage& frame, int side) {
-    if (frame.isNull() || side <= 0) return {};
-    const int square = std::min(frame.width(), frame.height());
-    const QRect centre((frame.width() - square) / 2, (frame.height() - square) / 2, square, square);
-    return frame.copy(centre).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 void CameraBubbleWindow::refresh() {
     if (!m_services.latestFrame) return;
     const QImage latest = m_services.latestFrame();
     if (latest.cacheKey() == m_shownKey && !m_shown.isNull()) return;
     m_shownKey = latest.cacheKey();
-    m_shown = bubblePicture(latest, width() * devicePixelRatio());
+    m_shown = ui::cameraBubblePicture(latest, width() * devicePixelRatio());
     update();
 }
 
 void CameraBubbleWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The window's shape cuts it to the circle; its corners are never seen.
     painter.fillRect(rect(), Qt::black);
-    const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (!m_shown.isNull()) {
-        QPainterPath clip;
-        clip.addEllipse(circle);
-        painter.setClipPath(clip);
-        painter.drawImage(QRectF(rect()), m_shown);
-        painter.setClipping(false);
-    }
-    painter.setPen(QPen(kRing, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(circle);
+    ui::paintCameraBubble(painter, QRectF(rect()), m_shown);
 }
 
 void CameraBubbleWindow::resizeEvent(QResizeEvent* event) {

@@ -39,9 +39,6 @@ public:
     void setVisible(bool visible) override;
     [[nodiscard]] QRectF frame() const override { return QRectF(geometry()); }
 
-    // The picture the bubble shows for `frame` at `side` pixels: its centred square, scaled.
-    [[nodiscard]] static QImage bubblePicture(const QImage& frame, int side);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

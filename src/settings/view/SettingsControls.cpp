@@ -18,6 +18,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
+#include "ui/ColorMix.h"
 #include "ui/widgets/AccessibleCells.h"
 #include "ui/widgets/AccessibleSelection.h"
 #include "ui/widgets/EditorControls.h"
@@ -66,6 +67,13 @@ void HoverFade::setHovered(bool hovered) {
     m_hovered = hovered;
     m_value.setTarget(hovered ? 1.0 : 0.0);
     if (!m_tick.isActive()) m_tick.start();
+    m_owner.update();
+}
+
+void HoverFade::setHoveredAtOnce(bool hovered) {
+    m_hovered = hovered;
+    m_value.jumpTo(hovered ? 1.0 : 0.0);
+    m_tick.stop();
     m_owner.update();
 }
 
@@ -158,7 +166,7 @@ void SettingsSwitchRow::applyColors() {
 }
 
 SettingsChoiceTile::SettingsChoiceTile(const QString& title, QWidget* preview, QWidget* parent)
-    : QAbstractButton(parent), m_preview(preview), m_hover(*this) {
+    : QAbstractButton(parent), m_preview(preview), m_hover(*this), m_selection(*this) {
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
@@ -184,14 +192,24 @@ SettingsChoiceTile::SettingsChoiceTile(const QString& title, QWidget* preview, Q
 void SettingsChoiceTile::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
+    if (isVisible()) {
+        m_selection.setHovered(selected);
+    } else {
+        m_selection.setHoveredAtOnce(selected);
+    }
     ui::announceSelectedChanged(this);
     updateTitle();
     update();
 }
 
 QColor SettingsChoiceTile::borderColor() const {
-    if (m_selected) return ui::tokens::accent.resolve(ui::appearanceFor(this));
-    return ink(this, 0.18 * m_hover.amount());
+    const QColor hovered = ink(this, 0.18 * m_hover.amount());
+    const QColor accent = ui::tokens::accent.resolve(ui::appearanceFor(this));
+    if (m_selection.amount() >= 1) return accent;
+    // A clear border (not hovered) fades in as the accent itself, not through black.
+    QColor from = hovered;
+    if (from.alpha() == 0) from = QColor(accent.red(), accent.green(), accent.blue(), 0);
+    return ui::mixPerceptual(from, accent, m_selection.amount());
 }
 
 void SettingsChoiceTile::updateTitle() {

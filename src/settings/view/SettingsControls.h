@@ -30,6 +30,8 @@ class HoverFade {
 public:
     explicit HoverFade(QWidget& owner);
     void setHovered(bool hovered);
+    // Where the widget starts, before it is shown: no fade.
+    void setHoveredAtOnce(bool hovered);
     bool isHovered() const { return m_hovered; }
     // 0 (not hovered) … 1 (hovered), eased.
     double amount() const { return m_value.value(); }
@@ -113,6 +115,7 @@ private:
     QLabel* m_title = nullptr;
     bool m_selected = false;
     HoverFade m_hover;
+    HoverFade m_selection;  // the selected look fades in and out as the hover does
     void updateTitle();
 };
 

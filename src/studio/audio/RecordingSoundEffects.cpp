@@ -60,32 +60,29 @@ bool Events::isEmpty() const
     return clickDowns.empty() && clickUps.empty() && keys.empty() && zoomIns.empty() && zoomOuts.empty();
 }
 
-Events Events::make(const recorder::PointerCaptureFile& capture, std::span<const zoom::ZoomCue> zoomCues,
-                    const RecordingSoundEffectsSettings& settings)
+Events::Events(const recorder::PointerCaptureFile& pointerCapture, std::span<const zoom::ZoomCue> zoomCues,
+               const RecordingSoundEffectsSettings& settings)
 {
-    Events events;
     if (settings.clicks) {
-        for (const auto& press : capture.presses) {
-            (press.phase == recorder::PointerPressEvent::PressPhase::down ? events.clickDowns : events.clickUps)
-                .push_back(press.time);
+        for (const auto& press : pointerCapture.presses) {
+            (press.phase == recorder::PointerPressEvent::PressPhase::down ? clickDowns : clickUps).push_back(press.time);
         }
-        events.clickSound = settings.clickSound;
+        clickSound = settings.clickSound;
     }
     if (settings.typing) {
-        if (capture.keyPresses) {
-            events.keys = *capture.keyPresses;
+        if (pointerCapture.keyPresses) {
+            keys = *pointerCapture.keyPresses;
         } else {
-            for (const auto& key : capture.keystrokes) events.keys.push_back(key.time);
+            for (const auto& key : pointerCapture.keystrokes) keys.push_back(key.time);
         }
     }
     if (settings.zooms) {
         for (const auto& cue : zoomCues) {
             if (!cue.isEnabled) continue;
-            events.zoomIns.push_back(cue.start);
-            events.zoomOuts.push_back(cue.end);
+            zoomIns.push_back(cue.start);
+            zoomOuts.push_back(cue.end);
         }
     }
-    return events;
 }
 
 std::vector<float> normalized(std::vector<float> samples, float peak)
@@ -229,8 +226,11 @@ std::expected<void, platform::MovieWriteError> render(const Events& events, cons
 
 void removeStaleFiles(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& keeping)
 {
+    std::error_code listing;
+    const auto entries = foundation::folderEntries(folder, listing);
+    if (listing) return;
     std::vector<std::filesystem::path> stale;
-    for (const auto& entry : foundation::folderEntries(folder)) {
+    for (const auto& entry : entries) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with("sound-effects-")) continue;
         if (keeping && keeping->filename() == entry.path().filename()) continue;

@@ -53,8 +53,11 @@ struct Events {
     bool operator==(const Events&) const = default;
     [[nodiscard]] bool isEmpty() const;
 
-    static Events make(const recorder::PointerCaptureFile& capture, std::span<const zoom::ZoomCue> zoomCues,
-                       const RecordingSoundEffectsSettings& settings);
+    Events() = default;
+    // The sounds a recording asks for: presses and keystrokes of the capture, and the zooms
+    // in effect (none while zooming is off), as far as the settings switch them on.
+    Events(const recorder::PointerCaptureFile& pointerCapture, std::span<const zoom::ZoomCue> zoomCues,
+           const RecordingSoundEffectsSettings& settings);
 };
 
 // 2205 samples (50 ms); a release is 1.18 times higher and quieter.
@@ -70,11 +73,13 @@ std::vector<float> normalized(std::vector<float> samples, float peak);
 std::vector<float> renderSamples(const Events& events, double duration);
 
 // Writes the track as AAC 44.1 kHz mono 96 kbit/s to `file` (".m4a"), replacing any file
-// there, in chunks of at most 32768 frames.
+// there, in chunks of at most 32768 frames. The encoder is the caller's, so the Studio and the
+// session renderer each write with the one they were given.
 std::expected<void, platform::MovieWriteError> render(const Events& events, const std::filesystem::path& file,
                                                       double duration, platform::AudioFileWriterFactory& writers);
 
-// Deletes every "sound-effects-" file in `folder` except `keeping`; never fails.
+// Deletes every "sound-effects-" file in `folder` except `keeping`; never fails. A folder that
+// can't be listed whole is left as it is.
 void removeStaleFiles(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& keeping);
 
 }  // namespace RecordingSoundEffects

@@ -24,7 +24,7 @@ constexpr double kSegmentTolerance = 0.000001;
 
 }  // namespace
 
-bool isFillerWord(std::string_view text) {
+bool isFillerText(std::string_view text) {
     const std::string trimmedText = trimmed(text, true);
     auto unicode = icu::UnicodeString::fromUTF8(trimmedText);
     unicode.toLower(icu::Locale::getRoot());
@@ -41,12 +41,12 @@ bool isFillerWord(std::string_view text) {
 std::vector<std::size_t> fillerWordIndices(std::span<const RecordingTranscriptWord> words) {
     std::vector<std::size_t> indices;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (isFillerWord(words[i].text)) indices.push_back(i);
+        if (isFillerText(words[i].text)) indices.push_back(i);
     }
     return indices;
 }
 
-std::vector<TimeRange> pauseRanges(std::span<const RecordingTranscriptWord> words, double duration) {
+std::vector<TimeRange> silenceCutRanges(std::span<const RecordingTranscriptWord> words, double duration) {
     if (words.empty() || !(duration > 0)) return {};
     std::vector<RecordingTranscriptWord> sorted(words.begin(), words.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
@@ -84,7 +84,7 @@ std::optional<TimeRange> cutRange(std::size_t first, std::size_t last, std::span
     return std::nullopt;
 }
 
-std::vector<TimeRange> fillerWordRanges(std::span<const RecordingTranscriptWord> words, double duration) {
+std::vector<TimeRange> fillerCutRanges(std::span<const RecordingTranscriptWord> words, double duration) {
     std::vector<TimeRange> ranges;
     for (const std::size_t i : fillerWordIndices(words)) {
         if (auto range = cutRange(i, i, words, duration)) ranges.push_back(*range);

@@ -14,15 +14,15 @@
 namespace studio {
 
 // "Um,", " uh..." and "u-m" are fillers: only the letters, lower-cased, are compared.
-bool isFillerWord(std::string_view text);
+bool isFillerText(std::string_view text);
 std::vector<std::size_t> fillerWordIndices(std::span<const RecordingTranscriptWord> words);
 // Pauses above 1.1 s (from 0 to the first word and from the last to the end included), each
 // keeping 0.35 s on both sides.
-std::vector<TimeRange> pauseRanges(std::span<const RecordingTranscriptWord> words, double duration);
+std::vector<TimeRange> silenceCutRanges(std::span<const RecordingTranscriptWord> words, double duration);
 // Words first … last with up to 0.12 s of the silence on each side, never more than half a gap.
 std::optional<TimeRange> cutRange(std::size_t first, std::size_t last, std::span<const RecordingTranscriptWord> words,
                                   double duration);
-std::vector<TimeRange> fillerWordRanges(std::span<const RecordingTranscriptWord> words, double duration);
+std::vector<TimeRange> fillerCutRanges(std::span<const RecordingTranscriptWord> words, double duration);
 
 // The cues after cutting `removedRanges` (merged) out of the recording, leaving `segments`: a
 // cue overlapping a removed range is rewritten from the words that start in its window (from

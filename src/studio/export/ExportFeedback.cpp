@@ -18,7 +18,8 @@ std::string exportNotificationBody(const std::filesystem::path& file) {
     return file.filename().string() + " has been saved.";
 }
 
-RecordingExportNotifications::RecordingExportNotifications(platform::Notifier& notifier, platform::Workspace& workspace)
+RecordingExportNotificationDelegate::RecordingExportNotificationDelegate(platform::Notifier& notifier,
+                                                                         platform::Workspace& workspace)
     : m_notifier(notifier), m_workspace(workspace) {
     m_notifier.setActivationHandler([this](std::uint32_t id) {
         const auto found = m_files.find(id);
@@ -26,7 +27,7 @@ RecordingExportNotifications::RecordingExportNotifications(platform::Notifier& n
     });
 }
 
-void RecordingExportNotifications::postExportNotification(const std::filesystem::path& file) {
+void RecordingExportNotificationDelegate::postExportNotification(const std::filesystem::path& file) {
     m_notifier.post({exportNotificationTitle(file), exportNotificationBody(file)},
                     [this, file](std::optional<std::uint32_t> id) {
                         if (id) m_files[*id] = file;

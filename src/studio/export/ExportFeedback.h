@@ -27,9 +27,9 @@ std::string exportNotificationBody(const std::filesystem::path& file);
 // clicked (its folder when the file has gone meanwhile). Which file a notification names stays
 // in the program, keyed by the desktop's id: nothing the notification service sends names a
 // file. Main thread only; one per program.
-class RecordingExportNotifications {
+class RecordingExportNotificationDelegate {
 public:
-    RecordingExportNotifications(platform::Notifier& notifier, platform::Workspace& workspace);
+    RecordingExportNotificationDelegate(platform::Notifier& notifier, platform::Workspace& workspace);
 
     void postExportNotification(const std::filesystem::path& file);
 

@@ -18,6 +18,7 @@ bool usable(double value) { return std::isfinite(value) && value > 0; }
 
 std::optional<double> work(const VideoCompressionSettings& settings, QSizeF canvasSize, double length) {
     if (!(length > 0) || !(canvasSize.width() > 0) || !(canvasSize.height() > 0)) return std::nullopt;
+    // The exporter's output size is in whole pixels, the size written; it is taken as it is.
     const QSize output = MovieExportSettings::outputSize(settings, canvasSize);
     const double fps = settings.effectiveFrameRate() == VideoExportFrameRate::fps30 ? 30 : 60;
     const double blur = settings.motionBlurEnabled == std::optional(false) ? 0.85 : 1.0;

@@ -51,7 +51,7 @@ std::optional<fs::path> renderSoundEffects(const recorder::PointerCaptureFile& c
                                            const std::vector<zoom::ZoomCue>& zoomCues,
                                            const RecordingSoundEffectsSettings& settings, double duration,
                                            const Services& services) {
-    const auto events = RecordingSoundEffects::Events::make(capture, zoomCues, settings);
+    const auto events = RecordingSoundEffects::Events(capture, zoomCues, settings);
     if (events.isEmpty() || !(duration > 0)) return std::nullopt;
     std::string id = foundation::Uuid::make().toString();
     std::ranges::transform(id, id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

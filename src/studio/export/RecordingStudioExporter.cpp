@@ -516,8 +516,8 @@ render::StudioFrameCompositorConfiguration compositorConfiguration(const Configu
         const double start = timeline.segments.front().sourceStart;
         c.cameraSceneSpan = RecordingCameraScene::Span{start, std::max(start, timeline.segments.back().sourceEnd)};
     }
-    c.framesPerSecond = fps;
-    c.motionBlurEnabled = motionBlur;
+    c.timing.framesPerSecond = fps;
+    c.timing.motionBlurEnabled = motionBlur;
     c.bypassScreenCache = environmentIs("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE", "1");
     // "cpu" keeps the screen layer on the CPU; "gpu" also takes a device that runs on the
     // processor, which is otherwise left out: there the CPU path is the faster one.

@@ -16,6 +16,8 @@
 #include "ui/DesignTokens.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
+#include "ui/widgets/AccessibleSelection.h"
 
 namespace studio {
 
@@ -276,9 +278,10 @@ void paintCaptionLookSample(QPainter& painter, const QRectF& rect, const Subtitl
 // --- the sample buttons ------------------------------------------------------------------------
 
 CaptionSampleButton::CaptionSampleButton(const std::string& title, QWidget* parent)
-    : QAbstractButton(parent) {
+    : QAbstractButton(parent), m_hover(new ui::EditorHoverFade(this)) {
     setText(QString::fromStdString(title));
     setAccessibleName(text());
+    ui::setAccessibleChoice(*this, [this] { return m_selected; }, 9);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -293,18 +296,17 @@ void CaptionSampleButton::setSample(const SubtitleBarStyle& style, const QImage&
 void CaptionSampleButton::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
+    ui::announceSelectedChanged(this);
     update();
 }
 
 void CaptionSampleButton::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
+    m_hover->setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
 void CaptionSampleButton::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
+    m_hover->setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -318,9 +320,7 @@ void CaptionPresetTile::paintEvent(QPaintEvent*) {
     const QRectF tile = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(tile, 9, 9);
-    const double fill = (ui::isDark(this) ? 0.07 : 0.045) + (isSelected()  ? 0.06
-                                                             : isHovered() ? 0.04
-                                                                           : 0);
+    const double fill = (ui::isDark(this) ? 0.07 : 0.045) + (isSelected() ? 0.06 : 0.04 * hoverAmount());
     p.fillPath(shape, ui::tokens::ink.resolve(ui::appearanceFor(this), fill));
     const QRectF sampleRect(tile.left() + 8, tile.top() + 6, tile.width() - 16, 28);
     QPainterPath clip;
@@ -359,7 +359,7 @@ void CaptionLookCard::paintEvent(QPaintEvent*) {
     } else {
         p.strokePath(
             shape,
-            QPen(ui::tokens::ink.resolve(ui::appearanceFor(this), isHovered() ? 0.18 : 0.08), 1));
+            QPen(ui::tokens::ink.resolve(ui::appearanceFor(this), 0.08 + 0.1 * hoverAmount()), 1));
     }
     p.setFont(ui::interfaceFont(11.5, isSelected() ? QFont::DemiBold : QFont::Medium));
     p.setPen(isSelected() ? accent : ui::tokens::textSecondary.resolve(this));
@@ -376,10 +376,26 @@ constexpr double kSwatchSpacing = 6;
 CaptionSwatches::CaptionSwatches(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("Color"));
+    // Each swatch is a button of its own, named as its tooltip names it, selected while chosen.
+    ui::setAccessibleCells(this, {.count = [] { return static_cast<int>(kCaptionSwatchColors.size()); },
+                                  .title = [](int i) { return QString::fromStdString(title(kCaptionSwatchColors[std::size_t(i)])); },
+                                  .rect = [this](int i) { return swatchRect(std::size_t(i)).toAlignedRect(); },
+                                  .isSelected = [this](int i) { return kCaptionSwatchColors[std::size_t(i)] == m_selection; },
+                                  .press = [this](int i) {
+                                      if (onSelect) onSelect(kCaptionSwatchColors[std::size_t(i)]);
+                                  },
+                                  .ringArea = [this](int i) { return swatchRect(std::size_t(i)); },
+                                  .ringRadius = kSwatchSide / 2});
 }
 
 void CaptionSwatches::setSelection(SubtitleColor color) {
     if (color == m_selection) return;
+    const auto index = [](SubtitleColor c) {
+        return static_cast<int>(std::find(kCaptionSwatchColors.begin(), kCaptionSwatchColors.end(), c) -
+                                kCaptionSwatchColors.begin());
+    };
+    ui::announceCellSelection(this, index(m_selection), index(color));
     m_selection = color;
     update();
 }
@@ -433,7 +449,7 @@ void CaptionSwatches::paintEvent(QPaintEvent*) {
         if (color == m_selection) {
             ui::paintSymbol(p, "checkmark", r.adjusted(4, 4, -4, -4), mark, ui::kSymbolBold);
         } else if (color == SubtitleColor::automatic) {
-            QFont font = ui::interfaceFont(9, QFont::Bold);
+            QFont font = ui::interfaceFont(8.5, QFont::Bold);
             p.setFont(font);
             p.setPen(mark);
             p.drawText(r, Qt::AlignCenter, QStringLiteral("A"));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "studio/captions/CaptionColors.h"
+#include "ui/widgets/EditorChrome.h"
 #include "studio/document/RecordingSubtitleCue.h"
 
 class QPainter;
@@ -38,7 +39,9 @@ public:
     void setSample(const SubtitleBarStyle& style, const QImage& frame);
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const { return m_hover->isHovered(); }
+    // The hover as it eases in and out over 0.12 s: 0 … 1.
+    double hoverAmount() const { return m_hover->value(); }
 
 protected:
     CaptionSampleButton(const std::string& title, QWidget* parent);
@@ -51,7 +54,7 @@ private:
     SubtitleBarStyle m_style;
     QImage m_frame;
     bool m_selected = false;
-    bool m_hovered = false;
+    ui::EditorHoverFade* m_hover;
 };
 
 // A style tile of the captions section: a tiny caption frozen at the preset's telling moment

@@ -17,6 +17,7 @@
 #include "ui/Shadow.h"
 #include "ui/ReadoutTexts.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
 
 namespace studio {
 
@@ -67,7 +68,7 @@ std::string annotationRowTitle(const render::StudioAnnotation& annotation) {
 
 std::string annotationRowTimeText(std::optional<double> time) {
     if (!time) return "Cut out";
-    return "At " + ui::clockText(*time);
+    return "At " + ui::paddedClockText(*time);
 }
 
 StudioAnnotationRow::StudioAnnotationRow(const render::StudioAnnotation& annotation, std::optional<double> time,
@@ -150,10 +151,24 @@ StudioAnnotationColorRow::StudioAnnotationColorRow(StudioAnnotationColor selecte
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Color"));
+    // Each swatch is a button of its own, named by its colour and selected while chosen.
+    ui::setAccessibleCells(this, {.count = [] { return static_cast<int>(kColors.size()); },
+                                  .title = [](int i) { return QString::fromStdString(render::title(kColors[std::size_t(i)])); },
+                                  .rect = [this](int i) { return swatchRect(std::size_t(i)).toAlignedRect(); },
+                                  .isSelected = [this](int i) { return kColors[std::size_t(i)] == m_selected; },
+                                  .press = [this](int i) {
+                                      if (onSelect) onSelect(kColors[std::size_t(i)]);
+                                  },
+                                  .ringArea = [this](int i) { return swatchRect(std::size_t(i)); },
+                                  .ringRadius = kSwatch / 2});
 }
 
 void StudioAnnotationColorRow::setSelected(StudioAnnotationColor color) {
     if (color == m_selected) return;
+    const auto index = [](StudioAnnotationColor c) {
+        return static_cast<int>(std::find(kColors.begin(), kColors.end(), c) - kColors.begin());
+    };
+    ui::announceCellSelection(this, index(m_selected), index(color));
     m_selected = color;
     update();
 }

@@ -257,7 +257,7 @@ void StudioCameraSection::buildMomentsGroup(const ui::InspectorContext& context,
     stack->addWidget(m_momentList);
     m_addMoment = new ui::EditorSoftButton("Add at Playhead", "person.crop.rectangle", ui::EditorSoftButton::Role::normal,
                                            false, body);
-    connect(m_addMoment, &QAbstractButton::clicked, this, [this] { m_model.addCameraMomentAtPlayhead(); });
+    connect(m_addMoment, &QAbstractButton::clicked, this, [this] { m_model.addCameraSceneAtPlayhead(); });
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->addWidget(m_addMoment);

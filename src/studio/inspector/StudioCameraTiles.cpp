@@ -53,7 +53,7 @@ void capsule(QPainter& p, const QRectF& rect, const QColor& color) {
 
 void paintScreenMock(QPainter& p, const QRectF& f) {
     p.save();
-    p.setClipRect(f);
+    p.setClipRect(f, Qt::IntersectClip);
     const double w = f.width(), h = f.height(), m = std::min(w, h);
     const double b = std::max(0.12 * h, 4.0);
     p.fillRect(f, white(0.985));
@@ -135,20 +135,7 @@ void paintCutout(QPainter& p, const QRectF& f, StudioCameraSide side, const std:
         return;
     }
     const QRectF symbol(box.left(), box.top() + 0.1 * f.height(), box.width(), box.height() - 0.1 * f.height());
-    // The symbol is drawn once into a picture, which casts the shadow and is then laid on it.
-    const double scale = std::max(std::sqrt(std::abs(p.deviceTransform().determinant())), 1.0);
-    QImage person((symbol.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    person.fill(Qt::transparent);
-    {
-        QPainter drawing(&person);
-        drawing.setRenderHint(QPainter::Antialiasing);
-        ui::paintSymbol(drawing, "person.fill", QRectF(QPointF(0, 0), QSizeF(person.size())), rgb(0.36, 0.42, 0.62));
-    }
-    ui::paintShadow(p, person, symbol, kPersonShadow);
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(symbol, person);
-    p.restore();
+    ui::paintSymbolWithShadow(p, "person.fill", symbol, rgb(0.36, 0.42, 0.62), ui::kSymbolRegular, kPersonShadow);
 }
 
 }  // namespace

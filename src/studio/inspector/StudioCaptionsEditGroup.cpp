@@ -159,7 +159,7 @@ void StudioCaptionsEditGroup::syncRows() {
     }
     m_rows.clear();
     m_activeCue.reset();
-    const auto current = m_model.currentSubtitleCue();
+    const auto current = m_model.currentCue();
     for (std::size_t i = 0; i < cues.size(); ++i) {
         if (i > 0) layout->addWidget(new RowDivider(m_rowsHost));
         auto* row = new StudioSubtitleRow(m_model, cues[i], current && current->id == cues[i].id,
@@ -173,7 +173,7 @@ void StudioCaptionsEditGroup::syncRows() {
 
 void StudioCaptionsEditGroup::refreshActiveRow(bool follows) {
     if (!m_lineList) return;
-    const auto current = m_model.currentSubtitleCue();
+    const auto current = m_model.currentCue();
     const std::optional<foundation::Uuid> id = current ? std::optional(current->id) : std::nullopt;
     StudioSubtitleRow* activeRow = nullptr;
     for (StudioSubtitleRow* row : m_rows) {

@@ -190,7 +190,7 @@ std::size_t keptFillerWordCount(std::span<const RecordingTranscriptWord> words,
 std::size_t keptPauseCount(std::span<const RecordingTranscriptWord> words, double sourceDuration,
                            const RecordingClipTimeline& clips) {
     std::size_t count = 0;
-    for (const TimeRange& pause : pauseRanges(words, sourceDuration)) {
+    for (const TimeRange& pause : silenceCutRanges(words, sourceDuration)) {
         if (!clips.slices(pause.lower, pause.upper).empty()) ++count;
     }
     return count;
@@ -214,7 +214,7 @@ std::optional<double> captionEditorTime(const RecordingClipTimeline& clips, doub
 
 std::string captionTimeLabel(std::optional<double> editorTime) {
     if (!editorTime || !std::isfinite(*editorTime)) return "\u2013:\u2013\u2013";
-    return ui::clockText(*editorTime);
+    return ui::minutesSecondsText(*editorTime);
 }
 
 }  // namespace studio

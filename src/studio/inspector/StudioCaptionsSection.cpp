@@ -460,7 +460,7 @@ void StudioCaptionsSection::buildLanguage(QVBoxLayout* stack) {
     buttons->addWidget(m_listenAgain);
     m_remove = new ui::EditorSoftButton("Remove", "trash", ui::EditorSoftButton::Role::destructive,
                                         false, body);
-    connect(m_remove, &QAbstractButton::clicked, this, [this] { m_model.removeCaptions(); });
+    connect(m_remove, &QAbstractButton::clicked, this, [this] { m_model.clearCaptions(); });
     buttons->addWidget(m_remove);
     layout->addLayout(buttons);
     layout->addSpacing(14);

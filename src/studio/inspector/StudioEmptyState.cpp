@@ -100,7 +100,7 @@ StudioEmptyState::StudioEmptyState(Content content, QWidget* parent) : QWidget(p
     texts->setSpacing(4);
     m_title = tokenLabel(content.title, ui::interfaceFont(13, QFont::DemiBold), ui::tokens::textPrimary, this);
     texts->addWidget(m_title);
-    texts->addWidget(tokenLabel(content.detail, ui::interfaceFont(12, QFont::Normal),
+    texts->addWidget(tokenLabel(content.detail, ui::interfaceFont(11.5, QFont::Normal),
                                 ui::tokens::textSecondary, this));
     m_stack->addLayout(texts);
     m_extrasAt = m_stack->count();
@@ -134,6 +134,7 @@ StudioEmptyState* makeStudioCaptionsEmptyState(CaptionsVoice voice, std::functio
         content = {
             .symbol = "mic.slash",
             .title = "No voice to caption",
+            // With system sound but no microphone, it says why that sound gives no captions.
             .detail = voice == CaptionsVoice::systemSoundOnly
                           ? "This recording has no microphone. Captions are made from the microphone "
                             "alone, not the system sound. Pick one on the Record bar next time."

@@ -14,15 +14,6 @@ std::string signedPercentText(double fraction) {
     return (whole >= 1 ? "+" : "") + std::to_string(whole) + "%";
 }
 
-std::string minutesSecondsText(double seconds) {
-    // Past the largest whole number a label can show, the label shows that.
-    const double held = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1e15) : (seconds > 0 ? 1e15 : 0.0);
-    const std::int64_t whole = foundation::roundedWhole(held);
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(whole / 60), static_cast<long long>(whole % 60));
-    return text;
-}
-
 std::string degreesText(double degrees) {
     const std::int64_t whole = std::isfinite(degrees) ? foundation::roundedWhole(degrees) : 0;
     return std::to_string(whole) + "\u00B0";

@@ -198,7 +198,7 @@ void StudioSoundtrackRow::paintEvent(QPaintEvent*) {
     const QColor primary = ui::tokens::textPrimary.resolve(this);
     paintSoftPlate(p, QRectF(rect()), 9, 0.045, 0, primary);
 
-    const QFont lengthFont = ui::numberFont(12, QFont::Normal);
+    const QFont lengthFont = ui::numberFont(11.5, QFont::Normal);
     const QString length = QString::fromStdString(minutesSecondsText(m_duration));
     const double lengthWidth = QFontMetricsF(lengthFont).horizontalAdvance(length);
     double trailing = width() - 10 - lengthWidth;

@@ -74,13 +74,13 @@ StudioSubtitleRow::StudioSubtitleRow(RecordingStudioModel& model, RecordingSubti
     row->addWidget(m_text, 1);
     setAttribute(Qt::WA_Hover);
 
-    connect(m_time, &QAbstractButton::clicked, this, [this] { m_model.jumpToSubtitle(m_cue); });
+    connect(m_time, &QAbstractButton::clicked, this, [this] { m_model.seek(m_cue); });
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
         fitTextHeight();
         const std::string text = m_text->toPlainText().toStdString();
         if (text == m_cue.text) return;
         m_cue.text = text;
-        m_model.updateSubtitleText(m_cue.id, text);
+        m_model.updateCueText(m_cue.id, text);
     });
     refreshTime();
     setActive(isActive);
@@ -137,7 +137,7 @@ void StudioSubtitleRow::paintEvent(QPaintEvent*) {
 
 void StudioSubtitleRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_model.jumpToSubtitle(m_cue);
+        m_model.seek(m_cue);
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -155,7 +155,7 @@ void StudioSubtitleRow::leaveEvent(QEvent* event) {
 
 bool StudioSubtitleRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_text) {
-        if (event->type() == QEvent::FocusIn) m_model.jumpToSubtitle(m_cue);
+        if (event->type() == QEvent::FocusIn) m_model.seek(m_cue);
         if (event->type() == QEvent::Resize) fitTextHeight();
     }
     return QWidget::eventFilter(watched, event);

@@ -186,14 +186,14 @@ void StudioTranscriptEditPanel::tapWord(std::size_t index, Qt::KeyboardModifiers
         tapTranscriptWord(m_selection, index, modifiers.testFlag(Qt::ShiftModifier));
     m_selection = tap.selection;
     refreshChips();
-    if (tap.jumps) m_model.jumpToTranscriptWord(index);
+    if (tap.jumps) m_model.seekToWordAt(index);
 }
 
 void StudioTranscriptEditPanel::cutSelection() {
     if (!m_selection) return;
     const TranscriptSelection cut = *m_selection;
     m_selection.reset();
-    m_model.cutTranscriptWords(cut.lower, cut.upper);
+    m_model.cutWords(cut.lower, cut.upper);
     refreshChips();
 }
 

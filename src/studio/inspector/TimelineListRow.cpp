@@ -186,7 +186,7 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
     const double top = (height() - lineHeight - 3 - titleMetrics.height()) / 2;
     QRectF chip;
     QString detail;
-    const QFont detailFont = sizedFor(ui::interfaceFont(11, QFont::Bold), 10.5, *this);
+    const QFont detailFont = sizedFor(ui::numberFont(11, QFont::Bold), 10.5, *this);
     if (m_fields.detail) {
         detail = QString::fromStdString(*m_fields.detail);
         const double chipWidth = ui::InterfaceTextMetrics(detailFont).horizontalAdvance(detail) + 12;

@@ -11,6 +11,7 @@
 #include "studio/timeline/view/StudioZoomCueBlock.h"
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -85,9 +86,8 @@ void paintLayers(QPainter& p, const zoom::ZoomCue& cue, const std::optional<QIma
         // An 8-point pointer: the drawing leaves a margin round its arrow, so its box is larger.
         constexpr double kMarkBox = 11;
         const QRectF mark(frame.center() + QPointF(3, 3) - QPointF(kMarkBox / 2, kMarkBox / 2), QSizeF(kMarkBox, kMarkBox));
-        // Its shadow: a soft dark edge under the white mark, so it reads on a light screen too.
-        ui::paintSymbol(p, "cursorarrow", mark, QColor::fromRgbF(0, 0, 0, 0.3f), ui::kSymbolBold + 5);
-        ui::paintSymbol(p, "cursorarrow", mark, Qt::white, ui::kSymbolBold);
+        ui::paintSymbolWithShadow(p, "cursorarrow", mark, Qt::white, ui::kSymbolBold,
+                                  {Qt::black, 0.5, 1, QPointF(0, 0)});
     }
     p.restore();
     const double border = isSelected ? 1.5 : 0.5;

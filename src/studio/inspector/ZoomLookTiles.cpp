@@ -9,6 +9,7 @@
 
 #include "annotation/editor/look/TiltPreset.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AccessibleCells.h"
 #include "ui/InterfaceText.h"
 
 namespace studio {
@@ -98,14 +99,15 @@ QFont tileTitleFont() { return ui::interfaceFont(11.5, QFont::Medium); }
 
 }  // namespace
 
-ZoomLookTile::ZoomLookTile(const std::string& title, bool isSelected, QWidget* parent)
+ZoomLookTile::ZoomLookTile(const std::string& title, bool isSelected, int height, QWidget* parent)
     : QAbstractButton(parent), m_selected(isSelected), m_press(kTilePressedScale, this) {
     setText(QString::fromStdString(title));
     setAccessibleName(text());
+    ui::setAccessibleChoice(*this, [this] { return m_selected; }, kTileRadius);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(66);
+    setFixedHeight(height);
     m_press.follow(this);
 }
 
@@ -151,7 +153,8 @@ void ZoomLookTile::paintEvent(QPaintEvent*) {
 // --- Motion tile
 
 ZoomMotionTile::ZoomMotionTile(zoom::ZoomStyle style, const std::string& title, bool isSelected, QWidget* parent)
-    : ZoomLookTile(title, isSelected, parent), m_style(style) {}
+    // The ramp 4 below the top inset and 20 high, then 5 to the title's line of 15.
+    : ZoomLookTile(title, isSelected, 8 + 4 + 20 + 5 + 15 + 8, parent), m_style(style) {}
 
 QRectF ZoomMotionTile::glyphFrame() const { return QRectF(7, 8 + 4, width() - 14, 20); }
 
@@ -165,7 +168,7 @@ void ZoomMotionTile::paintGlyph(QPainter& painter, const QRectF& frame, const QC
 // --- Angle tile
 
 StudioAngleTile::StudioAngleTile(zoom::TiltPreset preset, bool isSelected, QWidget* parent)
-    : ZoomLookTile(angleTileTitle(preset), isSelected, parent), m_preset(preset) {
+    : ZoomLookTile(angleTileTitle(preset), isSelected, 66, parent), m_preset(preset) {
     setToolTip(QString::fromStdString(angleTileHelp(preset)));
 }
 

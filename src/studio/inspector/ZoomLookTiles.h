@@ -32,15 +32,16 @@ void paintAngleGlyph(QPainter& painter, zoom::TiltPreset preset, const QRectF& r
 class ZoomLookTile : public QAbstractButton {
     Q_OBJECT
 public:
-    ZoomLookTile(const std::string& title, bool isSelected, QWidget* parent = nullptr);
+    // `height`: 8 points above the picture's frame, the picture and its title, 8 below.
+    ZoomLookTile(const std::string& title, bool isSelected, int height, QWidget* parent = nullptr);
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
     // The fill's opacity now.
     double fillOpacity() const;
     // The tint of picture and title now.
     QColor tint() const;
-    QSize sizeHint() const override { return {60, 66}; }
-    QSize minimumSizeHint() const override { return {40, 66}; }
+    QSize sizeHint() const override { return {60, height()}; }
+    QSize minimumSizeHint() const override { return {40, height()}; }
 
 protected:
     // The picture in its frame, in the tile's tint.

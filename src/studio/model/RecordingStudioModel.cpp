@@ -429,15 +429,22 @@ void RecordingStudioModel::updateExportProgress(int generation, double fraction)
     }
 }
 
+// A job's handle compares by identity: clearing one that is held notifies, clearing none doesn't.
+void RecordingStudioModel::clearTask(StudioProperty property, std::optional<foundation::CancellationToken>& task) {
+    if (!task) return;
+    task.reset();
+    notify(property);
+}
+
 void RecordingStudioModel::finishExport(int generation, RecordingStudioExportState state) {
     if (generation != m_exportGeneration) return;
-    m_exportTask.reset();
-    setExportState(std::move(state));
+    clearTask(StudioProperty::exportTask, m_exportTask);
+    applyExportState(std::move(state), generation);
 }
 
 void RecordingStudioModel::cancelExport() {
     if (m_exportTask) m_exportTask->cancel();
-    m_exportTask.reset();
+    clearTask(StudioProperty::exportTask, m_exportTask);
     write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
     if (m_exportState.kind == RecordingStudioExportState::Kind::exporting) setExportState(RecordingStudioExportState::idle());
 }
@@ -451,7 +458,7 @@ bool RecordingStudioModel::canStartAudioExport() const {
 void RecordingStudioModel::cancelAudioExport() {
     ++m_audioExportGeneration;
     if (m_audioExportTask) m_audioExportTask->cancel();
-    m_audioExportTask.reset();
+    clearTask(StudioProperty::audioExportTask, m_audioExportTask);
     if (m_audioExportState.kind == RecordingStudioExportState::Kind::exporting) {
         setAudioExportState(RecordingStudioExportState::idle());
     }
@@ -464,11 +471,14 @@ bool RecordingStudioModel::canStartShare() const {
 }
 
 void RecordingStudioModel::cancelShare() {
-    if (m_shareTask) {
-        m_shareTask->cancel();
-        m_shareTask.reset();
-        notify(StudioProperty::shareTask);
-    }
+    const bool running = shareRunning(m_shareState);
+    stopShare();
+    if (running) setShareState(RecordingStudioShareState::cancelled());
+}
+
+void RecordingStudioModel::stopShare() {
+    if (m_shareTask) m_shareTask->cancel();
+    clearTask(StudioProperty::shareTask, m_shareTask);
     if (m_shareItemID && m_services.share.cancelUpload) m_services.share.cancelUpload(*m_shareItemID);
     if (shareRunning(m_shareState)) setShareState(RecordingStudioShareState::idle());
 }

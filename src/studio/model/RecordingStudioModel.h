@@ -231,17 +231,18 @@ public:
     // Replaces the captions outright (no undo step) and shows the caption bar.
     void applyTranscription(std::vector<RecordingTranscriptWord> words, std::vector<RecordingSubtitleCue> cues);
     // "Remove": empties the captions, no undo step; a running transcription still delivers.
-    void removeCaptions();
+    void clearCaptions();
     // A caption line's new text; not undoable.
-    void updateSubtitleText(const foundation::Uuid& id, const std::string& text);
+    void updateCueText(const foundation::Uuid& id, const std::string& text);
     // Pause and move the playhead to a line or a word; nothing when it was cut away.
-    void jumpToSubtitle(const RecordingSubtitleCue& cue);
-    void jumpToTranscriptWord(std::size_t index);
-    std::optional<RecordingSubtitleCue> currentSubtitleCue() const;
+    void seek(const RecordingSubtitleCue& cue);
+    // Named apart: a seek(std::size_t) beside seek(double) would make seek(0) ambiguous.
+    void seekToWordAt(std::size_t index);
+    std::optional<RecordingSubtitleCue> currentCue() const;
     bool isTranscriptWordKept(std::size_t index) const;
     bool isFillerWord(std::size_t index) const;
     // "Cut Word" / "Cut Words": words first … last with a little of the pauses around them.
-    void cutTranscriptWords(std::size_t first, std::size_t last);
+    void cutWords(std::size_t first, std::size_t last);
     void removeFillerWords();  // "Remove Filler Words"
     void trimSilences();       // "Trim Silences"
     // Cuts source ranges out of the clips and the caption texts they touch, as one undo step.
@@ -411,8 +412,8 @@ public:
     void redo();
 
     // --- Save, discard and delete, share (RecordingStudioModelSave.cpp)
-    // An "edit.json" lies in the session folder.
-    bool hasSavedEdit() const;
+    // The session folder holds no "edit.json" yet; false without a session.
+    bool hasNoSavedEdit() const;
     // Writes "edit.json", drops the draft and the sound copies no edit names, marks the project
     // saved and flashes "Saved". A failed write shows "Couldn't save your changes" and changes
     // nothing. Nothing happens before loading or without a session.
@@ -450,8 +451,10 @@ public:
     void setAudioExportFormat(RecordingAudioFormat format);
     int exportGeneration() const { return m_exportGeneration; }
     bool canStartVideoExport() const;
-    // The state moves of a video export; the export itself is the export issue's. Returns the
-    // generation the job reports with, or none when the start is refused.
+    // The state moves of a movie, GIF or animated PNG export, as its job reports them. The start
+    // returns the generation the job reports with, or none when it is refused; a report of
+    // another generation changes nothing. The end lets go of the job's handle and applies the
+    // outcome (applyExportState).
     std::optional<int> beginVideoExport(foundation::CancellationToken job);
     void updateExportProgress(int generation, double fraction);
     void finishExport(int generation, RecordingStudioExportState state);
@@ -459,6 +462,7 @@ public:
     bool canStartAudioExport() const;
     void cancelAudioExport();
     bool canStartShare() const;
+    // Stops a running share and says so (the share pill's cancel).
     void cancelShare();
     bool saveFlash() const { return m_saveFlash; }
     int nameRevision() const { return m_nameRevision; }
@@ -469,7 +473,7 @@ public:
     // is the whole recording (within 0.01 s at each end).
     std::optional<TimeRange> normalizedExportRange(double start, double end) const;
     // A quarter of the recording (at least 3 s) from the playhead, held inside the recording.
-    void beginExportPart();
+    void selectDefaultExportPart();
     void startPartAtPlayhead();
     void endPartAtPlayhead();
     // The project's name made safe for a file, else the session folder's (or movie's) name.
@@ -543,6 +547,10 @@ public:
     // Rebuilds the screen item and puts the playhead at `editorTime` (held to the timeline); a
     // running player is paused around it and resumes at the playhead only if still playing.
     [[nodiscard]] std::optional<std::string> rebuildPlayback(double editorTime);
+    // The step inside it: builds the playback composition, puts it on the screen player with
+    // its mix and stills, and seeks both players to `editorTime`. The error is the builder's;
+    // the item in place then stays.
+    [[nodiscard]] std::optional<std::string> rebuildScreenPlayerItem(double editorTime);
     // The pointer that aims new zooms and reframing; built once per invalidation.
     std::shared_ptr<const recorder::PointerTimeline> resolveReframeFocus();
     int reframeFocusBuilds() const { return m_reframeFocusBuilds; }
@@ -628,7 +636,7 @@ public:
     std::filesystem::path assetsFolder() const;
 
     // --- Camera moments (RecordingStudioModelCamera.cpp)
-    void addCameraMomentAtPlayhead();
+    void addCameraSceneAtPlayhead();
     void updateCameraScene(const foundation::Uuid& id, RecordingCameraSceneLook look);
     void dragCameraScene(const RecordingCameraScene& proposed);
     std::vector<RecordingCameraSceneTimelineBlock> cameraSceneBlocks() const;
@@ -674,6 +682,8 @@ signals:
     void propertyChanged(studio::StudioProperty property);
 
 private:
+    // Stops a running share without a word (the session closing).
+    void stopShare();
     std::string title(recorder::RecordingSession::TitleTime time) const;
     // Tells the views to read the title again when it differs from the one they show.
     void noteTitleChange();
@@ -687,6 +697,8 @@ private:
         return changed;
     }
     void notify(StudioProperty property) { emit propertyChanged(property); }
+    void clearTask(StudioProperty property, std::optional<foundation::CancellationToken>& task);
+    void setScreenAsset(std::optional<platform::MovieAssetFacts> facts);
 
     // Edit commands.
     void installUndoGrouping();
@@ -723,6 +735,7 @@ private:
     void handlePeriodicTime(double seconds);
     void playerItemDidPlayToEnd();
     void startCameraPlayback();
+    void applyCameraRate(float rate);
     // Pauses for an export or a share, the players letting go of their movies while it reads
     // the same ones; the picture stays, and a seek or Space opens them again.
     void pauseForRender();

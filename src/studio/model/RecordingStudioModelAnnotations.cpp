@@ -204,6 +204,7 @@ void RecordingStudioModel::addImage(const std::filesystem::path& file) {
     images.addSearchDirectory(folder);
     const QImage picture = images.image(name);
     if (picture.isNull()) {
+        // Not left behind: no mark refers to it, so nothing would ever take it out of the folder.
         std::filesystem::remove(target, ignored);
         return showImageImportFailure(file);
     }

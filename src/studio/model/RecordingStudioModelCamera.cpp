@@ -31,7 +31,7 @@ void RecordingStudioModel::replaceCameraScenes(std::vector<RecordingCameraScene>
     scheduleProjectSave();
 }
 
-void RecordingStudioModel::addCameraMomentAtPlayhead() {
+void RecordingStudioModel::addCameraSceneAtPlayhead() {
     if (!m_hasCameraVideo) return;
     const double t0 = std::min(m_currentTime, std::max(0.0, m_duration - 1));
     const double t1 = std::min(t0 + kNewMomentLength, m_duration);

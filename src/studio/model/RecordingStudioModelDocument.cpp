@@ -107,7 +107,7 @@ void RecordingStudioModel::applyEditDocument(const RecordingEditDocument& docume
     if (document.exportSettings) {
         setExportSettings(*document.exportSettings);
     } else {
-        setExportSettings(recordingDefaultExportSettings(m_services.defaults));
+        setExportSettings(StudioExportSheetRules::storedDefaultSettings(m_services.defaults));
         VideoCompressionSettings settings = m_exportSettings;
         settings.frameRate.reset();
         setExportSettings(settings);

@@ -49,7 +49,7 @@ std::optional<TimeRange> RecordingStudioModel::normalizedExportRange(double star
     return TimeRange{s, e};
 }
 
-void RecordingStudioModel::beginExportPart() {
+void RecordingStudioModel::selectDefaultExportPart() {
     if (!(m_duration > kMinimumPartLength)) return;
     const double length = std::min(std::max(m_duration * kDefaultPartShare, kShortestDefaultPart), m_duration);
     const double start = std::min(m_currentTime, std::max(0.0, m_duration - length));
@@ -315,14 +315,24 @@ ExportFailure failureOf(const GIFEncoder::Error& error) {
 }
 
 // Copies a finished file out unless the job was cancelled first; the file is removed either way.
+// The written file copied into the export folder, unless the job was cancelled meanwhile.
+ExportOutcome savedToExportFolder(const ExportJob& job, const fs::path& file) {
+    if (job.token.isCancelled()) return std::unexpected(ExportFailure{true, {}});
+    auto saved = job.exports->saveToExportFolder(file, job.name, job.exportFolder);
+    return saved ? ExportOutcome(*saved) : std::unexpected(ExportFailure{false, saved.error()});
+}
+
 ExportOutcome saveFinished(const ExportJob& job, const fs::path& file) {
-    ExportOutcome outcome = std::unexpected(ExportFailure{true, {}});
-    if (!job.token.isCancelled()) {
-        auto saved = job.exports->saveToExportFolder(file, job.name, job.exportFolder);
-        outcome = saved ? ExportOutcome(*saved) : std::unexpected(ExportFailure{false, saved.error()});
-    }
+    ExportOutcome outcome = savedToExportFolder(job, file);
     removeItemIfPresent(file);
     return outcome;
+}
+
+// An animated export's two temporary files, the rendered movie when there is one and then the
+// animation, whatever became of the export.
+void removeTemporaryFiles(const std::optional<fs::path>& rendered, const fs::path& output) {
+    if (rendered) removeItemIfPresent(*rendered);
+    removeItemIfPresent(output);
 }
 
 // A saved movie or animation: the taskbar entry ends, the notice, the clipboard, the file
@@ -334,15 +344,14 @@ void completeExport(const ExportJob& job, const fs::path& saved) {
     if (job.copiesToClipboard && exports.copyToClipboard) exports.copyToClipboard(saved);
     if (exports.reveal) exports.reveal(saved);
     if (exports.dismissCards) exports.dismissCards(job.sessionURL);
-    if (job.model) job.model->applyExportState(RecordingStudioExportState::finished(saved), job.generation);
+    if (job.model) job.model->finishExport(job.generation, RecordingStudioExportState::finished(saved));
 }
 
 void failExport(const ExportJob& job, const ExportFailure& failure) {
     endDockEntry(job);
     if (!job.model) return;
-    job.model->applyExportState(
-        failure.cancelled ? RecordingStudioExportState::idle() : RecordingStudioExportState::failed(failure.message),
-        job.generation);
+    job.model->finishExport(job.generation, failure.cancelled ? RecordingStudioExportState::idle()
+                                                              : RecordingStudioExportState::failed(failure.message));
 }
 
 void endExport(const ExportJob& job, const ExportOutcome& outcome) {
@@ -361,9 +370,7 @@ StudioExportServices::Progress progressReporter(const ExportJob& job, double off
             RecordingStudioModel* model = job.model.data();
             if (!model || job.generation != model->exportGeneration()) return;
             if (job.exports->dock && job.progressID) job.exports->dock->setProgress(overall, *job.progressID);
-            if (model->exportState().kind == RecordingStudioExportState::Kind::exporting) {
-                model->applyExportState(RecordingStudioExportState::exporting(overall), job.generation);
-            }
+            model->updateExportProgress(job.generation, overall);
         });
     };
 }
@@ -374,21 +381,19 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
                                        bool copiesToClipboard) {
     if (!(settings == m_exportSettings)) setExportSettings(std::move(settings));
     const std::optional<TimeRange> part = range ? normalizedExportRange(range->lower, range->upper) : std::nullopt;
-    if (!confirmSessionFolder() || !canStartVideoExport() || !m_services.exports) return;
-    pauseForRender();
-    write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
-    const std::optional<fs::path> reusable = part ? std::nullopt : reusableExportURL();
-    ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt,
-                  part ? exportFileName(part->lower, part->upper) : exportFileName(), copiesToClipboard, m_sessionURL,
-                  foundation::CancellationToken()};
-    if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
-    job.servicesLifetime = job.exports->lifetime.handle();
+    if (!confirmSessionFolder() || !m_services.exports) return;
+    const foundation::CancellationToken token;
     // A copy of a stored render runs too, so it shows and holds off a second export or a share
     // until its file is out, as a render does.
-    setExportState(RecordingStudioExportState::exporting(0));
+    const std::optional<int> generation = beginVideoExport(token);
+    if (!generation) return;
+    const std::optional<fs::path> reusable = part ? std::nullopt : reusableExportURL();
+    ExportJob job{m_services.exports, &m_services.poster, this, *generation, std::nullopt,
+                  part ? exportFileName(part->lower, part->upper) : exportFileName(), copiesToClipboard, m_sessionURL,
+                  token};
+    if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
+    job.servicesLifetime = job.exports->lifetime.handle();
     if (job.exports->dock) job.progressID = job.exports->dock->begin();
-    m_exportTask = job.token;
-    notify(StudioProperty::exportTask);
 
     if (reusable) {
         // The session's render shows exactly this edit: copied out as it is, and kept.
@@ -444,24 +449,22 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
 
 void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::optional<TimeRange> range,
                                                bool copiesToClipboard) {
-    if (!confirmSessionFolder() || !canStartVideoExport() || !m_services.exports) return;
+    if (!confirmSessionFolder() || !m_services.exports) return;
     const std::optional<TimeRange> part = range ? normalizedExportRange(range->lower, range->upper) : std::nullopt;
-    pauseForRender();
-    write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
-    setExportState(RecordingStudioExportState::exporting(0));
+    const foundation::CancellationToken token;
+    const std::optional<int> generation = beginVideoExport(token);
+    if (!generation) return;
 
     auto configuration = makeExportConfiguration(options.movieSettings(), part);
 
     std::string name = part ? exportPartTitle(part->lower, part->upper) : exportTitle();
     name += "." + std::string(fileExtension(options.kind));
 
-    ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt, std::move(name),
-                  copiesToClipboard, m_sessionURL, foundation::CancellationToken()};
+    ExportJob job{m_services.exports, &m_services.poster, this, *generation, std::nullopt, std::move(name),
+                  copiesToClipboard, m_sessionURL, token};
     if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
     job.servicesLifetime = job.exports->lifetime.handle();
     if (job.exports->dock) job.progressID = job.exports->dock->begin();
-    m_exportTask = job.token;
-    notify(StudioProperty::exportTask);
 
     constexpr double kRenderWeight = 0.75;
     const int framesPerSecond = static_cast<int>(options.frameRate);
@@ -478,19 +481,22 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
         };
         const auto output = GIFExportOptions::temporaryOutputURL(kind);
         if (!output) return finish(std::unexpected(ExportFailure{false, output.error().description}));
-        CancelBridge bridge(job.token);
-        const auto rendered =
-            job.exports->render(configuration, bridge.flag, progressReporter(job, 0, kRenderWeight));
-        if (!rendered) return finish(std::unexpected(failureOf(rendered.error())));
-        const auto encoded = job.exports->encodeAnimation(
-            *rendered, *output, framesPerSecond, kind, progressReporter(job, kRenderWeight, 1 - kRenderWeight),
-            [token = job.token] { return token.isCancelled(); });
-        removeItemIfPresent(*rendered);
-        if (!encoded) {
-            removeItemIfPresent(*output);
-            return finish(std::unexpected(failureOf(encoded.error())));
-        }
-        finish(saveFinished(job, *output));
+        std::optional<fs::path> renderedMovie;
+        const auto made = [&]() -> ExportOutcome {
+            CancelBridge bridge(job.token);
+            const auto rendered =
+                job.exports->render(configuration, bridge.flag, progressReporter(job, 0, kRenderWeight));
+            if (!rendered) return std::unexpected(failureOf(rendered.error()));
+            renderedMovie = *rendered;
+            const auto encoded = job.exports->encodeAnimation(
+                *rendered, *output, framesPerSecond, kind, progressReporter(job, kRenderWeight, 1 - kRenderWeight),
+                [token = job.token] { return token.isCancelled(); });
+            if (!encoded) return std::unexpected(failureOf(encoded.error()));
+            return savedToExportFolder(job, *output);
+        };
+        ExportOutcome outcome = made();
+        removeTemporaryFiles(renderedMovie, *output);
+        finish(std::move(outcome));
     });
 }
 
@@ -512,9 +518,7 @@ void RecordingStudioModel::applyExportState(RecordingStudioExportState state, in
 
 void RecordingStudioModel::saveIfDueAfterExport() {
     if (!m_session || m_isSessionFolderGone || !m_services.exports || !m_services.exports->save) return;
-    std::error_code ignored;
-    const bool hasSavedEdit = fs::exists(m_session->fileURL(recorder::RecordingSession::kEdit), ignored);
-    if (m_hasUnsavedChanges || hasSavedEdit) m_services.exports->save(*this);
+    if (m_hasUnsavedChanges || !hasNoSavedEdit()) m_services.exports->save(*this);
 }
 
 // --- Sound only --------------------------------------------------------------------------------

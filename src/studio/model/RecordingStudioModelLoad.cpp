@@ -171,14 +171,11 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
             if (m_services.projects) m_services.projects->reload();
         }
     }
-    write(StudioProperty::screenAsset, m_screenAsset, std::optional(*facts));
+    setScreenAsset(*facts);
     write(StudioProperty::sourceDuration, m_sourceDuration, facts->duration);
     write(StudioProperty::duration, m_duration, facts->duration);
-    if (facts->firstTrack(platform::MovieTrackKind::video)) {
-        notify(StudioProperty::screenVideoTrack);
-        if (facts->naturalWidth > 0 && facts->naturalHeight > 0) {
-            write(StudioProperty::videoSize, m_videoSize, QSizeF(facts->naturalWidth, facts->naturalHeight));
-        }
+    if (facts->firstTrack(platform::MovieTrackKind::video) && facts->naturalWidth > 0 && facts->naturalHeight > 0) {
+        write(StudioProperty::videoSize, m_videoSize, QSizeF(facts->naturalWidth, facts->naturalHeight));
     }
     bool voice = false;
     bool system = false;
@@ -233,7 +230,7 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
         if (!document) document = m_lastSavedDocument;
     }
     setShowsClickEffects(m_manifest ? m_manifest->pressEffectsEnabled.value_or(true) : true);
-    setExportSettings(recordingDefaultExportSettings(m_services.defaults));
+    setExportSettings(StudioExportSheetRules::storedDefaultSettings(m_services.defaults));
 
     RecordingClipTimeline timeline;
     if (document) {
@@ -340,6 +337,17 @@ void RecordingStudioModel::continueLoadWithAudio(std::optional<RecordingEditDocu
     write(StudioProperty::isLoading, m_isLoading, false);
 }
 
+// The screen movie and its video track: each tells its views only when it is another one.
+void RecordingStudioModel::setScreenAsset(std::optional<platform::MovieAssetFacts> facts) {
+    const auto videoTrack = [](const std::optional<platform::MovieAssetFacts>& asset) {
+        const platform::MovieAssetTrack* track = asset ? asset->firstTrack(platform::MovieTrackKind::video) : nullptr;
+        return track ? std::optional(*track) : std::nullopt;
+    };
+    const bool newTrack = videoTrack(m_screenAsset) != videoTrack(facts);
+    write(StudioProperty::screenAsset, m_screenAsset, std::move(facts));
+    if (newTrack) notify(StudioProperty::screenVideoTrack);
+}
+
 // --- Tear-down -------------------------------------------------------------------------------
 
 void RecordingStudioModel::tearDown() {
@@ -353,33 +361,36 @@ void RecordingStudioModel::tearDown() {
     m_loadToken.cancel();
     if (m_exportTask) m_exportTask->cancel();
     if (m_audioExportTask) m_audioExportTask->cancel();
-    m_soundEffectsTask.cancel();
-    m_soundEffectsDelay.cancel();
-    m_speechTask.cancel();
     m_replacementAudioTask.cancel();
     m_musicTask.cancel();
+    m_speechTask.cancel();
+    m_soundEffectsTask.cancel();
+    m_soundEffectsDelay.cancel();
     m_soundEffectsPending = false;
     for (auto& waiter : std::exchange(m_soundEffectsWaiters, {})) {
         if (waiter.dropped) waiter.dropped();
     }
-    cancelShare();
+    stopShare();
     m_transcriptionTask.cancel();
     cancelProjectSave();
-    m_exportTask.reset();
-    m_audioExportTask.reset();
+    clearTask(StudioProperty::exportTask, m_exportTask);
+    clearTask(StudioProperty::audioExportTask, m_audioExportTask);
     if (m_services.thumbnails) m_services.thumbnails->reset();
     if (m_services.waveform) m_services.waveform->reset();
     pause();
-    m_screenPlayer->setTickHandler(0.02, {});
-    notify(StudioProperty::timeObserver);
-    m_screenPlayer->setEndHandler({});
-    notify(StudioProperty::endObserver);
+    if (m_observesTime) {
+        m_screenPlayer->setTickHandler(0.02, {});
+        notify(StudioProperty::timeObserver);
+        m_screenPlayer->setEndHandler({});
+        notify(StudioProperty::endObserver);
+        m_observesTime = false;
+    }
     m_screenPlayer->replaceItem(std::nullopt);
     m_cameraPlayer->replaceItem(std::nullopt);
     m_composition.reset();
     m_playbackAudioMix.reset();
     m_recordedSpeech.reset();
-    write(StudioProperty::screenAsset, m_screenAsset, std::optional<platform::MovieAssetFacts>());
+    setScreenAsset(std::nullopt);
     write(StudioProperty::replacementAudio, m_replacementAudio, std::optional<RecordingReplacementAudio>());
     write(StudioProperty::music, m_music, std::optional<RecordingBackgroundMusic>());
     m_soundEffectsFile.reset();
@@ -389,7 +400,11 @@ void RecordingStudioModel::tearDown() {
     notify(StudioProperty::undoRevision);
     if (m_zoomEditSnapshot) setZoomEditSnapshot(std::nullopt);
     if (m_annotationEditSnapshot) setAnnotationEditSnapshot(std::nullopt);
-    m_audioExportResetTask.cancel();
+    if (m_audioExportResetTask.isValid()) {
+        m_audioExportResetTask.cancel();
+        m_audioExportResetTask = {};
+        notify(StudioProperty::audioExportResetTask);
+    }
     write(StudioProperty::lastSavedDocument, m_lastSavedDocument, std::optional<RecordingEditDocument>());
     m_pristineDocument.reset();
     write(StudioProperty::pointerCapture, m_pointerCapture, recorder::PointerCaptureFile{});
@@ -397,7 +412,9 @@ void RecordingStudioModel::tearDown() {
     write(StudioProperty::keystrokeTimeline, m_keystrokeTimeline, std::make_shared<const recorder::KeystrokeCaptionTimeline>());
     write(StudioProperty::viewportTimeline, m_viewportTimeline, std::make_shared<const zoom::ViewportTimeline>());
     write(StudioProperty::previewReframe, m_previewReframe, std::optional<PreviewReframe>());
+    m_reframeFocusTimeline.reset();
     notify(StudioProperty::reframeFocusTimeline);
+    write(StudioProperty::reframeFocusResolved, m_reframeFocusResolved, false);
     write(StudioProperty::recordedPressTimes, m_recordedPressTimes, std::vector<double>{});
     write(StudioProperty::zoomCues, m_zoomCues, std::vector<zoom::ZoomCue>{});
     write(StudioProperty::annotations, m_annotations, std::vector<StudioAnnotation>{});

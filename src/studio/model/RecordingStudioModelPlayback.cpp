@@ -135,12 +135,18 @@ void RecordingStudioModel::startCameraPlayback() {
         const auto rate = static_cast<float>(clipSpeed(m_currentTime));
         QPointer<RecordingStudioModel> self(this);
         m_cameraPlayer->seek(std::max(s - m_cameraOffset, 0.0), kExact, [self, rate](platform::SeekOutcome) {
-            if (self && self->m_isPlaying) self->m_cameraPlayer->setRate(rate);
+            if (self) self->applyCameraRate(rate);
         });
     } else {
         m_cameraPlayer->pause();
         m_cameraPlayer->seek(0, kExact);
     }
+}
+
+// Called from a seek's completion, which already comes on the main thread to a model it holds
+// weakly; the rate is set there unless playback stopped meanwhile.
+void RecordingStudioModel::applyCameraRate(float rate) {
+    if (m_isPlaying) m_cameraPlayer->setRate(rate);
 }
 
 void RecordingStudioModel::syncCameraPlayback() {
@@ -170,6 +176,7 @@ void RecordingStudioModel::installTimeObservers() {
     m_screenPlayer->setTickHandler(kTickInterval, [self](double seconds) {
         if (self) self->handlePeriodicTime(seconds);
     });
+    m_observesTime = true;
     notify(StudioProperty::timeObserver);
     m_screenPlayer->setEndHandler([self] {
         if (self) self->playerItemDidPlayToEnd();
@@ -240,11 +247,15 @@ void RecordingStudioModel::performScrubSeek() {
 // --- Playback item ---------------------------------------------------------------------------
 
 std::optional<std::string> RecordingStudioModel::rebuildPlayback(double editorTime) {
-    if (!m_screenAsset) return std::string("The recording has not been read.");
     const bool paused = pauseForSwap();
+    if (auto failed = rebuildScreenPlayerItem(editorTime)) return failed;
+    if (paused) resumeAfterSwap();
+    return std::nullopt;
+}
 
-    platform::PlayerItem item = m_screenAsset->asset.file;
-    m_composition.reset();
+std::optional<std::string> RecordingStudioModel::rebuildScreenPlayerItem(double editorTime) {
+    if (!m_screenAsset) return std::nullopt;
+    std::optional<platform::MovieComposition> composition;
     const platform::MovieAssetTrack* video = m_screenAsset->firstTrack(platform::MovieTrackKind::video);
     const platform::MovieAssetTrack* replacement =
         m_replacementAudio ? m_replacementAudio->facts.firstTrack(platform::MovieTrackKind::audio) : nullptr;
@@ -252,7 +263,7 @@ std::optional<std::string> RecordingStudioModel::rebuildPlayback(double editorTi
         auto built = RecordingCompositionBuilder::buildWithReplacementAudio(*video, m_clipTimeline, *replacement,
                                                                             m_replacementAudio->duration, m_sourceDuration);
         if (!built) return std::string(RecordingCompositionBuilder::describe(built.error()));
-        m_composition = std::move(*built);
+        composition = std::move(*built);
     } else {
         std::optional<RecordingCompositionBuilder::Music> music;
         if (m_music) {
@@ -263,17 +274,18 @@ std::optional<std::string> RecordingStudioModel::rebuildPlayback(double editorTi
         std::optional<platform::MovieAssetTrack> effects;
         if (m_soundEffectsFile) effects = m_soundEffectsFile->track;
         auto playable = RecordingCompositionBuilder::build(m_screenAsset->asset, m_clipTimeline, music, effects, m_sourceDuration);
-        if (auto* composition = std::get_if<platform::MovieComposition>(&playable)) m_composition = std::move(*composition);
+        if (auto* built = std::get_if<platform::MovieComposition>(&playable)) composition = std::move(*built);
     }
-    if (m_composition) item = *m_composition;
-    m_screenPlayer->replaceItem(std::move(item));
+    m_composition = std::move(composition);
+    m_screenPlayer->replaceItem(m_composition ? platform::PlayerItem(*m_composition)
+                                              : platform::PlayerItem(m_screenAsset->asset.file));
     ++m_itemGeneration;
-    notify(StudioProperty::endObserver);
+    // The end handler follows the player to its new item; before it is installed there is none.
+    if (m_observesTime) notify(StudioProperty::endObserver);
     updatePlaybackAudioMix();
     refreshTransitionStills();
     setCurrentTime(std::min(m_duration, std::isfinite(editorTime) ? std::max(editorTime, 0.0) : 0.0));
     seekPlayers(m_currentTime);
-    if (paused) resumeAfterSwap();
     return std::nullopt;
 }
 

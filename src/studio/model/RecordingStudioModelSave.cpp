@@ -64,10 +64,10 @@ bool isUsableAudio(const std::expected<platform::MovieAssetFacts, platform::Movi
 
 // --- Save ------------------------------------------------------------------------------------
 
-bool RecordingStudioModel::hasSavedEdit() const {
+bool RecordingStudioModel::hasNoSavedEdit() const {
     if (!m_session) return false;
     std::error_code error;
-    return fs::exists(m_session->fileURL(recorder::RecordingSession::kEdit), error);
+    return !fs::exists(m_session->fileURL(recorder::RecordingSession::kEdit), error);
 }
 
 bool RecordingStudioModel::save() {

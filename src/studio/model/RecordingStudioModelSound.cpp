@@ -284,7 +284,7 @@ void RecordingStudioModel::refreshSoundEffects() {
     if (!(m_sourceDuration > 0) || m_isSessionFolderGone) return;
     const std::vector<zoom::ZoomCue> noCues;
     RecordingSoundEffects::Events events =
-        RecordingSoundEffects::Events::make(m_pointerCapture, m_zoomEnabled ? m_zoomCues : noCues, m_soundEffects);
+        RecordingSoundEffects::Events(m_pointerCapture, m_zoomEnabled ? m_zoomCues : noCues, m_soundEffects);
     if (m_renderedEffects && *m_renderedEffects == events) return;
     m_renderedEffects = events;
     m_soundEffectsDelay.cancel();

@@ -186,6 +186,8 @@ struct RecordingStudioModelState {
         int itemGeneration = -1;
     };
     std::optional<InstalledMix> m_playbackAudioMix;  // not observed
+    // The screen player's tick and end handlers are installed (timeObserver and endObserver).
+    bool m_observesTime = false;
     std::optional<std::vector<TimeRange>> m_recordedSpeech;  // recording time; not observed
     foundation::CancellationSeries m_speechTask;
     bool m_isDetectingSpeech = false;  // a detection runs: another is not started; not observed

@@ -62,7 +62,7 @@ void RecordingStudioModel::applyTranscription(std::vector<RecordingTranscriptWor
     scheduleProjectSave();
 }
 
-void RecordingStudioModel::removeCaptions() {
+void RecordingStudioModel::clearCaptions() {
     write(StudioProperty::subtitleCues, m_subtitleCues, std::vector<RecordingSubtitleCue>{});
     write(StudioProperty::subtitleTimeline, m_subtitleTimeline, SubtitleTimeline());
     write(StudioProperty::transcriptWords, m_transcriptWords, std::vector<RecordingTranscriptWord>{});
@@ -74,7 +74,7 @@ void RecordingStudioModel::removeCaptions() {
 
 // --- Lines and words ---------------------------------------------------------------------------
 
-void RecordingStudioModel::updateSubtitleText(const foundation::Uuid& id, const std::string& text) {
+void RecordingStudioModel::updateCueText(const foundation::Uuid& id, const std::string& text) {
     const auto found = std::ranges::find(m_subtitleCues, id, &RecordingSubtitleCue::id);
     if (found == m_subtitleCues.end() || found->text == text) return;
     std::vector<RecordingSubtitleCue> cues = m_subtitleCues;
@@ -86,7 +86,7 @@ void RecordingStudioModel::updateSubtitleText(const foundation::Uuid& id, const 
     scheduleProjectSave();
 }
 
-void RecordingStudioModel::jumpToSubtitle(const RecordingSubtitleCue& cue) {
+void RecordingStudioModel::seek(const RecordingSubtitleCue& cue) {
     auto t = m_clipTimeline.editorTime(cue.start);
     if (!t) t = m_clipTimeline.editorTime((cue.start + cue.end) / 2);
     if (!t) return;
@@ -94,13 +94,13 @@ void RecordingStudioModel::jumpToSubtitle(const RecordingSubtitleCue& cue) {
     seek(*t);
 }
 
-void RecordingStudioModel::jumpToTranscriptWord(std::size_t index) {
+void RecordingStudioModel::seekToWordAt(std::size_t index) {
     if (index >= m_transcriptWords.size()) return;
     const RecordingTranscriptWord& word = m_transcriptWords[index];
-    jumpToSubtitle(RecordingSubtitleCue{.start = word.start, .end = word.end});
+    seek(RecordingSubtitleCue{.start = word.start, .end = word.end});
 }
 
-std::optional<RecordingSubtitleCue> RecordingStudioModel::currentSubtitleCue() const {
+std::optional<RecordingSubtitleCue> RecordingStudioModel::currentCue() const {
     if (m_subtitleTimeline.cues().empty()) return std::nullopt;
     const auto index = m_subtitleTimeline.cueIndex(sourceTime(m_currentTime));
     if (!index) return std::nullopt;
@@ -114,29 +114,29 @@ bool RecordingStudioModel::isTranscriptWordKept(std::size_t index) const {
 }
 
 bool RecordingStudioModel::isFillerWord(std::size_t index) const {
-    return index < m_transcriptWords.size() && studio::isFillerWord(m_transcriptWords[index].text);
+    return index < m_transcriptWords.size() && studio::isFillerText(m_transcriptWords[index].text);
 }
 
 // --- Cutting by text ---------------------------------------------------------------------------
 
-void RecordingStudioModel::cutTranscriptWords(std::size_t first, std::size_t last) {
+void RecordingStudioModel::cutWords(std::size_t first, std::size_t last) {
     const auto range = cutRange(first, last, m_transcriptWords, m_sourceDuration);
     if (!range) return;
     cutSourceRanges(std::span(&*range, 1), first == last ? "Cut Word" : "Cut Words");
 }
 
 void RecordingStudioModel::removeFillerWords() {
-    cutSourceRanges(fillerWordRanges(m_transcriptWords, m_sourceDuration), "Remove Filler Words");
+    cutSourceRanges(fillerCutRanges(m_transcriptWords, m_sourceDuration), "Remove Filler Words");
 }
 
 void RecordingStudioModel::trimSilences() {
-    cutSourceRanges(pauseRanges(m_transcriptWords, m_sourceDuration), "Trim Silences");
+    cutSourceRanges(silenceCutRanges(m_transcriptWords, m_sourceDuration), "Trim Silences");
 }
 
 void RecordingStudioModel::cutSourceRanges(std::span<const TimeRange> ranges, const std::string& actionName) {
-    const std::vector<TimeRange> merged = RecordingClipTimeline::mergedSourceRanges(ranges);
+    const std::vector<TimeRange> merged = RecordingClipTimeline::mergedRanges(ranges);
     if (merged.empty()) return;
-    auto remaining = m_clipTimeline.cutting(merged);
+    auto remaining = m_clipTimeline.removingSourceRanges(merged);
     if (!remaining) return;
     RecordingClipTimeline cut = RecordingClipTimeline{std::move(*remaining)}.sanitized(m_sourceDuration);
     if (cut.segments.empty() || cut.segments == m_clipTimeline.segments) return;

@@ -24,7 +24,8 @@ struct RecordingStudioExportState {
 
 // Progress of render-and-upload; equal by case and payload.
 struct RecordingStudioShareState {
-    enum class Kind { idle, rendering, uploading, finished, failed };
+    // cancelled: stopped by the user, who is told so until the next share.
+    enum class Kind { idle, rendering, uploading, finished, failed, cancelled };
     Kind kind = Kind::idle;
     double progress = 0;  // rendering
     std::string text;     // finished: the link; failed: the message
@@ -34,6 +35,7 @@ struct RecordingStudioShareState {
     static RecordingStudioShareState uploading() { return {Kind::uploading, 0, {}}; }
     static RecordingStudioShareState finished(std::string link) { return {Kind::finished, 0, std::move(link)}; }
     static RecordingStudioShareState failed(std::string message) { return {Kind::failed, 0, std::move(message)}; }
+    static RecordingStudioShareState cancelled() { return {Kind::cancelled, 0, {}}; }
     bool operator==(const RecordingStudioShareState&) const = default;
 };
 

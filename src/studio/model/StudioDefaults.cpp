@@ -9,7 +9,7 @@ namespace studio {
 
 namespace json = foundation::json;
 
-VideoCompressionSettings recordingDefaultExportSettings(const platform::Defaults& defaults) {
+VideoCompressionSettings StudioExportSheetRules::storedDefaultSettings(const platform::Defaults& defaults) {
     if (const auto data = defaults.data(kRecordingExportDefaultSettingsKey)) {
         if (auto stored = json::decode<VideoCompressionSettings>(data->bytes, json::Coding::Session)) return *stored;
     }

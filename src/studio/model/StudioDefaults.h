@@ -17,11 +17,13 @@ namespace studio {
 inline constexpr std::string_view kRecordingExportDefaultSettingsKey = "recordingExportDefaultSettings";
 inline constexpr std::string_view kNewZoomLookKey = "recordingStudio.newZoomLook.v1";
 
-// The export settings of a recording without stored ones: the JSON under
-// "recordingExportDefaultSettings", else medium, fast, H.264, 1080p, 60 fps.
-// The export sheet's stored default settings (the sheet stores them, `storeDefaultSettings`): the
-// model, which sits below the views, reads them, so they are read here.
-VideoCompressionSettings recordingDefaultExportSettings(const platform::Defaults& defaults);
+// The export sheet's stored default settings, which a recording without stored ones takes: the
+// JSON under "recordingExportDefaultSettings", else medium, fast, H.264, 1080p, 60 fps. The sheet
+// stores them (`storeDefaultSettings`, beside it in the views); the model, which sits below the
+// views, reads them, so the sheet's reading is declared here.
+namespace StudioExportSheetRules {
+VideoCompressionSettings storedDefaultSettings(const platform::Defaults& defaults);
+}  // namespace StudioExportSheetRules
 
 // The look remembered for new zooms, across recordings: {"zoom", "style", "angle"} as JSON
 // bytes under "recordingStudio.newZoomLook.v1" (a plain object there, as earlier builds kept

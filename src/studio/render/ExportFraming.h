@@ -22,7 +22,7 @@ std::optional<double> aspectRatio(ExportAspectPreset preset);
 // (2 at least). `original`, a side that is not above 0 or not a number leave the size as it is.
 QSizeF outputSize(ExportAspectPreset preset, QSizeF source);
 
-// The frame rate and motion blur of one export, as the compositor keeps them.
+// The frame rate and motion blur of one export, as the compositor keeps them (its `timing`).
 struct RecordingExportTiming {
     double framesPerSecond = 60;
     bool motionBlurEnabled = true;

@@ -40,7 +40,7 @@ QColor srgb(const SrgbColor& c, double alpha = 1) {
 }
 
 // A blurred black copy of `layer`'s ink at `alpha`, drawn under it a little lower; `blur` is the
-// shadow's radius, a Gaussian of half that deviation. A soft shadow loses nothing when blurred
+// shadow's blur, a Gaussian of half that deviation. A soft shadow loses nothing when blurred
 // smaller: the ink is reduced so that the blur's deviation stays at 2 pixels or more (at most a
 // quarter of the size), blurred there, and its coverage alone enlarged back into black.
 QImage shadowOf(const QImage& layer, double blur, double alpha) {
@@ -154,8 +154,8 @@ void drawPopOutBackdrop(QPainter& painter, RecordingPopOutBackdrop backdrop, con
     const double m = std::min(canvas.width(), canvas.height());
     const double r = popOutCornerRadius(bubble);
     const QPainterPath q = roundedRectPath(bubble, r);
-    // Black at 0.4, radius 0.022 m: a Gaussian of half the radius, as the bubble's shadows.
-    annotation::drawShapeShadow(painter, q, {0.012 * m, 0.011 * m, 0.4}, nullptr);
+    // Black at 0.4, blur 0.045 m: a Gaussian of half the blur, as the bubble's shadows.
+    annotation::drawShapeShadow(painter, q, {0.012 * m, 0.0225 * m, 0.4}, nullptr);
     painter.fillPath(q, srgb(colors->second));
     painter.save();
     painter.setClipPath(q, Qt::IntersectClip);
@@ -189,8 +189,8 @@ std::optional<StudioPopOutLayer> makeLayer(const QImage& person, const StudioPop
     const QRectF area = popOutArea(placement);
     const double r = popOutCornerRadius(placement.bubble);
     const double m = std::min(canvas.width(), canvas.height());
-    const double shadowRadius = 0.007 * m;  // `shadowOf` blurs by half of it
-    const double margin = 2 * shadowRadius + 4;
+    const double shadowBlur = 0.014 * m;  // `shadowOf` blurs by half of it
+    const double margin = 2 * shadowBlur + 4;
     const QRect layerRect = popOutRect.united(area).adjusted(-margin, -margin, margin, margin).toAlignedRect();
     QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return std::nullopt;
@@ -235,7 +235,7 @@ std::optional<StudioPopOutLayer> makeLayer(const QImage& person, const StudioPop
     }
     StudioPopOutLayer made;
     made.placement = placement;
-    made.shadow = shadowOf(layer, shadowRadius, 0.38);
+    made.shadow = shadowOf(layer, shadowBlur, 0.38);
     made.layer = std::move(layer);
     made.at = layerRect.topLeft();
     made.drop = 0.004 * m;

@@ -170,6 +170,7 @@ void StudioFrameCompositor::updateLook(double editorTime) {
     m_cardGpuRenderer = resources.cardGpuRenderer;
     m_style = look.style;
     m_cameraFillMix = !look.cameraFrom || fillsFrame(look.cameraFrom->camera) ? 1.0 : look.cameraMix;
+    m_cameraFromIsVisible = look.cameraFrom && look.cameraFrom->camera.isVisible;
     m_currentLook = std::move(look);
 }
 
@@ -197,8 +198,8 @@ RecordingStudioLayout StudioFrameCompositor::drawnLayout(double editorTime) cons
 }
 
 std::vector<QRectF> StudioFrameCompositor::screenSamples(double editorTime) const {
-    if (!m_config.motionBlurEnabled || !(m_config.framesPerSecond > 0)) return {screenRect(editorTime)};
-    const double dt = 1.0 / m_config.framesPerSecond;
+    if (!m_config.timing.motionBlurEnabled || !(m_config.timing.framesPerSecond > 0)) return {screenRect(editorTime)};
+    const double dt = 1.0 / m_config.timing.framesPerSecond;
     const QRectF a = screenRect(editorTime - dt / 2);
     const QRectF b = screenRect(editorTime + dt / 2);
     const double travel = std::max({std::abs(a.left() - b.left()), std::abs(a.top() - b.top()),
@@ -338,6 +339,14 @@ StudioCardScreenLayer& StudioFrameCompositor::cardScreenLayer() {
         m_cardScreenLayer.emplace(m_config.canvasSize, m_layout.cardRect, m_layout.cardCornerRadius);
     }
     return *m_cardScreenLayer;
+}
+
+bool StudioFrameCompositor::showsCamera(double sourceTime) const {
+    if (m_style.camera.isVisible || m_cameraFromIsVisible) return true;
+    // A camera moment shows the camera whatever the look says.
+    if (m_config.cameraScenes.empty()) return false;
+    return RecordingCameraScene::fullCameraAmount(m_config.cameraScenes, sourceTime, m_config.cameraSceneSpan) > 0 ||
+           RecordingCameraScene::framedScene(m_config.cameraScenes, sourceTime, m_config.cameraSceneSpan).amount > 0;
 }
 
 void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime) {
@@ -561,8 +570,8 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     }
     m_screenLayerCache->releaseBefore(editorTime);
     bool keepForNext = false;
-    if (eligible && sourceRepeats && m_config.framesPerSecond > 0) {
-        keepForNext = sameRect(screenRect(editorTime + m_config.frameStep / m_config.framesPerSecond), samples.front());
+    if (eligible && sourceRepeats && m_config.timing.framesPerSecond > 0) {
+        keepForNext = sameRect(screenRect(editorTime + m_config.frameStep / m_config.timing.framesPerSecond), samples.front());
     }
 
     // A card filling the frame in another shape than the canvas reaches past it; the flat layer
@@ -608,7 +617,7 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     // The backdrop stays as drawn away from the card only when nothing but the pointer, drawn
     // through the card's shape, comes over the card layer.
     if (memo) {
-        memo->holdsBackdrop = cardLayerDrawn && !(camera && m_style.camera.isVisible) && !m_config.keystrokes &&
+        memo->holdsBackdrop = cardLayerDrawn && !(camera && showsCamera(sourceTime)) && !m_config.keystrokes &&
                               m_config.annotations.empty() && !m_config.subtitles.subtitles;
     }
 
@@ -646,7 +655,7 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     }
     if (keepForNext) {
         // Kept for this compositor's next frame; a sibling's frame in between may take it too.
-        const double next = editorTime + m_config.frameStep / m_config.framesPerSecond;
+        const double next = editorTime + m_config.frameStep / m_config.timing.framesPerSecond;
         m_screenLayerCache->store(graded, destination, samples.front(), {backdropKey, hit ? triesGpu : gpuDrew}, next);
     }
 
@@ -674,7 +683,7 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
         tiltPainter.end();
         drawProjectedCard(painter, m_tiltLayer, tiltArea.topLeft(), angle);
     }
-    if (camera && m_style.camera.isVisible) drawCamera(painter, *camera, editorTime, sourceTime);
+    if (camera && showsCamera(sourceTime)) drawCamera(painter, *camera, editorTime, sourceTime);
     if (cameraFirst) {
         drawMarks(painter, destination);
         drawKeystrokes(painter);

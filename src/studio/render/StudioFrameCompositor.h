@@ -17,6 +17,7 @@
 #include "studio/document/RecordingStudioLayout.h"
 #include "studio/document/RecordingStudioStyle.h"
 #include "studio/render/GpuScreenRenderer.h"
+#include "studio/render/ExportFraming.h"
 #include "studio/render/StudioAnnotation.h"
 #include "studio/render/StudioCameraBubble.h"
 #include "studio/render/StudioCameraScaler.h"
@@ -56,8 +57,7 @@ struct StudioFrameCompositorConfiguration {
     std::shared_ptr<StudioCameraCutout> cameraCutout;  // none: plain bubbles only
     std::vector<RecordingCameraScene> cameraScenes;
     std::optional<RecordingCameraScene::Span> cameraSceneSpan;
-    double framesPerSecond = 60;
-    bool motionBlurEnabled = true;
+    RecordingExportTiming timing;  // the frame rate and the motion blur
     bool bypassScreenCache = false;
     // A screen picture more than twice the largest sample is halved (2 × 2 means) for as long as
     // it stays at least that sample's size, in place of its area reduction to twice the sample:
@@ -193,6 +193,9 @@ private:
     // The screen layer drawn by the flat or the tilted card's GPU renderer into `into` (the
     // frame, or the tilted card's layer); false, with the GPU off from then on, when it can't.
     bool drawScreenOnGpu(const QImage& graded, const std::vector<QRectF>& samples, QImage& into, bool tilted);
+    // The look shows the camera, the look being blended from showed it, or a camera moment
+    // covers the moment.
+    bool showsCamera(double sourceTime) const;
     void drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime);
     // The flat card's screen layer (the backdrop and the screen, drawn without a painter) for
     // the current layout, made again when the layout changed.
@@ -211,6 +214,7 @@ private:
     bool m_isInLookTransition = false;
     bool m_hasAngles = false;
     double m_cameraFillMix = 1.0;
+    bool m_cameraFromIsVisible = false;  // the look being blended from shows the camera
 
     std::optional<StudioProcessedCamera> m_processedCamera;
     bool m_cameraIsPumped = false;

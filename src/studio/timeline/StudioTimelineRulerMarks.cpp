@@ -57,7 +57,7 @@ int StudioTimelineRulerMarks::dotCountFor(double step, double pointsPerSecond) {
 
 QString StudioTimelineRulerMarks::labelText(double time, double step) {
     if (step < 1) return studioTimeLabel(time);
-    return QString::fromStdString(ui::clockText(time));
+    return QString::fromStdString(ui::minutesSecondsText(time));
 }
 
 StudioTimelineRulerMarks StudioTimelineRulerMarks::make(double duration, double pointsPerSecond, double scrollX,

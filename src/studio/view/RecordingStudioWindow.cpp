@@ -43,6 +43,7 @@
 #include "studio/view/StudioWindowChrome.h"
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/Motion.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
@@ -527,7 +528,7 @@ void RecordingStudioWindow::refreshTitle() {
 
 QString RecordingStudioWindow::breadcrumbDetail() const {
     const auto detail = studioBreadcrumbDetail(m_model->isLoaded(), m_model->duration(), m_model->hasUnsavedChanges(),
-                                               !m_model->lastSavedDocument().has_value());
+                                               m_model->hasNoSavedEdit());
     return QString::fromStdString(detail.value_or(""));
 }
 
@@ -567,10 +568,12 @@ bool RecordingStudioWindow::handleKeyDown(const ui::EditorKeyPress& press) {
     }
     // The crop face's keys: Escape cancels, Return crops.
     if (m_model->isCroppingVideo() && plain && press.keyCode == 53) {
+        fadePreview(ui::SpringCurve{0.22, 0.85, 0});
         m_model->cancelVideoCrop();
         return true;
     }
     if (m_model->isCroppingVideo() && plain && (press.keyCode == 36 || press.keyCode == 76)) {
+        fadePreview(ui::SpringCurve{0.22, 0.85, 0});
         m_model->applyVideoCrop();
         return true;
     }
@@ -603,6 +606,13 @@ bool RecordingStudioWindow::perform(const StudioKeyAction& action) {
     case Command::endPart: m_model->endPartAtPlayhead(); return true;
     }
     return false;
+}
+
+void RecordingStudioWindow::fadePreview(const ui::MotionValue::Curve& curve) {
+    QWidget* card = m_canvas ? m_canvas->parentWidget() : nullptr;
+    if (!card) return;
+    if (!m_previewFade) m_previewFade = new ui::ChangeFade(card);
+    m_previewFade->begin(curve, ui::editorReduceMotion());
 }
 
 void RecordingStudioWindow::togglePlayback() {
@@ -701,7 +711,7 @@ void RecordingStudioWindow::wireCloseGuard() {
     m_closeGuard->hasUnsavedChanges = [self] {
         return self && !self->m_model->isSessionFolderGone() && self->m_model->hasUnsavedChanges();
     };
-    m_closeGuard->offersDelete = [self] { return self && !self->m_model->lastSavedDocument().has_value(); };
+    m_closeGuard->offersDelete = [self] { return self && self->m_model->hasNoSavedEdit(); };
     m_closeGuard->projectName = [self] { return self ? self->m_model->title() : std::string("this recording"); };
     m_closeGuard->onDecision = [self](ui::EditorCloseGuard::Decision decision, std::function<void()> proceed) {
         if (!self) return;
@@ -808,6 +818,11 @@ void RecordingStudioWindow::keyPressEvent(QKeyEvent* event) {
     // Escape that nothing took ends typing and closes nothing: a running export, an unsaved
     // edit or the window itself is never one key away from going.
     if (ui::endTypingOnEscape(*this, *event)) return;
+    // A key the focused control left unused goes on to the menu's key equivalents.
+    if (m_videoMenu && m_videoMenu->performKeyEquivalent(*event)) {
+        event->accept();
+        return;
+    }
     QMainWindow::keyPressEvent(event);
 }
 

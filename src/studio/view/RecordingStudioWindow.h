@@ -20,6 +20,7 @@
 #include "studio/view/StudioKeyHandling.h"
 #include "studio/view/StudioProgressPills.h"
 #include "studio/view/StudioSidebar.h"
+#include "ui/Motion.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 
 class QHBoxLayout;
@@ -35,6 +36,7 @@ class Defaults;
 }
 namespace ui {
 class MotionAnimation;
+class ChangeFade;
 class EditorCloseGuard;
 class EditorKeyMonitor;
 }  // namespace ui
@@ -125,6 +127,8 @@ public:
     void presentImagePicker();
     // Space: the transport's play and pause.
     void togglePlayback();
+    // The canvas card as it is now fades out over the change that follows, along `curve`.
+    void fadePreview(const ui::MotionValue::Curve& curve);
     // Escape when the key handler passed it on: true when it had something to do.
     bool handleExitCommand();
 
@@ -200,6 +204,7 @@ private:
     QPointer<QAbstractButton> m_cropButton;  // the normal face's; none in the crop face
     QPointer<QLabel> m_pixelSize;            // the size an export writes, at the original shape
     StudioCanvas* m_canvas = nullptr;
+    ui::ChangeFade* m_previewFade = nullptr;  // over the canvas card
     StudioTimelineEditor* m_timelineEditor = nullptr;
     QLabel* m_failureDetail = nullptr;
     QLabel* m_goneDetail = nullptr;

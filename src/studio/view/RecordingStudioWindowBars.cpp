@@ -24,6 +24,7 @@
 
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/render/ExportFraming.h"
+#include "studio/view/StudioCapsuleButton.h"
 #include "studio/view/StudioExportEstimate.h"
 #include "studio/view/StudioProgressPills.h"
 #include "studio/view/StudioWindowChrome.h"
@@ -93,6 +94,11 @@ std::string aspectMenuItem(ExportAspectPreset preset) {
     }
     return {};
 }
+
+// Entering, leaving and applying the crop cross over on a spring; a refitted crop rectangle
+// moves on a quicker one.
+constexpr ui::SpringCurve kCropSpring{0.22, 0.85, 0};
+constexpr ui::SpringCurve kCropShapeSpring{0.18, 0.85, 0};
 
 constexpr CropAspectRatio kCropShapes[] = {CropAspectRatio::freeform,   CropAspectRatio::original,
                                            CropAspectRatio::square,     CropAspectRatio::sixteenNine,
@@ -250,27 +256,41 @@ void RecordingStudioWindow::addEditingControls() {
     redo->setEnabled(model.editUndoManager().canRedo());
     connect(redo, &QAbstractButton::clicked, this, [&model] { model.redo(); });
     m_headerRow->addWidget(redo);
+    // The toolbar shows the label's symbol; its title names it to assistive technology.
     auto* more = headerButton({}, "ellipsis", secondary, m_header);
     more->setObjectName("moreMenu");
+    more->setAccessibleName("More");
     more->setToolTip("Look, Settings and the settings panel");
     more->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(more);
+    const QColor menuInk = ui::tokens::textPrimary.resolve(this);
+    const auto item = [&](const char* title, const char* symbol) {
+        return menu->addAction(QIcon(ui::symbolPixmap(symbol, QSize(14, 14), menuInk, devicePixelRatioF())),
+                               QString::fromUtf8(title));
+    };
+    // The preview takes a look applied from here with a crossfade on the look's spring.
+    const auto applyLook = [this](const std::function<void(RecordingStudioModel&)>& apply) {
+        fadePreview(ui::SpringCurve{0.2, 0.85, 0});
+        apply(*m_model);
+    };
     menu->addSection("Look");
     if (model.isDefaultLook()) {
-        menu->addAction("Your Default Look")->setEnabled(false);
+        item("Your Default Look", "checkmark.seal.fill")->setEnabled(false);
     } else {
-        auto* make = menu->addAction("Make This My Default Look");
+        auto* make = item("Make This My Default Look", "checkmark.seal");
         make->setEnabled(model.isLoaded());
-        connect(make, &QAction::triggered, this, [&model] { model.makeCurrentLookDefault(); });
+        connect(make, &QAction::triggered, this,
+                [applyLook] { applyLook([](RecordingStudioModel& m) { m.makeCurrentLookDefault(); }); });
     }
     if (model.canUseDefaultLook()) {
-        connect(menu->addAction("Use My Default Look"), &QAction::triggered, this, [&model] { model.useDefaultLook(); });
+        connect(item("Use My Default Look", "arrow.uturn.backward"), &QAction::triggered, this,
+                [applyLook] { applyLook([](RecordingStudioModel& m) { m.useDefaultLook(); }); });
     }
     menu->addSeparator();
-    auto* panel = menu->addAction(m_isSidebarPresented ? "Hide Settings Panel" : "Show Settings Panel");
+    auto* panel = item(m_isSidebarPresented ? "Hide Settings Panel" : "Show Settings Panel", "sidebar.right");
     panel->setObjectName("settingsPanelAction");
     connect(panel, &QAction::triggered, this, [this] { setSidebarPresented(!m_isSidebarPresented); });
-    auto* settings = menu->addAction("Kestrel Capture Settings\u2026");
+    auto* settings = item("Kestrel Capture Settings\u2026", "gearshape");
     connect(settings, &QAction::triggered, this, [this] {
         if (m_environment.openSettings) m_environment.openSettings();
     });
@@ -329,6 +349,17 @@ void RecordingStudioWindow::addEditingControls() {
         } else if (share.kind == Kind::failed) {
             addFailureControls(m_headerRow, "Couldn't Share", share.text, shareAgain, m_header);
         } else {
+            if (share.kind == Kind::cancelled) {
+                // Said where the share showed, so that it doesn't vanish without a word.
+                auto* cancelled = new QLabel("Upload cancelled", m_header);
+                cancelled->setObjectName("shareCancelledLabel");
+                cancelled->setFont(ui::interfaceFont(12.5, QFont::Medium));
+                QPalette palette = cancelled->palette();
+                palette.setColor(QPalette::WindowText, secondary);
+                cancelled->setPalette(palette);
+                m_headerRow->addWidget(cancelled);
+                m_headerRow->addSpacing(4);
+            }
             auto* shareButton = headerButton("Share", "link", secondary, m_header);
             shareButton->setObjectName("shareButton");
             shareButton->setToolTip("Upload the video and copy its link");
@@ -359,20 +390,24 @@ void RecordingStudioWindow::addExportControls(bool folderGone) {
     const auto& exportState = model.exportState();
     using ExportKind = RecordingStudioExportState::Kind;
     auto exportButton = [&] {
-        auto* button = new QPushButton("Export", m_header);
+        auto* button = new StudioCapsuleButton({.symbol = "square.and.arrow.up",
+                                                .symbolSize = 14,
+                                                .font = ui::interfaceFont(13, QFont::DemiBold),
+                                                .padding = 14,
+                                                .spacing = 6,
+                                                .pressedScale = 0.95,
+                                                .height = 32,
+                                                .ink = QColor(Qt::white),
+                                                .fill = accent,
+                                                .disabledOpacity = 0.5},
+                                               m_header);
+        button->setText("Export");
         button->setObjectName("exportButton");
-        button->setIcon(QIcon(ui::symbolPixmap("square.and.arrow.up", QSize(14, 14), Qt::white, devicePixelRatioF())));
-        button->setFont(ui::interfaceFont(13, QFont::DemiBold));
-        button->setFixedHeight(32);
         button->setToolTip("Export the finished video");
         const auto shareKind = model.shareState().kind;
         const bool enabled = model.isLoaded() && shareKind != RecordingStudioShareState::Kind::rendering &&
                              shareKind != RecordingStudioShareState::Kind::uploading;
         button->setEnabled(enabled);
-        const QColor fill = enabled ? accent : ui::alpha(accent, 0.5);
-        button->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
-                                      " padding: 0 14px; }")
-                                  .arg(fill.name(QColor::HexArgb), enabled ? "white" : "rgba(255,255,255,128)"));
         connect(button, &QPushButton::clicked, this, [this] {
             if (m_model->isLoaded()) requestExport();
         });
@@ -390,6 +425,7 @@ void RecordingStudioWindow::addExportControls(bool folderGone) {
     if (exportState.kind == ExportKind::finished) {
         auto* exported = headerButton("Exported", "checkmark.circle.fill", QColor::fromRgbF(0.2, 0.72, 0.42), m_header);
         exported->setObjectName("exportedButton");
+        exported->setFont(ui::interfaceFont(12.5, QFont::Medium));
         setTextColor(exported, secondary);
         exported->setToolTip(QString::fromStdString(exportedFileHelp(exportState.url)));
         connect(exported, &QToolButton::clicked, this, [this, file = exportState.url] {
@@ -463,6 +499,8 @@ void RecordingStudioWindow::refreshCropButton() {
 // figure for them, so the bar and the file never differ.
 void RecordingStudioWindow::refreshPixelSize() {
     if (!m_pixelSize) return;
+    // The movie the settings write rather than the recording's own size: every size shown is
+    // the size an export writes.
     const auto pixels = StudioExportSheetRules::outputPixelSize(StudioExportFormat::mov, m_model->exportSettings(), {},
                                                                 m_model->canvasSize());
     m_pixelSize->setText(pixels ? QString::fromStdString(StudioExportSheetRules::sizeText(*pixels)) : QString());
@@ -494,22 +532,34 @@ void RecordingStudioWindow::rebuildCanvasBar() {
             auto* action = menu->addAction(QString::fromUtf8(annotation::cropAspectTitle(aspect).data()));
             action->setCheckable(true);
             action->setChecked(aspect == model.videoCropAspect());
-            connect(action, &QAction::triggered, this, [&model, aspect] { model.setVideoCropAspect(aspect); });
+            connect(action, &QAction::triggered, this, [this, aspect] {
+                m_canvas->cropOverlay()->moveToNextCrop(kCropShapeSpring);
+                m_model->setVideoCropAspect(aspect);
+            });
         }
         shapeMenu->setMenu(menu);
         m_canvasBarRow->addWidget(shapeMenu);
         auto* reset = new ui::CanvasToolbarButton("Reset", "arrow.counterclockwise", m_canvasBar);
         reset->setToolTip("Select the whole video again");
-        connect(reset, &QAbstractButton::clicked, this, [&model] { model.resetVideoCrop(); });
+        connect(reset, &QAbstractButton::clicked, this, [this] {
+            m_canvas->cropOverlay()->moveToNextCrop(kCropShapeSpring);
+            m_model->resetVideoCrop();
+        });
         m_canvasBarRow->addWidget(reset);
         m_canvasBarRow->addWidget(new ui::CanvasToolbarDivider(m_canvasBar));
         auto* cancel = new ui::CanvasToolbarButton("Cancel", "xmark", m_canvasBar);
         cancel->setObjectName("cropCancel");
-        connect(cancel, &QAbstractButton::clicked, this, [&model] { model.cancelVideoCrop(); });
+        connect(cancel, &QAbstractButton::clicked, this, [this] {
+            fadePreview(kCropSpring);
+            m_model->cancelVideoCrop();
+        });
         m_canvasBarRow->addWidget(cancel);
         auto* apply = new ui::CanvasToolbarPrimaryButton("Crop", m_canvasBar);
         apply->setObjectName("cropApply");
-        connect(apply, &QAbstractButton::clicked, this, [&model] { model.applyVideoCrop(); });
+        connect(apply, &QAbstractButton::clicked, this, [this] {
+            fadePreview(kCropSpring);
+            m_model->applyVideoCrop();
+        });
         m_canvasBarRow->addSpacing(2);
         m_canvasBarRow->addWidget(apply);
         m_canvasBarRow->addSpacing(2);
@@ -553,7 +603,10 @@ void RecordingStudioWindow::rebuildCanvasBar() {
     auto* cropButton = new ui::CanvasToolbarButton("Crop", "crop", m_canvasBar);
     cropButton->setObjectName("cropButton");
     cropButton->setToolTip("Crop the video");
-    connect(cropButton, &QAbstractButton::clicked, this, [&model] { model.beginVideoCrop(); });
+    connect(cropButton, &QAbstractButton::clicked, this, [this] {
+        fadePreview(kCropSpring);
+        m_model->beginVideoCrop();
+    });
     m_canvasBarRow->addWidget(cropButton);
     m_cropButton = cropButton;
     refreshCropButton();

@@ -30,7 +30,7 @@ StudioAddMenu::StudioAddMenu(RecordingStudioModel& model, std::function<void()> 
     m_zoom->setShortcut(QKeySequence(Qt::Key_Z));
     m_zoom->setShortcutContext(Qt::WidgetShortcut);
     m_cameraMoment = item("Camera Moment", "person.crop.rectangle",
-                          [this] { m_model.addCameraMomentAtPlayhead(); });
+                          [this] { m_model.addCameraSceneAtPlayhead(); });
     addSection(QStringLiteral("Annotation"));
     for (std::size_t i = 0; i < render::kAnnotationKinds.size(); ++i) {
         const StudioAnnotationKind kind = render::kAnnotationKinds[i];

@@ -10,12 +10,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "annotation/editor/view/AnnotationCropOverlay.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "studio/document/RecordingClipTransition.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/render/StudioFrameViewport.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "ui/Shadow.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCapsule.h"
 #include "ui/widgets/InspectorViews.h"
 
@@ -65,6 +67,28 @@ void VideoCropOverlay::setVideoFrame(const QRectF& frame) {
     update();
 }
 
+void VideoCropOverlay::moveToNextCrop(const ui::MotionValue::Curve& curve) {
+    if (ui::editorReduceMotion() || !isVisible()) return;
+    const QRectF vf = m_videoFrame;
+    if (!(vf.width() > 0) || !(vf.height() > 0)) return;
+    const QRectF drawn = drawnCropRect();
+    m_movesFrom = QRectF((drawn.x() - vf.x()) / vf.width(), (drawn.y() - vf.y()) / vf.height(),
+                         drawn.width() / vf.width(), drawn.height() / vf.height());
+    if (!m_move) m_move = new ui::MotionAnimation([this](double) { update(); }, 1, this);
+    m_move->jumpTo(0);
+    m_move->animateTo(1, curve);
+}
+
+QRectF VideoCropOverlay::drawnCropRect() const {
+    const QRectF to = cropRect();
+    if (!m_move || !m_move->isMoving() || m_drag) return to;
+    const QRectF from = annotation::cropRectInView(m_movesFrom, m_videoFrame);
+    const double t = m_move->value();
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QRectF(QPointF(mix(from.left(), to.left()), mix(from.top(), to.top())),
+                  QPointF(mix(from.right(), to.right()), mix(from.bottom(), to.bottom())));
+}
+
 QRectF VideoCropOverlay::cropRect() const {
     return annotation::cropRectInView(m_target.workingCrop().normalized(), m_videoFrame);
 }
@@ -93,49 +117,7 @@ std::optional<std::optional<annotation::CropHandle>> VideoCropOverlay::hitTest(Q
 
 void VideoCropOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = cropRect();
-
-    QPainterPath shade;
-    shade.setFillRule(Qt::OddEvenFill);
-    shade.addRect(m_videoFrame);
-    shade.addRect(r);
-    painter.fillPath(shade, QColor(0, 0, 0, 140));
-
-    painter.setPen(QPen(QColor(255, 255, 255, 89), 0.75));
-    for (int k = 1; k <= 2; ++k) {
-        const double x = r.left() + r.width() * k / 3;
-        const double y = r.top() + r.height() * k / 3;
-        painter.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
-        painter.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
-    }
-    // The border, stroked inside its edge, over a faint dark line for its shadow.
-    painter.setPen(QPen(QColor(0, 0, 0, 77), 2.5));
-    painter.drawRect(r.adjusted(0.75, 0.75, -0.75, -0.75));
-    painter.setPen(QPen(QColor(255, 255, 255, 242), 1.5));
-    painter.drawRect(r.adjusted(0.75, 0.75, -0.75, -0.75));
-
-    for (const auto handle : handles()) {
-        const QPointF centre = handlePoint(handle);
-        QSizeF size(13, 13);
-        double radius = 2.5;
-        if (!annotation::isCornerHandle(handle)) {
-            const bool horizontal = handle == annotation::CropHandle::top || handle == annotation::CropHandle::bottom;
-            size = horizontal ? QSizeF(26, 7) : QSizeF(7, 26);
-            radius = 3;
-        }
-        const QRectF knob(centre - QPointF(size.width() / 2, size.height() / 2), size);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 60));
-        painter.drawRoundedRect(knob.translated(0, 0.5).adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(knob, radius, radius);
-        if (annotation::isCornerHandle(handle)) {
-            painter.setPen(QPen(QColor(0, 0, 0, 46), 0.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(knob.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
-        }
-    }
+    annotation::paintCropFrame(painter, m_videoFrame, drawnCropRect(), m_target.aspect());
 }
 
 void VideoCropOverlay::mousePressEvent(QMouseEvent* event) {
@@ -360,8 +342,8 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
         const double start = segments.front().sourceStart;
         c.cameraSceneSpan = RecordingCameraScene::Span{start, std::max(start, segments.back().sourceEnd)};
     }
-    c.framesPerSecond = 60;
-    c.motionBlurEnabled = false;
+    c.timing.framesPerSecond = 60;
+    c.timing.motionBlurEnabled = false;
     c.reducesScreenByHalves = true;
     c.frameStep = 1;
     return c;

@@ -15,6 +15,7 @@
 #include "studio/render/StudioTransitionBlender.h"
 #include "studio/view/StudioAnnotationEditOverlay.h"
 #include "studio/view/StudioCutoutCameraPump.h"
+#include "ui/Motion.h"
 
 namespace annotation {
 class CropResolutionBadge;
@@ -55,6 +56,12 @@ public:
     QPointF handlePoint(annotation::CropHandle handle) const;
     // The handle, or the move area (none), under a point; nothing outside both.
     std::optional<std::optional<annotation::CropHandle>> hitTest(QPointF point) const;
+    // The next change of the working crop (a new shape, a reset) moves the drawn rectangle from
+    // where it is drawn now to the new one along `curve`; drags follow at once. Handles and hits
+    // are the new rectangle's throughout.
+    void moveToNextCrop(const ui::MotionValue::Curve& curve);
+    // The crop as drawn now, on the widget.
+    QRectF drawnCropRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +79,9 @@ private:
     };
     std::optional<Drag> m_drag;
     std::optional<QRectF> m_moveStartCrop;
+    // A move to the next crop under way: from this unit rectangle, 0 … 1 of the way.
+    QRectF m_movesFrom;
+    ui::MotionAnimation* m_move = nullptr;
 };
 
 // When the playing preview redraws. Each new picture of the movie is drawn as it comes; between

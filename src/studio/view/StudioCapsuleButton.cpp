@@ -13,7 +13,6 @@ namespace studio {
 
 namespace {
 
-constexpr int kHeight = 28;
 constexpr double kChevronSize = 7.5;
 constexpr double kChevronOpacity = 0.6;
 
@@ -21,7 +20,7 @@ constexpr double kChevronOpacity = 0.6;
 
 StudioCapsuleButton::StudioCapsuleButton(Look look, QWidget* parent)
     : QPushButton(parent), m_look(std::move(look)), m_press(m_look.pressedScale.value_or(1.0), this) {
-    setFixedHeight(kHeight);
+    setFixedHeight(m_look.height);
     setFocusPolicy(Qt::NoFocus);
     setFlat(true);
     setFont(m_look.font);
@@ -42,10 +41,14 @@ void StudioCapsuleButton::setAccented(bool accented) {
 }
 
 QColor StudioCapsuleButton::inkColor() const {
+    if (m_look.ink) return *m_look.ink;
     return m_accented ? ui::tokens::accent.resolve(this) : ui::tokens::textPrimary.resolve(this);
 }
 
-QColor StudioCapsuleButton::fillColor() const { return ui::alpha(inkColor(), m_accented ? 0.16 : 0.07); }
+QColor StudioCapsuleButton::fillColor() const {
+    if (m_look.fill) return *m_look.fill;
+    return ui::alpha(inkColor(), m_accented ? 0.16 : 0.07);
+}
 
 QSize StudioCapsuleButton::sizeHint() const {
     // Without a text the capsule holds its symbol alone.
@@ -53,7 +56,7 @@ QSize StudioCapsuleButton::sizeHint() const {
     if (!text().isEmpty()) width += m_look.spacing + QFontMetricsF(font()).horizontalAdvance(text());
     if (m_look.chevron) width += m_look.spacing + kChevronSize;
     width += m_look.padding;
-    return {static_cast<int>(std::ceil(width)), kHeight};
+    return {static_cast<int>(std::ceil(width)), m_look.height};
 }
 
 bool StudioCapsuleButton::hitButton(const QPoint& pos) const {
@@ -66,7 +69,7 @@ void StudioCapsuleButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
-    if (!isEnabled()) painter.setOpacity(ui::kEditorDisabledOpacity);
+    if (!isEnabled()) painter.setOpacity(m_look.disabledOpacity);
     if (m_look.pressedScale) m_press.applyTo(painter, r.center());
     const QColor ink = inkColor();
     painter.setPen(Qt::NoPen);

@@ -8,14 +8,15 @@
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorKitLogic.h"
 
 namespace studio {
 
-// A 28-point capsule of the timeline toolbar with a symbol, a text and optionally a small
-// chevron (a menu's face): the "Add" menu, the clip speed menu and "Export a Part". The ink is
-// the primary text colour, or the accent while `setAccented`; the capsule is the ink at a low
-// opacity and the whole click area. A menu set with `setMenu` opens on click. Disabled, it is
-// drawn faint.
+// A capsule with a symbol, a text and optionally a small chevron (a menu's face): the "Add"
+// menu, the clip speed menu and "Export a Part" of the timeline toolbar (28 points high), and
+// the header's Export. The ink is the primary text colour, or the accent while `setAccented`;
+// the capsule is the ink at a low opacity and the whole click area; a look may give both its
+// own. A menu set with `setMenu` opens on click. Disabled, it is drawn faint.
 class StudioCapsuleButton final : public QPushButton {
     Q_OBJECT
 
@@ -30,6 +31,10 @@ public:
         double spacing = 5;
         // Shrinks toward this while pressed; none: no press feedback.
         std::optional<double> pressedScale;
+        int height = 28;
+        std::optional<QColor> ink;   // none: primary, or the accent while accented
+        std::optional<QColor> fill;  // none: the ink at a low opacity
+        double disabledOpacity = ui::kEditorDisabledOpacity;
     };
 
     StudioCapsuleButton(Look look, QWidget* parent = nullptr);

@@ -9,7 +9,9 @@
 namespace studio {
 
 StudioCardBackground::StudioCardBackground(double radius, double opacity, QWidget* parent)
-    : QWidget(parent), m_radius(radius), m_opacity(opacity) {}
+    : QWidget(parent), m_radius(radius), m_opacity(opacity) {
+    ui::castStudioCardShadow(this, radius);
+}
 
 void StudioCardBackground::paintEvent(QPaintEvent* event) {
     QPainter painter(this);

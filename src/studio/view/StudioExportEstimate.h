@@ -89,7 +89,7 @@ StudioExportFormat initialFormat(const platform::Defaults& defaults, const Video
 // the video settings).
 void remember(platform::Defaults& defaults, const StudioExportChoice& choice, bool copiesToClipboard);
 // The stored default video settings a recording without its own falls back to, as JSON; nothing
-// is stored when they can't be encoded. The model reads them (`recordingDefaultExportSettings`).
+// is stored when they can't be encoded. The model reads them (`storedDefaultSettings`).
 void storeDefaultSettings(platform::Defaults& defaults, const VideoCompressionSettings& settings);
 
 }  // namespace StudioExportSheetRules

@@ -428,6 +428,8 @@ void StudioExportSheet::rebuild() {
     m_export->setEnabled(bool(m_onExport));
     if (!m_onExport) m_export->setToolTip("Exporting from the Studio isn't available in this version.");
     const QColor accent = ui::tokens::accent.resolve(this);
+    // 12 across: the label's own 6 points inside the 6 a large button's bezel gives it, which a
+    // styled button draws no more.
     m_export->setStyleSheet(QString("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 12px; }"
                                     "QPushButton:disabled { background: %2; }")
                                 .arg(accent.name(), ui::alpha(accent, 0.45).name(QColor::HexArgb)));

@@ -66,7 +66,7 @@ void StudioHeaderButton::paintEvent(QPaintEvent*) {
 
 ClipScopeBanner::ClipScopeBanner(int clipNumber, bool isOwn, const std::string& customizeHelp,
                                  std::function<void(bool)> onChange, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), m_number(std::to_string(clipNumber)), m_customizeHelp(customizeHelp), m_isOwn(isOwn) {
     setObjectName("clipScopeBanner");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 12);
@@ -76,16 +76,27 @@ ClipScopeBanner::ClipScopeBanner(int clipNumber, bool isOwn, const std::string& 
     row->addWidget(label);
     row->addStretch(1);
     row->addSpacing(6);
-    const std::string number = std::to_string(clipNumber);
-    m_chips = new ui::LookChips({"All clips", "Clip " + number + " only"}, isOwn ? 1 : 0, false, this);
-    m_chips->setToolTip(QString::fromStdString(isOwn ? "Put Clip " + number + " back on the look every clip shares"
-                                                     : customizeHelp));
+    m_chips = new ui::LookChips({"All clips", "Clip " + m_number + " only"}, isOwn ? 1 : 0, false, this);
+    m_chips->setSelectionSpring({0.2, 0.85, 0});
     m_chips->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_chips->onSelect = [isOwn, onChange = std::move(onChange)](int index) {
+    m_chips->onSelect = [this, onChange = std::move(onChange)](int index) {
         const bool picked = index == 1;
-        if (picked != isOwn && onChange) onChange(picked);
+        if (picked != m_isOwn && onChange) onChange(picked);
     };
+    updateHelp();
     row->addWidget(m_chips);
+}
+
+void ClipScopeBanner::setOwn(bool isOwn) {
+    if (isOwn == m_isOwn) return;
+    m_isOwn = isOwn;
+    m_chips->setSelected(isOwn ? 1 : 0);
+    updateHelp();
+}
+
+void ClipScopeBanner::updateHelp() {
+    m_chips->setToolTip(QString::fromStdString(
+        m_isOwn ? "Put Clip " + m_number + " back on the look every clip shares" : m_customizeHelp));
 }
 
 // --- Keys glyph and tile

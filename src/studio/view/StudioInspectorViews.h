@@ -55,9 +55,16 @@ public:
     ClipScopeBanner(int clipNumber, bool isOwn, const std::string& customizeHelp, std::function<void(bool)> onChange,
                     QWidget* parent = nullptr);
     ui::LookChips* chips() const { return m_chips; }
+    // The clip took or gave back a look of its own: the choice glides there.
+    void setOwn(bool isOwn);
 
 private:
+    void updateHelp();
+
     ui::LookChips* m_chips;
+    std::string m_number;
+    std::string m_customizeHelp;
+    bool m_isOwn;
 };
 
 // The small picture of a keystroke-caption place: a screen outline with a keycap at the top or

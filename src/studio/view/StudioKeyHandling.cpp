@@ -95,7 +95,7 @@ const std::vector<ui::EditorShortcutGroup>& studioShortcutGroups() {
         {"Timeline", {{"Ctrl =", "Zoom in"}, {"Ctrl \u2212", "Zoom out"}, {"Ctrl 0", "Fit the timeline"}}},
         {"Project",
          {{"Ctrl Z", "Undo"},
-          {"Ctrl Shift Z", "Redo"},
+          {"Shift Ctrl Z", "Redo"},
           {"Ctrl S", "Save"},
           {"Ctrl E", "Export"},
           {"Ctrl /", "Show these shortcuts"}}},

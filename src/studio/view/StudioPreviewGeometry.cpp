@@ -39,13 +39,10 @@ QRectF cropRect(const UnitRect& rect) { return {rect.x, rect.y, rect.width, rect
 QSizeF studioPreviewTargetSize(const RecordingStudioModel& model) {
     const QSizeF video = model.videoSize();
     if (!(video.width() > 0) || !(video.height() > 0)) return {};
-    // While the crop is edited the whole video shows, in its own shape.
-    if (model.isCroppingVideo() && model.exportAspect() == ExportAspectPreset::original) {
-        const bool includesCamera = model.hasCameraVideo() && model.style().camera.isVisible;
-        return RecordingStudioLayout::canvasSizeFor(model.style(), video, QRectF(0, 0, 1, 1), includesCamera);
-    }
-    // Otherwise the frame an export writes.
-    return model.canvasSize();
+    // While the crop is edited the whole video shows, in its own shape with its padding and no
+    // room for a camera beside it (the crop's layout puts none there); otherwise the frame an
+    // export writes.
+    return model.cropEditingCanvasSize();
 }
 
 RecordingStudioLayout::Inputs studioPreviewLayoutInputs(const RecordingStudioModel& model, bool ignoringCrop) {

@@ -1,5 +1,6 @@
 #include "studio/view/StudioSidebar.h"
 
+#include <QPointer>
 #include <QBoxLayout>
 #include <QShowEvent>
 
@@ -78,6 +79,12 @@ protected:
     bool isStale() override {
         const auto now = scope();
         if (now == m_shown) return false;
+        // The same clip taking or giving back its own look keeps the banner: the choice glides.
+        if (now && m_shown && now->clip == m_shown->clip && now->number == m_shown->number && m_banner) {
+            m_shown = now;
+            m_banner->setOwn(now->isOwn);
+            return false;
+        }
         m_shown = now;
         return true;
     }
@@ -88,7 +95,7 @@ protected:
         const bool camera = m_section == StudioSection::camera;
         const std::string help = camera ? "Give this clip a camera of its own - full, beside, small, anywhere"
                                         : "Give this clip a background and frame of its own, easing in where it begins";
-        column->addWidget(new ClipScopeBanner(m_shown->number, m_shown->isOwn, help,
+        column->addWidget(m_banner = new ClipScopeBanner(m_shown->number, m_shown->isOwn, help,
                                               [this, clip = m_shown->clip, camera](bool own) {
                                                   if (camera) {
                                                       m_model.setCustomCamera(own, clip);
@@ -120,6 +127,7 @@ private:
 
     StudioSection m_section;
     std::optional<Scope> m_shown;
+    QPointer<ClipScopeBanner> m_banner;
 };
 
 // The page rows under the sound group, rebuilt when what they show changes.

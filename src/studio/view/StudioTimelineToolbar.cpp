@@ -109,7 +109,7 @@ StudioTimelineToolbar::StudioTimelineToolbar(RecordingStudioModel& model, Studio
         if (range && m_model.normalizedExportRange(range->lower, range->upper)) {
             m_model.setExportRange(std::nullopt);
         } else {
-            m_model.beginExportPart();
+            m_model.selectDefaultExportPart();
         }
     });
     rightRow->addWidget(m_exportPart, 0, Qt::AlignVCenter);

@@ -1,5 +1,7 @@
 #include "studio/view/StudioVideoMenu.h"
 
+#include <QKeyEvent>
+
 #include "studio/model/RecordingStudioModel.h"
 
 namespace studio {
@@ -12,8 +14,8 @@ StudioVideoMenu::StudioVideoMenu(RecordingStudioModel& model, std::function<void
         connect(added, &QAction::triggered, this, [action = std::move(action)] { action(); });
         return added;
     };
-    // A key equivalent the menu only shows: with the menu's own focus as its context, it never
-    // fires while the window's key handler has the key.
+    // A key equivalent with the menu's own focus as its context: it never fires while the
+    // window's key handler has the key, and `performKeyEquivalent` serves it otherwise.
     const auto showKey = [](QAction* action, const QKeySequence& keys) {
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WidgetShortcut);
@@ -31,7 +33,7 @@ StudioVideoMenu::StudioVideoMenu(RecordingStudioModel& model, std::function<void
         if (const auto id = m_model.selectedCueID()) m_model.duplicateZoom(*id);
     });
     showKey(m_duplicateZoom, QKeySequence(Qt::CTRL | Qt::Key_D));
-    m_addCameraMoment = item("Add Camera Moment at Playhead", [this] { m_model.addCameraMomentAtPlayhead(); });
+    m_addCameraMoment = item("Add Camera Moment at Playhead", [this] { m_model.addCameraSceneAtPlayhead(); });
     addSeparator();
     m_split = item("Split Clip at Playhead", [this] { m_model.splitClip(m_model.currentTime()); });
     m_join = item("Join Clips", [this] { m_model.joinSelectedClip(); });
@@ -72,6 +74,18 @@ void StudioVideoMenu::refresh() {
     m_startPart->setEnabled(loaded);
     m_endPart->setEnabled(loaded);
     m_export->setEnabled(loaded && m_model.exportState().kind != RecordingStudioExportState::Kind::exporting);
+}
+
+bool StudioVideoMenu::performKeyEquivalent(const QKeyEvent& event) {
+    if (!menuAction()->isEnabled()) return false;
+    const QKeySequence keys(event.keyCombination());
+    for (QAction* action : actions()) {
+        if (action->isSeparator() || action->shortcut().isEmpty() || action->shortcut() != keys) continue;
+        if (!action->isEnabled()) return false;
+        action->trigger();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace studio

@@ -4,6 +4,8 @@
 
 #include <QMenu>
 
+class QKeyEvent;
+
 namespace studio {
 
 class RecordingStudioModel;
@@ -11,7 +13,8 @@ class RecordingStudioModel;
 // The "Video" menu of a Studio window's menu bar: play and pause, zooms, camera moments, clips,
 // the part to export, and the two sheets. It keeps nothing of its own: each item calls one
 // operation of the window's model, and the titles and enabled states follow the model as it
-// changes. Its key equivalents are shown only; the window's key handler serves those keys.
+// changes. The window's key handler serves its key equivalents first; a key that handler
+// passes over (a text field has the focus) and the focused control leaves unused comes here.
 // Main thread only.
 class StudioVideoMenu final : public QMenu {
     Q_OBJECT
@@ -23,6 +26,8 @@ public:
 
     // Reads the model again into the titles and enabled states.
     void refresh();
+    // Triggers the enabled item whose key equivalent `event` is; false when there is none.
+    bool performKeyEquivalent(const QKeyEvent& event);
 
 private:
     RecordingStudioModel& m_model;

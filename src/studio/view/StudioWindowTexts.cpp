@@ -10,10 +10,12 @@
 
 namespace studio {
 
+std::string studioClockText(double seconds) { return ui::paddedClockText(seconds); }
+
 std::optional<std::string> studioBreadcrumbDetail(bool isLoaded, double duration, bool hasUnsavedChanges,
                                                   bool hasNoSavedEdit) {
     if (!isLoaded) return std::nullopt;
-    std::string detail = ui::clockText(duration);
+    std::string detail = studioClockText(duration);
     if (hasUnsavedChanges) return detail + " \u00B7 Edited";
     if (hasNoSavedEdit) return detail;
     return detail + " \u00B7 Saved";

@@ -15,6 +15,11 @@
 // the timeline and the labels of per-clip cameras.
 namespace studio {
 
+// A duration in whole seconds, rounded down: "01:05" under an hour, "1:02:03" from one on; a
+// negative or non-finite duration reads "00:00". (The side panel's clock to the tenth, given
+// the same name elsewhere, is `ui::clockTenthsText`: one name can't carry both rules.)
+std::string studioClockText(double seconds);
+
 // The breadcrumb's detail: none before loading; else the clock text of the duration, with
 // " · Edited" while unsaved, " · Saved" once an edit file exists, alone otherwise.
 std::optional<std::string> studioBreadcrumbDetail(bool isLoaded, double duration, bool hasUnsavedChanges,

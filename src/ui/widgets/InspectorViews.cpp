@@ -350,7 +350,6 @@ constexpr double kGlyphGap = 4;
 constexpr double kChipHeight = 28;
 constexpr double kGlyphChipHeight = 46;
 constexpr double kChipRadius = 9;
-constexpr SpringCurve kChipSpring{0.3, 0.82, 0};
 QFont chipFont(bool compact) { return interfaceFont(compact ? 11.5 : 12, QFont::Medium); }
 bool isChip(int index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
 }  // namespace
@@ -378,7 +377,7 @@ void LookChips::setSelected(int index) {
     m_selected = index;
     const auto cell = [this](int i) { return isChip(i, m_titles.size()) ? std::optional<int>(i) : std::nullopt; };
     announceCellSelection(this, cell(before), cell(index));
-    m_slide->animateTo(index, kChipSpring, editorReduceMotion() || !glides);
+    m_slide->animateTo(index, m_spring, editorReduceMotion() || !glides);
     update();
 }
 

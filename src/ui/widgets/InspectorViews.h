@@ -195,6 +195,8 @@ public:
     LookChips(std::vector<std::string> titles, int selected, bool isCompact, QWidget* parent = nullptr);
     std::function<void(int)> onSelect;
     void setSelected(int index);
+    // The spring the chosen fill glides to a new chip on (the kit's 0.3 s, 0.82 unless set).
+    void setSelectionSpring(SpringCurve spring) { m_spring = spring; }
     bool isCompact() const { return m_isCompact; }
     int selected() const { return m_selected; }
     const std::vector<std::string>& titles() const { return m_titles; }
@@ -229,6 +231,7 @@ private:
     bool m_stretches = false;
     GlyphPainter m_glyph;
     MotionAnimation* m_slide;  // the chosen fill's place, as a chip index (fractional while it glides)
+    SpringCurve m_spring{0.3, 0.82, 0};
     int m_hoveredChip = -1;
     EditorHoverFade m_hover;
     int m_pressedChip = -1;

@@ -13,9 +13,18 @@
 
 namespace ui {
 
+namespace {
+constexpr const char* kOpeningWorkArea = "openingWorkArea";
+}  // namespace
+
+void setOpeningWorkArea(QWidget& window, const QRect& workArea) {
+    window.setProperty(kOpeningWorkArea, workArea);
+}
+
 void placeOpeningWindow(QWidget& window, QSize wanted, QSize minimum) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
+    const QRect named = window.property(kOpeningWorkArea).toRect();
+    if (!screen && named.isEmpty()) {
         window.setMinimumSize(minimum);
         window.resize(wanted);
         return;
@@ -31,8 +40,8 @@ void placeOpeningWindow(QWidget& window, QSize wanted, QSize minimum) {
             taken.push_back(other->geometry().topLeft());
         }
     }
-    const OpeningWindowGeometry fit =
-        openingWindowGeometry(screen->availableGeometry(), frame, wanted, minimum, taken);
+    const OpeningWindowGeometry fit = openingWindowGeometry(
+        named.isEmpty() ? screen->availableGeometry() : named, frame, wanted, minimum, taken);
     window.setMinimumSize(fit.minimum);
     window.setGeometry(fit.geometry);
 }

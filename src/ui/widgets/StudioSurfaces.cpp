@@ -1,9 +1,11 @@
 #include "ui/widgets/StudioSurfaces.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 
 namespace ui {
 
@@ -45,16 +47,6 @@ void paintStudioCardBackground(QPainter& painter, const QRectF& rect, double rad
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(rect, radius, radius);
-    if (!dark) {
-        // A soft shadow: a few widening, fading copies 4 below the card.
-        for (int i = 1; i <= 6; ++i) {
-            QPainterPath spread;
-            const double grow = i * 2.0;
-            spread.addRoundedRect(rect.adjusted(-grow / 2, -grow / 2 + 4, grow / 2, grow / 2 + 4), radius + grow / 2,
-                                  radius + grow / 2);
-            painter.fillPath(spread, QColor::fromRgbF(0, 0, 0, static_cast<float>(0.05 / 6)));
-        }
-    }
     painter.fillPath(card, cardFill(context, opacity));
     QPainterPath edge;
     edge.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
@@ -62,4 +54,70 @@ void paintStudioCardBackground(QPainter& painter, const QRectF& rect, double rad
     painter.restore();
 }
 
+namespace {
+
+const ShadowStyle kCardShadow{Qt::black, 0.05, 12, QPointF(0, 4)};
+// Room round the card for the blur and the offset.
+constexpr int kShadowRoom = 12 + 4;
+
+class CardShadow final : public QWidget {
+public:
+    CardShadow(QWidget* card, double radius) : QWidget(card->parentWidget()), m_card(card), m_radius(radius) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->installEventFilter(this);
+        connect(card, &QObject::destroyed, this, &QObject::deleteLater);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_card) {
+            switch (event->type()) {
+            case QEvent::ParentChange:
+                setParent(m_card->parentWidget());
+                follow();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ZOrderChange:
+            case QEvent::PaletteChange:
+            case QEvent::StyleChange:
+                follow();
+                break;
+            default:
+                break;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (isDark(m_card)) return;
+        QPainter painter(this);
+        const QRectF card(QPointF(kShadowRoom, kShadowRoom), QSizeF(m_card->size()));
+        paintShadow(painter, card, m_radius, kCardShadow);
+    }
+
+private:
+    void follow() {
+        if (!parentWidget()) return;
+        setGeometry(m_card->geometry().adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom, kShadowRoom));
+        setVisible(m_card->isVisibleTo(parentWidget()));
+        stackUnder(m_card);
+        update();
+    }
+
+    QWidget* m_card;
+    double m_radius;
+};
+
+}  // namespace
+
+void castStudioCardShadow(QWidget* card, double radius) {
+    if (!card->parentWidget()) return;
+    new CardShadow(card, radius);
+}
+
 }  // namespace ui
+

@@ -13,8 +13,7 @@ void paintStudioAmbientFloor(QPainter& painter, const QRectF& rect, const QWidge
 
 // The card the editors' canvases lie on: a rounded rectangle of `radius` in the panel fill,
 // at `opacity` in the dark appearance and opaque in the light one, with a 1-point inner edge
-// (white 0.08 dark, black 0.04 light) and, in the light appearance only, a soft shadow of black
-// 0.05, radius 12, 4 down.
+// (white 0.08 dark, black 0.04 light). Its shadow is castStudioCardShadow's.
 void paintStudioCardBackground(QPainter& painter, const QRectF& rect, double radius, double opacity,
                                const QWidget* context);
 // Paints only `area` of that card, the same pixels as paintStudioCardBackground clipped to it;
@@ -23,4 +22,11 @@ void paintStudioCardBackground(QPainter& painter, const QRectF& rect, double rad
 void paintStudioCardBackground(QPainter& painter, const QRectF& rect, double radius, double opacity,
                                const QWidget* context, const QRect& area);
 
+// Gives `card` (a widget that paints that card over its whole rectangle) the card's shadow, in
+// the light appearance only: black 0.05, blur radius 12, 4 down. The shadow lies outside the
+// card, so a sibling widget just under it in its parent draws it, and follows the card as it
+// moves, resizes, shows and hides.
+void castStudioCardShadow(QWidget* card, double radius);
+
 }  // namespace ui
+

@@ -161,7 +161,7 @@ public:
     }
     void cancelUpload(const foundation::Uuid&) override {}
     void clearFailure(const foundation::Uuid&) override {}
-    void forgetItem(const foundation::Uuid&) override {}
+    void resetUploadState(const foundation::Uuid&) override {}
     void moveOn(double fraction) {
         progress[item] = fraction;
         emit uploadsChanged();

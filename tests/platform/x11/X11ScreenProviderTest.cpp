@@ -265,4 +265,45 @@ TEST_F(X11ScreenProviderTest, HeadsOfOneOutputAreDisplaysOfTheirOwn)
     EXPECT_EQ(provider().screens().size(), 1U);
 }
 
+// The monitors of one output rearranged while the program runs (a user's
+// `xrandr --setmonitor`): the new displays are pushed and read at once, whether or not Qt
+// follows. Before, a monitor left where Qt still had the old one kept the old frame until a
+// restart.
+TEST_F(X11ScreenProviderTest, MonitorsRearrangedWhileRunningArePushedAndRead)
+{
+    const auto frames = [this] {
+        std::vector<QRectF> result;
+        for (const platform::Screen& screen : provider().screens()) result.push_back(screen.frame);
+        return result;
+    };
+    std::optional<x11_test::MonitorSplit> split;
+    split.emplace(client().display(), client().root(),
+                  std::vector<QRect>{QRect(0, 0, 1600, 1440), QRect(1600, 0, 960, 1440)});
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [&] { return frames() == std::vector<QRectF>{QRectF(0, 0, 1600, 1440), QRectF(1600, 0, 960, 1440)}; },
+        std::chrono::seconds(10)))
+        << "the first split never read";
+
+    int changes = 0;
+    QObject::connect(&provider(), &platform::ScreenProvider::displaysChanged,
+                     [&changes] { ++changes; });
+    for (const std::vector<QRect>& arrangement :
+         {std::vector<QRect>{QRect(0, 0, 1280, 1440), QRect(1280, 0, 1280, 1440)},
+          std::vector<QRect>{QRect(0, 0, 2000, 1440), QRect(2000, 0, 560, 1440)}}) {
+        changes = 0;
+        split.reset();
+        split.emplace(client().display(), client().root(), arrangement);
+        const std::vector<QRectF> wanted(arrangement.begin(), arrangement.end());
+        EXPECT_TRUE(testing_support::processEventsUntil(
+            [&] { return changes > 0 && frames() == wanted; }, std::chrono::seconds(10)))
+            << "monitors split at " << arrangement[1].x() << " read as "
+            << (frames().empty() ? -1.0 : frames().front().width()) << " wide first, after "
+            << changes << " pushes";
+    }
+    split.reset();
+    EXPECT_TRUE(testing_support::processEventsUntil(
+        [&] { return frames() == std::vector<QRectF>{QRectF(0, 0, 2560, 1440)}; },
+        std::chrono::seconds(10)));
+}
+
 }  // namespace

@@ -44,7 +44,7 @@ public:
         ++cleared;
         if (failed.erase(id)) emit uploadsChanged();
     }
-    void forgetItem(const foundation::Uuid&) override {}
+    void resetUploadState(const foundation::Uuid&) override {}
 
     void fail(const foundation::Uuid& id) {
         failed.insert(id);

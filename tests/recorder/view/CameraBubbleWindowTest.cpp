@@ -4,6 +4,7 @@
 
 #include "platform/fake/FakeWindowShape.h"
 #include "support/QtTestApplication.h"
+#include "ui/CameraBubble.h"
 
 namespace recorder {
 namespace {
@@ -20,13 +21,13 @@ QImage thirds(int width, int height) {
 }
 
 TEST(CameraBubbleWindowTest, TheBubbleShowsTheCentredSquareOfThePicture) {
-    const QImage bubble = CameraBubbleWindow::bubblePicture(thirds(1280, 720), 160);
+    const QImage bubble = ui::cameraBubblePicture(thirds(1280, 720), 160);
     ASSERT_EQ(bubble.size(), QSize(160, 160));
     // The square is 720 wide from x = 280: its edges are the outer thirds, its middle green.
     EXPECT_EQ(bubble.pixel(80, 80), qRgb(0, 255, 0));
     EXPECT_EQ(qRed(bubble.pixel(2, 80)), 255);
     EXPECT_EQ(qBlue(bubble.pixel(157, 80)), 255);
-    EXPECT_TRUE(CameraBubbleWindow::bubblePicture(QImage(), 160).isNull());
+    EXPECT_TRUE(ui::cameraBubblePicture(QImage(), 160).isNull());
 }
 
 TEST(CameraBubbleWindowTest, AWindowShapedAsACircleThatMovesHidesAndShowsAgain) {

@@ -23,6 +23,7 @@
 #include "settings/Settings.h"
 #include "settings/view/SettingsControls.h"
 #include "support/QtTestApplication.h"
+#include "support/WaitUntil.h"
 #include "ui/DesignTokens.h"
 #include "ui/widgets/EditorControls.h"
 
@@ -562,6 +563,26 @@ TEST(SettingsControlsTest, ASelectedTileKeepsTheAccentBorderWhileHovered) {
     EXPECT_EQ(tile.borderColor(), ui::tokens::accent.resolve(ui::appearanceFor(&tile)));
     tile.setSelected(false);
     EXPECT_NE(tile.borderColor(), ui::tokens::accent.resolve(ui::appearanceFor(&tile)));
+}
+
+TEST(SettingsControlsTest, AShownTileFadesItsSelectionInAndOut) {
+    testing_support::ensureApplication();
+    SettingsChoiceTile tile(QStringLiteral("Dark"), new QWidget);
+    tile.show();
+    const QColor accent = ui::tokens::accent.resolve(ui::appearanceFor(&tile));
+    tile.setSelected(true);
+    EXPECT_NE(tile.borderColor(), accent) << "the accent fades in";
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return tile.borderColor() == accent;
+    }, std::chrono::seconds(5)));
+    tile.setSelected(false);
+    EXPECT_GT(tile.borderColor().alphaF(), 0.5) << "and out";
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        QCoreApplication::processEvents();
+        // Back to the plain border: clear, or the faint hover edge where the pointer lies over it.
+        return tile.borderColor().alphaF() <= (tile.isHovered() ? 0.18 : 0.0) + 0.01;
+    }, std::chrono::seconds(5)));
 }
 
 TEST(SettingsControlsTest, SectionsHaveTheirRawValuesAndNothingElseNamesOne) {

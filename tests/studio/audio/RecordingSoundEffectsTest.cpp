@@ -123,7 +123,7 @@ TEST(RecordingSoundEffectsTest, EventsFollowTheSwitches)
     const zoom::ZoomCue cues[] = {on, off};
 
     RecordingSoundEffectsSettings all{true, RecordingClickSound::mechanical, true, true, 0.6};
-    const auto events = Events::make(capture, cues, all);
+    const auto events = Events(capture, cues, all);
     EXPECT_EQ(events.clickDowns, std::vector<double>{1});
     EXPECT_EQ(events.clickUps, std::vector<double>{1.2});
     EXPECT_EQ(events.keys, std::vector<double>{2});
@@ -132,10 +132,10 @@ TEST(RecordingSoundEffectsTest, EventsFollowTheSwitches)
     EXPECT_EQ(events.clickSound, RecordingClickSound::mechanical);
 
     capture.keyPresses = std::vector<double>{2.5, 2.6};
-    const auto none = Events::make(capture, cues, {false, RecordingClickSound::mechanical, false, false, 0.6});
+    const auto none = Events(capture, cues, {false, RecordingClickSound::mechanical, false, false, 0.6});
     EXPECT_TRUE(none.isEmpty());
     EXPECT_EQ(none.clickSound, RecordingClickSound::crisp);
-    EXPECT_EQ(Events::make(capture, cues, all).keys, (std::vector<double>{2.5, 2.6}));
+    EXPECT_EQ(Events(capture, cues, all).keys, (std::vector<double>{2.5, 2.6}));
 }
 
 TEST(RecordingSoundEffectsTest, WritesAnM4aAndRemovesStaleFiles)
@@ -167,8 +167,8 @@ TEST(RecordingSoundEffectsTest, WritesAnM4aAndRemovesStaleFiles)
 }
 
 // The folder is cleared after every effects render on the main thread: a folder that fails to
-// be read part-way is cleared as far as it was read, and the rest at a later call.
-TEST(RecordingSoundEffectsTest, StaleFilesOfAFolderThatFailsPartWayGoAsFarAsItReads)
+// be read part-way is left as it is, and cleared at a later call that reads it whole.
+TEST(RecordingSoundEffectsTest, AFolderThatFailsToBeReadPartWayKeepsItsStaleFilesUntilItReads)
 {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "kc-effects-XXXXXX").string();
@@ -184,7 +184,7 @@ TEST(RecordingSoundEffectsTest, StaleFilesOfAFolderThatFailsPartWayGoAsFarAsItRe
         EXPECT_NO_THROW(removeStaleFiles(folder, std::nullopt));
         EXPECT_EQ(failing.failures(), 1);
     }
-    EXPECT_EQ(left(), 2);
+    EXPECT_EQ(left(), 3);
     removeStaleFiles(folder, std::nullopt);
     EXPECT_EQ(left(), 0);
     fs::remove_all(folder);

@@ -69,20 +69,20 @@ void expectRanges(const std::vector<TimeRange>& actual, std::initializer_list<Ti
 }
 
 TEST(TranscriptCuts, FindsFillerWords) {
-    for (const char* filler : {"Um,", "Hmm?", "u-m", " uh...", "MHM"}) EXPECT_TRUE(isFillerWord(filler)) << filler;
-    for (const char* word : {"umbrella", "uh-huh", "hum", "", "um um"}) EXPECT_FALSE(isFillerWord(word)) << word;
+    for (const char* filler : {"Um,", "Hmm?", "u-m", " uh...", "MHM"}) EXPECT_TRUE(isFillerText(filler)) << filler;
+    for (const char* word : {"umbrella", "uh-huh", "hum", "", "um um"}) EXPECT_FALSE(isFillerText(word)) << word;
     const std::vector<RecordingTranscriptWord> words{{"So ", 0, 0.3}, {"um, ", 1.0, 1.4}, {"yes", 3.0, 3.2}};
     EXPECT_EQ(fillerWordIndices(words), std::vector<std::size_t>{1});
-    expectRanges(fillerWordRanges(words, 5), {{0.88, 1.52}});
+    expectRanges(fillerCutRanges(words, 5), {{0.88, 1.52}});
 }
 
 TEST(TranscriptCuts, TrimsLongPausesKeepingSomeSilence) {
-    expectRanges(pauseRanges(wordsAt({{2.0, 2.5}, {4.0, 4.4}}), 6.0), {{0.35, 1.65}, {2.85, 3.65}, {4.75, 5.65}});
-    expectRanges(pauseRanges(wordsAt({{4.0, 4.4}, {2.0, 2.5}}), 6.0), {{0.35, 1.65}, {2.85, 3.65}, {4.75, 5.65}});
-    expectRanges(pauseRanges(wordsAt({{0, 1.0}, {2.1, 3.0}}), 3.0), {});  // 1.1 s is not above 1.1
-    expectRanges(pauseRanges(wordsAt({{0, 3.0}, {1.0, 1.5}, {2.0, 5.0}}), 5.0), {});  // overlaps open no gap
-    EXPECT_TRUE(pauseRanges({}, 5).empty());
-    EXPECT_TRUE(pauseRanges(wordsAt({{1, 2}}), 0).empty());
+    expectRanges(silenceCutRanges(wordsAt({{2.0, 2.5}, {4.0, 4.4}}), 6.0), {{0.35, 1.65}, {2.85, 3.65}, {4.75, 5.65}});
+    expectRanges(silenceCutRanges(wordsAt({{4.0, 4.4}, {2.0, 2.5}}), 6.0), {{0.35, 1.65}, {2.85, 3.65}, {4.75, 5.65}});
+    expectRanges(silenceCutRanges(wordsAt({{0, 1.0}, {2.1, 3.0}}), 3.0), {});  // 1.1 s is not above 1.1
+    expectRanges(silenceCutRanges(wordsAt({{0, 3.0}, {1.0, 1.5}, {2.0, 5.0}}), 5.0), {});  // overlaps open no gap
+    EXPECT_TRUE(silenceCutRanges({}, 5).empty());
+    EXPECT_TRUE(silenceCutRanges(wordsAt({{1, 2}}), 0).empty());
 }
 
 TEST(TranscriptCuts, CutsWordsWithHalfTheGapAtMost) {

@@ -67,7 +67,7 @@ TEST(ExportFeedbackTest, AClickShowsTheFileOrTheFolderThatHeldIt) {
     std::ofstream(folder / "Demo.mp4") << "movie";
     platform::FakeNotifier notifier;
     platform::FakeWorkspace workspace(folder / "Trash");
-    RecordingExportNotifications notifications(notifier, workspace);
+    RecordingExportNotificationDelegate notifications(notifier, workspace);
     notifications.postExportNotification(folder / "Demo.mp4");
     notifications.postExportNotification(folder / "Gone.gif");
     ASSERT_EQ(notifier.posted().size(), 2u);

@@ -84,7 +84,7 @@ TEST_F(ExportNotificationBusTest, TheServiceGetsTheNotificationAndItsClickShowsT
     std::ofstream(folder / "Demo.mp4") << "movie";
     platform::DBusNotifier notifier(QStringLiteral("Kestrel Capture"));
     platform::FakeWorkspace workspace(folder / "Trash");
-    RecordingExportNotifications notifications(notifier, workspace);
+    RecordingExportNotificationDelegate notifications(notifier, workspace);
     notifications.postExportNotification(folder / "Demo.mp4");
     ASSERT_TRUE(processEventsUntil([&] { return !service.posted.empty(); })) << "the service got no notification";
     EXPECT_EQ(service.posted[0].application, "Kestrel Capture");

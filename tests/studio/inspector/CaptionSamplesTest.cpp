@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -97,6 +99,14 @@ TEST(CaptionSamplesTest, SwatchMarksReadOnTheirColourAndAClickChooses) {
                 QPoint(static_cast<int>(swatches.swatchRect(1).right()) + 3, 8));  // between dots
     EXPECT_EQ(chosen, std::vector<SubtitleColor>{SubtitleColor::pink});
     EXPECT_EQ(swatches.selection(), SubtitleColor::pink);
+
+    // Each swatch is a button of its own for a screen reader, named by its colour.
+    QAccessibleInterface* cells = QAccessible::queryAccessibleInterface(&swatches);
+    ASSERT_EQ(cells->childCount(), static_cast<int>(kCaptionSwatchColors.size()));
+    EXPECT_EQ(cells->child(4)->text(QAccessible::Name), QString::fromStdString(title(SubtitleColor::pink)));
+    EXPECT_TRUE(cells->child(4)->state().selected);
+    cells->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(chosen.back(), SubtitleColor::yellow);
 }
 
 TEST(CaptionSamplesTest, AnEmptyStateOffersItsButtonOnlyWithATitleAndAnAction) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -350,6 +351,15 @@ TEST_F(AnnotateSectionTest, OneShotEditsAreOneStepEach) {
         EXPECT_EQ(lastUndo(), c.undo);
     }
     EXPECT_EQ(section->colorRow()->selected(), render::StudioAnnotationColor::green);
+    // A screen reader meets each swatch as a button named by its colour; pressing one chooses it.
+    QAccessibleInterface* swatches = QAccessible::queryAccessibleInterface(section->colorRow());
+    ASSERT_EQ(swatches->childCount(), 8);
+    EXPECT_EQ(swatches->child(3)->text(QAccessible::Name), "Green");
+    EXPECT_TRUE(swatches->child(3)->state().selected);
+    EXPECT_FALSE(swatches->child(0)->state().selected);
+    swatches->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(storedAnnotation(box.id).color, render::StudioAnnotationColor::red);
+    EXPECT_TRUE(swatches->child(0)->state().selected);
     EXPECT_TRUE(section->animationTiles()[3]->isSelected());
     EXPECT_EQ(section->fromTime()->text(), "0:04.6");
     EXPECT_EQ(section->untilTime()->text(), "0:09.0");
@@ -386,9 +396,9 @@ TEST_F(AnnotateSectionTest, TheListGoesByStartAndARowShowsItsMark) {
     EXPECT_EQ(order, (std::vector{first.id, alsoFirst.id, early.id, late.id})) << "equal starts keep their order";
     EXPECT_EQ(section->rows()[0]->text(), "\u201CLook here\u201D");
     EXPECT_EQ(section->rows()[1]->text(), "Blur");
-    EXPECT_EQ(annotationRowTimeText(section->rows()[2]->time()), "At 0:03");
-    // The row reads the time to the nearest second, as the timeline's 0:04.0 for 3.96 s.
-    EXPECT_EQ(annotationRowTimeText(3.96), "At 0:04");
+    EXPECT_EQ(annotationRowTimeText(section->rows()[2]->time()), "At 00:03");
+    // The row reads whole seconds, rounded down.
+    EXPECT_EQ(annotationRowTimeText(59.9), "At 00:59");
 
     model->play();
     clickWidget(section->rows()[3]);
@@ -419,7 +429,7 @@ TEST_F(AnnotateSectionTest, AMarkCutOutOfTheVideoKeepsItsPlace) {
     EXPECT_EQ(row->annotation().id, mark.id);
     EXPECT_FALSE(row->time());
     EXPECT_EQ(annotationRowTimeText(row->time()), "Cut out");
-    EXPECT_EQ(annotationRowTimeText(section->rows().at(1)->time()), "At 0:06") << "8 s less the 2 s cut";
+    EXPECT_EQ(annotationRowTimeText(section->rows().at(1)->time()), "At 00:06") << "8 s less the 2 s cut";
 
     studio.seek(1);
     clickWidget(section->rows().at(0));

@@ -166,7 +166,7 @@ const std::vector<RecordingTranscriptWord> kWords{
 RecordingClipTimeline cutOut(std::vector<TimeRange> ranges) {
     const RecordingClipTimeline whole{{RecordingClipSegment{.sourceStart = 0, .sourceEnd = 10}}};
     return RecordingClipTimeline{
-        whole.cutting(RecordingClipTimeline::mergedSourceRanges(ranges)).value()};
+        whole.removingSourceRanges(RecordingClipTimeline::mergedRanges(ranges)).value()};
 }
 
 TEST(StudioCaptionsRulesTest, BulkCutsCountOnlyWhatStillPlays) {
@@ -181,8 +181,8 @@ TEST(StudioCaptionsRulesTest, BulkCutsCountOnlyWhatStillPlays) {
         // The 1.2 s pause after "works." counts, the 1.05 s one before "part" does not; the
         // leading 0.5 s does not, the 4 s after the last word does.
         {"nothing cut", whole, 2, 2},
-        {"the fillers cut", cutOut(fillerWordRanges(kWords, 10)), 0, 2},
-        {"the pauses cut", cutOut(pauseRanges(kWords, 10)), 2, 0},
+        {"the fillers cut", cutOut(fillerCutRanges(kWords, 10)), 0, 2},
+        {"the pauses cut", cutOut(silenceCutRanges(kWords, 10)), 2, 0},
         {"only the middle of \"um\" cut", cutOut({{1.14, 1.16}}), 1, 2},
         {"part of a pause cut still counts it", cutOut({{2.8, 2.9}}), 2, 2},
     };
@@ -209,6 +209,7 @@ TEST(StudioCaptionsRulesTest, TitlesAndTimes) {
                                            {59.49, "0:59"},
                                            {-3.0, "0:00"},
                                            {125.2, "2:05"},
+                                           {3700.0, "61:40"},
                                            {std::nullopt, "\u2013:\u2013\u2013"}}) {
         EXPECT_EQ(captionTimeLabel(c.time), c.label);
     }

@@ -525,7 +525,7 @@ TEST_F(CaptionsSectionTest, PicturesLightAndDark) {
         picture("captions-cut", appearance, std::nullopt);
         picture("captions-language", appearance, "captions.language");
     }
-    model->removeCaptions();
+    model->clearCaptions();
     for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
         picture("captions-empty", appearance, std::nullopt);
     }

@@ -283,9 +283,9 @@ QImage cameraStill() {
 TEST_F(SectionPicturesTest, CameraWithPlaceholdersAndWithStillsInLightAndDark) {
     const fs::path session = makeSession({.seconds = 12, .camera = true});
     RecordingStudioModel& studio = openLoaded(session);
-    studio.addCameraMomentAtPlayhead();
+    studio.addCameraSceneAtPlayhead();
     studio.seek(6);
-    studio.addCameraMomentAtPlayhead();
+    studio.addCameraSceneAtPlayhead();
     StudioCameraSidebarState state;
     std::map<std::string, QImage> pictures;
     const auto take = [&](const std::string& name) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QEnterEvent>
 
 #include "studio/inspector/ZoomLookTiles.h"
@@ -106,12 +108,15 @@ TEST(StudioAngleTileTest, FillFollowsSelectionOverHoverAndAClickOnlyReports) {
     EXPECT_DOUBLE_EQ(other.fillOpacity(), 0.11);
 
     ZoomMotionTile tile(ZoomStyle::drift, "Drift", false);
-    tile.resize(70, 66);
+    tile.resize(70, tile.height());
     int clicks = 0;
     QObject::connect(&tile, &QAbstractButton::clicked, [&] { ++clicks; });
     clickWidget(&tile, {}, QPoint(1, 1));  // the corner, in the padding
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(tile.isSelected());
+    EXPECT_EQ(tile.height(), 60) << "8 + ramp 4 + 20, 5 to the title, its line, 8";
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(&tile)->state().selected);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&selected)->state().selected);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "StudioModelHarness.h"
@@ -65,7 +66,7 @@ TEST_F(StudioCommandsTest, EachCommandIsOneNamedStepThatUndoesAndRedoesExactly) 
         {"Add Zoom", [](RecordingStudioModel& s) { s.addZoom(2.0); }},
         {"Add Text", [](RecordingStudioModel& s) { s.addAnnotation(StudioAnnotationKind::text); }},
         {"Add Arrow", [](RecordingStudioModel& s) { s.addAnnotation(StudioAnnotationKind::arrow); }},
-        {"Add Camera Moment", [](RecordingStudioModel& s) { s.addCameraMomentAtPlayhead(); }},
+        {"Add Camera Moment", [](RecordingStudioModel& s) { s.addCameraSceneAtPlayhead(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -612,6 +613,7 @@ TEST_F(StudioCommandsTest, PicturesKeepTheirShapeAndTransparencyChoosesTheFrame)
         writer.setPageSize(QPageSize(QSizeF(4000, 3000), QPageSize::Point));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);
+        painter.setWindow(0, 0, 4000, 3000);  // in points
         painter.fillRect(QRect(0, 0, 100, 100), Qt::red);
     };
     const std::vector<Case> cases = {
@@ -635,7 +637,13 @@ TEST_F(StudioCommandsTest, PicturesKeepTheirShapeAndTransparencyChoosesTheFrame)
         const std::string extension = c.file.ends_with(".JPG") ? ".jpg" : ".png";
         EXPECT_TRUE(image.imageName->starts_with("image-"));
         EXPECT_TRUE(image.imageName->ends_with(extension));
-        EXPECT_EQ(QImage(QString::fromStdString((session / *image.imageName).string())).size(), c.stored);
+        const QImage stored(QString::fromStdString((session / *image.imageName).string()));
+        EXPECT_EQ(stored.size(), c.stored);
+        if (c.file == "page.pdf") {
+            // What the page leaves empty stays see-through; only the drawn square is ink.
+            EXPECT_EQ(qAlpha(stored.pixel(stored.width() - 1, stored.height() - 1)), 0);
+            EXPECT_EQ(stored.pixelColor(10, 10), QColor(Qt::red));
+        }
         EXPECT_NEAR(image.rect.width, 0.25, 1e-9);
         EXPECT_NEAR(image.rect.height, c.height, 1e-4);
         EXPECT_NEAR(image.rect.y, 0.5 - c.height / 2, 1e-4);
@@ -692,14 +700,14 @@ TEST_F(StudioCommandsTest, CameraMomentsTakeFourSecondsUpToTheNextOne) {
         std::optional<std::pair<double, double>> added;
     };
     studio.seek(10);
-    studio.addCameraMomentAtPlayhead();
+    studio.addCameraSceneAtPlayhead();
     ASSERT_EQ(studio.cameraScenes().size(), 1u);
     EXPECT_DOUBLE_EQ(studio.cameraScenes()[0].start, 10);
     EXPECT_DOUBLE_EQ(studio.cameraScenes()[0].end, 14);
     EXPECT_EQ(studio.cameraScenes()[0].look, RecordingCameraSceneLook::full);
     EXPECT_EQ(studio.selectedCameraSceneID(), studio.cameraScenes()[0].id);
     studio.seek(59.8);
-    studio.addCameraMomentAtPlayhead();
+    studio.addCameraSceneAtPlayhead();
     EXPECT_DOUBLE_EQ(studio.cameraScenes().back().start, 59);
     EXPECT_DOUBLE_EQ(studio.cameraScenes().back().end, 60);
 
@@ -711,7 +719,7 @@ TEST_F(StudioCommandsTest, CameraMomentsTakeFourSecondsUpToTheNextOne) {
         SCOPED_TRACE(c.playhead);
         studio.seek(c.playhead);
         const std::size_t before = studio.cameraScenes().size();
-        studio.addCameraMomentAtPlayhead();
+        studio.addCameraSceneAtPlayhead();
         if (!c.added) {
             EXPECT_EQ(studio.cameraScenes().size(), before);
             continue;
@@ -764,7 +772,7 @@ TEST_F(StudioCommandsTest, DeleteSelectionTakesAMomentThenAMarkThenAZoomThenACli
     studio.addZoom(1.0);
     const foundation::Uuid zoomID = *studio.selectedCueID();
     studio.addAnnotation(StudioAnnotationKind::box);
-    studio.addCameraMomentAtPlayhead();
+    studio.addCameraSceneAtPlayhead();
     // Selecting keeps one item; setting the fields directly stands several beside each other.
     studio.setSelectedClipID(studio.clipTimeline().segments[1].id);
     studio.setSelectedCueID(zoomID);
@@ -812,6 +820,115 @@ TEST_F(StudioCommandsTest, OneStillPerCrossfadeTakenJustBeforeTheCutAndDroppedWi
     settle();
     EXPECT_TRUE(studio.transitionStills().empty());
     EXPECT_FALSE(studio.transitionStill(4.0));
+}
+
+
+// --- What the live preview asks ---------------------------------------------------------------
+
+TEST_F(StudioCommandsTest, TheCameraShowsForAMomentOverAHiddenCameraAndTheFullLayoutOutranksMoments) {
+    RecordingStudioModel& studio = openLoaded(makeSession({.seconds = 60, .camera = true}));
+    RecordingCameraScene small;
+    small.start = 10;
+    small.end = 20;
+    small.look = RecordingCameraSceneLook::small;
+    studio.replaceCameraScenes({small}, "Add Camera Moment");
+    RecordingStudioStyle hidden = studio.style();
+    hidden.camera.isVisible = false;
+    studio.setStyle(hidden);
+    EXPECT_TRUE(studio.isCameraVisible(15));
+    EXPECT_EQ(studio.framedCameraScene(15).look, RecordingCameraSceneLook::small);
+    EXPECT_DOUBLE_EQ(studio.framedCameraScene(15).amount, 1);
+    EXPECT_EQ(studio.fullCameraAmount(15), 0);
+    EXPECT_FALSE(studio.isCameraVisible(40));  // outside the moment the look hides it
+
+    RecordingStudioStyle full = hidden;
+    full.camera.isVisible = true;
+    full.camera.layout = RecordingCameraLayout::camera;
+    studio.setStyle(full);
+    EXPECT_EQ(studio.framedCameraScene(15).amount, 0);
+    EXPECT_EQ(studio.fullCameraAmount(15), 1);
+    const auto span = studio.cameraSceneSourceSpan();
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->timelineStart, 0);
+    EXPECT_EQ(span->timelineEnd, 60);
+}
+
+TEST_F(StudioCommandsTest, WithoutACameraMovieEveryCameraQueryIsOff) {
+    RecordingStudioModel& studio = openLoaded(makeSession({.seconds = 60}));
+    RecordingCameraScene side;
+    side.start = 10;
+    side.end = 20;
+    side.look = RecordingCameraSceneLook::side;
+    studio.setCameraScenes({side});
+    EXPECT_FALSE(studio.isCameraVisible(15));
+    EXPECT_EQ(studio.fullCameraAmount(15), 0);
+    EXPECT_EQ(studio.framedCameraScene(15).amount, 0);
+}
+
+// Captions answer in source time; the age and the time left don't look at the bar being on,
+// the line and its karaoke words do, and only a word-timed preset has karaoke words.
+TEST_F(StudioCommandsTest, CaptionQueriesAnswerBetweenLinesAndOnlyWordTimedPresetsHaveKaraoke) {
+    RecordingStudioModel& studio = openLoaded(makeSession({.seconds = 20}));
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    studio.applyTranscription({{"hello", 1, 1.5}, {"there", 1.6, 2}, {"later", 8, 9}},
+                              {RecordingSubtitleCue{.start = 1, .end = 2, .text = "hello there"},
+                               RecordingSubtitleCue{.start = 8, .end = 9, .text = "later"}});
+    EXPECT_EQ(studio.subtitleText(1.5), "hello there");
+    EXPECT_DOUBLE_EQ(studio.subtitleCueAge(1.5), 0.5);
+    EXPECT_EQ(studio.subtitleCueAge(5), inf);
+    EXPECT_EQ(studio.subtitleRemainingTime(5), inf);
+    EXPECT_FALSE(studio.subtitleText(5));
+    studio.setShowsSubtitles(false);
+    EXPECT_FALSE(studio.subtitleText(1.5));
+    EXPECT_DOUBLE_EQ(studio.subtitleCueAge(1.5), 0.5);
+    studio.setShowsSubtitles(true);
+
+    struct Case {
+        SubtitlePreset preset;
+        bool highlightsSpokenWord;
+        bool karaoke;
+    };
+    for (const Case& c : {Case{SubtitlePreset::minimal, true, false}, Case{SubtitlePreset::classic, false, false},
+                          Case{SubtitlePreset::classic, true, true}, Case{SubtitlePreset::pop, false, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.preset));
+        SubtitleBarStyle bar = studio.subtitleStyle();
+        bar.preset = c.preset;
+        bar.highlightsSpokenWord = c.highlightsSpokenWord;
+        studio.setSubtitleStyle(bar);
+        EXPECT_EQ(studio.karaokeLine(1.5).has_value(), c.karaoke);
+    }
+}
+
+TEST_F(StudioCommandsTest, OnlyASynthesizedPointerIsDrawnAndOnlyUnbakedPressesAreEditable) {
+    struct Case {
+        std::optional<bool> synthesized;
+        std::optional<bool> baked;
+        bool editable;
+    };
+    for (const Case& c : {Case{std::nullopt, std::nullopt, false}, Case{true, std::nullopt, false},
+                          Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.synthesized.value_or(-1) << c.baked.value_or(-1));
+        recorder::CaptureManifest manifest;
+        manifest.pointerSynthesized = c.synthesized;
+        manifest.pressEffectsBaked = c.baked;
+        RecordingStudioModel& studio = openLoaded(makeSession({.manifest = manifest}));
+        EXPECT_EQ(studio.canEditPressEffects(), c.editable);
+        if (!c.synthesized.value_or(false)) EXPECT_FALSE(studio.previewPointerFrame(1));
+        model.reset();
+    }
+}
+
+TEST_F(StudioCommandsTest, WithZoomsOffTheCardStandsAtTheNeutralAngleUnzoomed) {
+    RecordingStudioModel& studio = openLoaded(makeSession({.seconds = 20}));
+    studio.setZoomCues({cue(2, 8)});
+    studio.setZoomEnabled(false);
+    EXPECT_EQ(studio.previewZoomAmount(5), 0);
+    const zoom::CardAngle angle = studio.previewCardAngle(5);
+    EXPECT_EQ(angle.rotationX, 0);
+    EXPECT_EQ(angle.rotationY, 0);
+    EXPECT_EQ(angle.roll, 0);
+    EXPECT_EQ(angle.fieldOfView, 24);
+    EXPECT_TRUE(angle.fillsCanvas);
 }
 
 }  // namespace

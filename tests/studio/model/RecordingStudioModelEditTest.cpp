@@ -396,6 +396,8 @@ TEST_F(StudioEditTest, TearDownKeepsAnEditMadeJustBeforeAndActsOnce) {
     const fs::path session = makeSession();
     RecordingStudioModel& studio = openLoaded(session);
     studio.setShowsKeystrokes(true);
+    studio.resolveReframeFocus();
+    ASSERT_TRUE(studio.reframeFocusResolved());
     clock.advance(0.1);
     studio.tearDown();
     const auto draft = recorder::RecordingSession(session).readRecord<RecordingEditDocument>("edit.draft.json");
@@ -406,6 +408,7 @@ TEST_F(StudioEditTest, TearDownKeepsAnEditMadeJustBeforeAndActsOnce) {
     EXPECT_FALSE(screen->hasItem());
     EXPECT_FALSE(studio.hasWallpaperCacheLease());
     EXPECT_TRUE(studio.clipTimeline().segments.empty());
+    EXPECT_FALSE(studio.reframeFocusResolved());  // the focus pointer is let go
     fs::remove(draftOf(session));
     advance(1);  // the pending debounce was cancelled
     studio.tearDown();

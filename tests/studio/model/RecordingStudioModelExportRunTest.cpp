@@ -217,8 +217,15 @@ TEST_F(StudioExportRunTest, CancelIsIdleAtOnceAndLateReportsOfAnOlderExportChang
     studio.exportVideo(studio.exportSettings(), std::nullopt, true);
     settle();
     ASSERT_TRUE(rendersStarted(1));
+    int handleNotices = 0;
+    QObject::connect(&studio, &RecordingStudioModel::propertyChanged, [&](StudioProperty property) {
+        if (property == StudioProperty::exportTask) ++handleNotices;
+    });
     studio.cancelExport();
     EXPECT_EQ(studio.exportState(), State::idle());
+    EXPECT_EQ(handleNotices, 1);  // the handle went
+    studio.cancelExport();
+    EXPECT_EQ(handleNotices, 1);  // none held: nothing to tell
     renderGate.open();
     finishWork();
     EXPECT_EQ(studio.exportState(), State::idle());

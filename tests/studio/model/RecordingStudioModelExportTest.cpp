@@ -80,7 +80,7 @@ TEST_F(StudioExportPartTest, TheDefaultPartIsAQuarterFromThePlayheadAtLeastThree
     for (const Case& c : cases) {
         RecordingStudioModel& studio = openSeconds(c.seconds);
         studio.seek(c.playhead);
-        studio.beginExportPart();
+        studio.selectDefaultExportPart();
         EXPECT_EQ(studio.exportRange(), c.expected) << c.seconds;
     }
 }

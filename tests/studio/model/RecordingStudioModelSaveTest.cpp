@@ -55,13 +55,13 @@ protected:
 TEST_F(StudioSaveTest, SaveWritesTheEditDropsTheDraftAndFlashesSaved) {
     const fs::path session = makeSession();
     RecordingStudioModel& studio = openLoaded(session);
-    EXPECT_FALSE(studio.hasSavedEdit());
+    EXPECT_TRUE(studio.hasNoSavedEdit());
     studio.setShowsKeystrokes(true);
     advance(0.3);
     ASSERT_TRUE(fs::exists(session / "edit.draft.json"));
 
     ASSERT_TRUE(studio.save());
-    EXPECT_TRUE(studio.hasSavedEdit());
+    EXPECT_FALSE(studio.hasNoSavedEdit());
     EXPECT_FALSE(fs::exists(session / "edit.draft.json"));
     EXPECT_FALSE(studio.hasUnsavedChanges());
     EXPECT_EQ(studio.lastSavedDocument(), studio.makeEditDocument());

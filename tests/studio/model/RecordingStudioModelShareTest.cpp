@@ -277,6 +277,7 @@ TEST_F(StudioShareTest, TheSharedMovieIsCurrentForTheRecordingsFolder) {
     }
 }
 
+// A cancel says so until the next share, and nothing that ends afterwards changes that.
 TEST_F(StudioShareTest, CancellingStopsTheShareAndALateResultChangesNothing) {
     const fs::path session = makeSession();
     RecordingStudioModel& studio = openShareable(session);
@@ -285,10 +286,10 @@ TEST_F(StudioShareTest, CancellingStopsTheShareAndALateResultChangesNothing) {
     ASSERT_TRUE(rendersReach(1));
     EXPECT_FALSE(studio.canStartVideoExport()) << "no export while a share renders";
     studio.cancelShare();
-    EXPECT_EQ(studio.shareState().kind, Kind::idle);
+    EXPECT_EQ(studio.shareState().kind, Kind::cancelled);
     openRenders();
     finishWork();
-    EXPECT_EQ(studio.shareState().kind, Kind::idle);
+    EXPECT_EQ(studio.shareState().kind, Kind::cancelled);
     EXPECT_TRUE(uploads.empty());
     EXPECT_TRUE(dock.progressByTask().empty());
     EXPECT_FALSE(recorder::RecordingSession(session).exportedMovieURL());
@@ -303,17 +304,17 @@ TEST_F(StudioShareTest, CancellingStopsTheShareAndALateResultChangesNothing) {
     openRenders();
     finishWork();
     EXPECT_FALSE(fs::exists(root() / "tmp" / "render-2.mp4"));
-    EXPECT_EQ(studio.shareState().kind, Kind::idle);
+    EXPECT_EQ(studio.shareState().kind, Kind::cancelled);
     EXPECT_TRUE(uploads.empty());
 
     // While uploading, the upload under the share's id is cancelled too.
     startShare();
     ASSERT_EQ(uploads.size(), 1u);
     studio.cancelShare();
-    EXPECT_EQ(studio.shareState().kind, Kind::idle);
+    EXPECT_EQ(studio.shareState().kind, Kind::cancelled);
     EXPECT_EQ(cancelledUploads, std::vector<foundation::Uuid>{uploads[0].id});
     uploads[0].done(std::string("https://share.example/late"));
-    EXPECT_EQ(studio.shareState().kind, Kind::idle);
+    EXPECT_EQ(studio.shareState().kind, Kind::cancelled);
     EXPECT_TRUE(clipboard.empty());
 }
 

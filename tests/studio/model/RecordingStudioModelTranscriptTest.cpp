@@ -125,7 +125,7 @@ TEST_F(StudioTranscriptTest, AFailureKeepsTheCaptionsAndALaterTryMaySucceed) {
 TEST_F(StudioTranscriptTest, RemoveDuringATranscriptionLetsItFillTheCaptionsAgain) {
     RecordingStudioModel& studio = withTranscript();
     studio.startTranscription();
-    studio.removeCaptions();
+    studio.clearCaptions();
     EXPECT_EQ(studio.transcriptionState().kind, TranscriptKind::idle);
     EXPECT_TRUE(studio.subtitleCues().empty());
     EXPECT_TRUE(studio.transcriptWords().empty());
@@ -143,7 +143,7 @@ TEST_F(StudioTranscriptTest, ListenAgainAfterRemoveDropsTheEarlierTranscription)
     };
     studio.startTranscription();
     drainSpeechQueue();  // the first has its words; they are on their way to the model
-    studio.removeCaptions();
+    studio.clearCaptions();
     studio.startTranscription();
     settle();
     // The first neither ends `transcribing` while the second runs nor brings its words back.
@@ -173,9 +173,9 @@ TEST_F(StudioTranscriptTest, EditingALineIsNotUndoableAndTheSameTextChangesNothi
     QObject::connect(&studio, &RecordingStudioModel::propertyChanged, [&](StudioProperty property) {
         if (property == StudioProperty::subtitleCues) ++changes;
     });
-    studio.updateSubtitleText(cues[1].id, "Next part");
+    studio.updateCueText(cues[1].id, "Next part");
     EXPECT_EQ(changes, 0);
-    studio.updateSubtitleText(cues[1].id, "The next part");
+    studio.updateCueText(cues[1].id, "The next part");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(studio.subtitleTimeline().cues()[1].text, "The next part");
     EXPECT_FALSE(studio.editUndoManager().canUndo());
@@ -184,18 +184,18 @@ TEST_F(StudioTranscriptTest, EditingALineIsNotUndoableAndTheSameTextChangesNothi
 
 TEST_F(StudioTranscriptTest, SeeksGoToLinesAndWordsStillInTheVideo) {
     RecordingStudioModel& studio = withTranscript();
-    studio.jumpToTranscriptWord(4);
+    studio.seekToWordAt(4);
     EXPECT_DOUBLE_EQ(studio.currentTime(), 5.0);
-    ASSERT_TRUE(studio.currentSubtitleCue());
-    EXPECT_EQ(studio.currentSubtitleCue()->id, cues[1].id);
-    studio.jumpToTranscriptWord(99);
+    ASSERT_TRUE(studio.currentCue());
+    EXPECT_EQ(studio.currentCue()->id, cues[1].id);
+    studio.seekToWordAt(99);
     EXPECT_DOUBLE_EQ(studio.currentTime(), 5.0);
-    studio.cutTranscriptWords(2, 2);
+    studio.cutWords(2, 2);
     settle();
     const double before = studio.currentTime();
-    studio.jumpToTranscriptWord(2);  // cut away: the playhead stays
+    studio.seekToWordAt(2);  // cut away: the playhead stays
     EXPECT_DOUBLE_EQ(studio.currentTime(), before);
-    studio.jumpToSubtitle(cues[0]);
+    studio.seek(cues[0]);
     EXPECT_DOUBLE_EQ(studio.currentTime(), 0.5);
     EXPECT_FALSE(studio.isPlaying());
 }
@@ -224,7 +224,7 @@ TEST_F(StudioTranscriptTest, CuttingWordsIsOneStepForClipsAndCaptions) {
         SCOPED_TRACE(c.name);
         RecordingStudioModel& studio = withTranscript();
         const RecordingClipTimeline whole = studio.clipTimeline();
-        studio.cutTranscriptWords(c.first, c.last);
+        studio.cutWords(c.first, c.last);
         settle();
         EXPECT_EQ(studio.editUndoManager().undoCount(), 1u);
         EXPECT_EQ(studio.editUndoManager().undoActionName(), c.name);
@@ -275,7 +275,7 @@ TEST_F(StudioTranscriptTest, APieceCutFromAClipWithItsOwnLookKeepsThatLook) {
     studio.setCustomLook(true, first);
     studio.setLook([](RecordingStudioStyle& look) { look.padding = 0.2; }, first);
     settle();
-    studio.cutTranscriptWords(2, 2);
+    studio.cutWords(2, 2);
     settle();
     ASSERT_EQ(studio.clipTimeline().segments.size(), 3u);
     const foundation::Uuid piece = studio.clipTimeline().segments[1].id;
@@ -287,8 +287,8 @@ TEST_F(StudioTranscriptTest, APieceCutFromAClipWithItsOwnLookKeepsThatLook) {
 
 TEST_F(StudioTranscriptTest, CutsThatChangeNothingAreNoSteps) {
     RecordingStudioModel& studio = withTranscript();
-    studio.cutTranscriptWords(3, 2);
-    studio.cutTranscriptWords(0, kWords.size());
+    studio.cutWords(3, 2);
+    studio.cutWords(0, kWords.size());
     const std::vector<TimeRange> nothing{{3, 3}, {std::nan(""), 4}};
     studio.cutSourceRanges(nothing, "Cut Words");
     const std::vector<TimeRange> everything{{0, 10}};

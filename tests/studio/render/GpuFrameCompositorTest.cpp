@@ -25,7 +25,7 @@ StudioFrameCompositorConfiguration scene(QSize canvas) {
     config.style.cornerRadius = 0.04;
     config.style.shadow = 0.8;
     config.style.camera.isVisible = false;
-    config.framesPerSecond = 30;
+    config.timing.framesPerSecond = 30;
     return config;
 }
 
@@ -33,7 +33,7 @@ StudioFrameCompositorConfiguration scene(QSize canvas) {
 // samples at `time` (1: motion blur off).
 void useSamples(StudioFrameCompositorConfiguration& config, int samples, double time) {
     if (samples == 1) {
-        config.motionBlurEnabled = false;
+        config.timing.motionBlurEnabled = false;
         return;
     }
     const StudioFrameCompositor probe(config);
@@ -43,8 +43,8 @@ void useSamples(StudioFrameCompositorConfiguration& config, int samples, double 
     const double speed = std::max({std::abs(a.left() - b.left()), std::abs(a.top() - b.top()),
                                    std::abs(a.right() - b.right()), std::abs(a.bottom() - b.bottom())}) /
                          (2 * h);
-    config.framesPerSecond = speed / (2 * samples - 1);
-    ASSERT_EQ(motionBlurSampleCount(speed / config.framesPerSecond), samples);
+    config.timing.framesPerSecond = speed / (2 * samples - 1);
+    ASSERT_EQ(motionBlurSampleCount(speed / config.timing.framesPerSecond), samples);
 }
 
 QImage blankFrame(QSize size) {
@@ -148,7 +148,7 @@ TEST(GpuFrameCompositorTest, AFailureHandsTheRestOfTheExportToTheCpu) {
 TEST(GpuFrameCompositorTest, LooksKeepTheirRenderersAndBlendsUseTheCpu) {
     auto device = std::make_shared<platform::FakeGpuComputeDevice>();
     auto config = scene({320, 180});
-    config.motionBlurEnabled = false;
+    config.timing.motionBlurEnabled = false;
     config.gpuDevice = device;
     StudioLookTrack track;
     track.base = config.style;

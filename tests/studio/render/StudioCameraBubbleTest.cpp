@@ -155,8 +155,8 @@ double deviationFromFalloff(Alpha alphaAt, double opacity) {
     return 400;
 }
 
-// The pop-out card's shadow blurs by 0.022 of the canvas's shorter side and the person's by
-// 0.007, each a Gaussian of half that, as the bubble's shadows are; measured in an exported
+// The pop-out card's shadow blurs by 0.045 of the canvas's shorter side and the person's by
+// 0.014, each a Gaussian of half that, as the bubble's shadows are; measured in an exported
 // frame (the card's left edge over a plain backdrop) and in the person's layer.
 TEST(StudioCameraBubbleTest, PopOutShadowsBlurByTheirRadius) {
     render_fixtures::ensureGuiApplication();
@@ -184,7 +184,7 @@ TEST(StudioCameraBubbleTest, PopOutShadowsBlurByTheirRadius) {
     const int edge = int(std::floor(bubble.left()));
     const auto cardShadow = [&](int d) { return 1 - qGreen(frame.pixel(edge - 1 - d, row)) / 230.0; };
     ASSERT_GT(cardShadow(0), 0.1) << "a shadow along the card's edge";
-    EXPECT_NEAR(deviationFromFalloff(cardShadow, 0.4), 0.011 * m, 0.15 * 0.011 * m);
+    EXPECT_NEAR(deviationFromFalloff(cardShadow, 0.4), 0.0225 * m, 0.15 * 0.0225 * m);
 
     QImage person(640, 480, QImage::Format_ARGB32_Premultiplied);
     person.fill(Qt::white);
@@ -195,7 +195,7 @@ TEST(StudioCameraBubbleTest, PopOutShadowsBlurByTheirRadius) {
     while (ink < made->layer.width() && qAlpha(made->layer.pixel(ink, personRow)) < 128) ++ink;
     ASSERT_LT(ink, made->layer.width());
     const auto personShadow = [&](int d) { return qAlpha(made->shadow.pixel(std::max(0, ink - 1 - d), personRow)) / 255.0; };
-    EXPECT_NEAR(deviationFromFalloff(personShadow, 0.38), 0.0035 * m, 0.2 * 0.0035 * m);
+    EXPECT_NEAR(deviationFromFalloff(personShadow, 0.38), 0.007 * m, 0.2 * 0.007 * m);
 }
 
 TEST(StudioCameraBubbleTest, APumpedCutOutCameraShowsOnlyThePumpsPersonNeverThePlainCamera) {

@@ -32,7 +32,7 @@ StudioFrameCompositorConfiguration configuration(QSize canvas = {480, 270}) {
     StudioFrameCompositorConfiguration config;
     config.canvasSize = canvas;
     config.style = cardStyle();
-    config.framesPerSecond = 30;
+    config.timing.framesPerSecond = 30;
     return config;
 }
 
@@ -247,6 +247,61 @@ TEST(StudioFrameCompositorTest, KeystrokesGoAboveACameraThatFillsTheFrameOnlyWit
     // The pill darkens the white camera picture: it was drawn above it.
     EXPECT_LT(qRed(withCamera.pixel(pill.toPoint())), 140);
     EXPECT_GT(qRed(withCamera.pixel(card.center().toPoint() - QPoint(0, 20))), 240);
+}
+
+// The camera shows while a camera moment covers the moment or a look that showed it blends
+// away, also when the look hides the camera.
+TEST(StudioFrameCompositorTest, ACameraMomentOrABlendAwayShowsAHiddenCamera) {
+    const QImage screen = render_fixtures::uiScreen({640, 360});
+    QImage camera(320, 180, QImage::Format_ARGB32_Premultiplied);
+    camera.fill(QColor(250, 200, 40));
+    const auto isCamera = [](QRgb pixel) { return qRed(pixel) > 240 && qGreen(pixel) > 190 && qBlue(pixel) < 60; };
+    const QSize canvas(480, 270);
+    RecordingStudioStyle shown = cardStyle();
+    shown.camera.isVisible = true;
+    shown.camera.layout = RecordingCameraLayout::bubble;
+    auto base = configuration(canvas);
+    base.layoutInputs.includeBubble = true;
+    const QPointF bubble = RecordingStudioLayout::make(shown, QSizeF(canvas), base.layoutInputs).bubbleRect.center();
+    // A small moment sits in the lower right corner of a camera that had no place: 0.24 of the
+    // shorter side, 0.045 of it from the edges.
+    const QPointF smallCorner(480 - 0.045 * 270 - 0.12 * 270, 270 - 0.045 * 270 - 0.12 * 270);
+
+    struct Case {
+        const char* name;
+        std::optional<RecordingCameraSceneLook> moment;  // over source 0 ... 4
+        bool blendsFromShown = false;  // clips at 0 ... 2 with the camera, 2 ... 4 without
+        double at;
+        QPointF where;
+        bool drawn;
+    } cases[] = {
+        {"no moment, hidden", std::nullopt, false, 2, QPointF(240, 135), false},
+        {"a small moment", RecordingCameraSceneLook::small, false, 2, smallCorner, true},
+        {"a full moment", RecordingCameraSceneLook::full, false, 2, QPointF(240, 135), true},
+        {"blending away", std::nullopt, true, 2.2, bubble, true},
+        {"blended away", std::nullopt, true, 3, bubble, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto config = base;
+        if (c.moment) {
+            RecordingCameraScene scene;
+            scene.start = 0;
+            scene.end = 4;
+            scene.look = *c.moment;
+            config.cameraScenes = {scene};
+        }
+        if (c.blendsFromShown) {
+            StudioLookTrack track;
+            track.base = cardStyle();
+            track.entries = {{0, 2, shown}, {2, 4, cardStyle()}};
+            config.lookTrack = track;
+        }
+        StudioFrameCompositor compositor(config);
+        QImage frame = canvasImage(canvas);
+        ASSERT_TRUE(compositor.render(screen, &camera, false, frame, c.at, c.at));
+        EXPECT_EQ(isCamera(frame.pixel(c.where.toPoint())), c.drawn);
+    }
 }
 
 TEST(StudioFrameCompositorTest, PressEffectsOffDrawThePointerWithoutItsRipple) {

@@ -39,6 +39,8 @@ TEST(StudioTimelineRulerMarks, LabelsWholeSecondsAboveASecondStepAndTenthsBelow)
     EXPECT_EQ(Marks::labelText(65, 1).toStdString(), "1:05");
     EXPECT_EQ(Marks::labelText(59.6, 5).toStdString(), "1:00");
     EXPECT_EQ(Marks::labelText(600, 60).toStdString(), "10:00");
+    EXPECT_EQ(Marks::labelText(3600, 300).toStdString(), "60:00");
+    EXPECT_EQ(Marks::labelText(3902.5, 60).toStdString(), "65:03") << "halves away from zero";
     EXPECT_EQ(Marks::labelText(65.5, 0.5).toStdString(), "1:05.5");
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -84,6 +85,25 @@ protected:
         window->show();
         settle();
         return window;
+    }
+    // Renders succeed at once: Share, then wait for the upload to start.
+    bool shareUntilItUploads(RecordingStudioWindow* window) {
+        exports.render = [this](const RecordingStudioExporter::Configuration&, const RecordingStudioExporter::CancelFlag&,
+                                const StudioExportServices::Progress&) -> std::expected<fs::path, RecordingStudioExportError> {
+            ++renders;
+            const fs::path movie = root() / "renders" / ("share-" + std::to_string(renders) + ".mov");
+            writeFile(movie, "movie");
+            return movie;
+        };
+        flush();
+        button(window, "shareButton")->click();
+        const bool uploading = processEventsUntil([&] {
+            settle();
+            renderQueue.drain();
+            return !uploads.empty();
+        });
+        flush();
+        return uploading;
     }
     // The header is rebuilt on changes; the old controls go at the next turn of the loop.
     static void flush() {
@@ -197,22 +217,8 @@ TEST_F(StudioWindowSaveTest, TheShareButtonStartsAShareWhenUploadsAreSet) {
 // A share renders, uploads with the uploader's progress shown in one pill that moves on in
 // place, then offers the link and a new share.
 TEST_F(StudioWindowSaveTest, AShareShowsItsUploadProgressThenOffersToShareAgain) {
-    exports.render = [this](const RecordingStudioExporter::Configuration&, const RecordingStudioExporter::CancelFlag&,
-                            const StudioExportServices::Progress&) -> std::expected<fs::path, RecordingStudioExportError> {
-        ++renders;
-        const fs::path movie = root() / "renders" / ("share-" + std::to_string(renders) + ".mov");
-        writeFile(movie, "movie");
-        return movie;
-    };
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
-    flush();
-    button(window, "shareButton")->click();
-    ASSERT_TRUE(processEventsUntil([&] {
-        settle();
-        renderQueue.drain();
-        return !uploads.empty();
-    }));
-    flush();
+    ASSERT_TRUE(shareUntilItUploads(window));
     ASSERT_EQ(window->model().shareState().kind, RecordingStudioShareState::Kind::uploading);
     QPointer<SharePill> pill = window->findChild<SharePill*>();
     ASSERT_NE(pill, nullptr);
@@ -240,6 +246,28 @@ TEST_F(StudioWindowSaveTest, AShareShowsItsUploadProgressThenOffersToShareAgain)
         renderQueue.drain();
         return uploads.size() == 2;
     }));
+    delete window;
+}
+
+// A share cancelled from its pill midway says so beside a Share button that starts it again.
+TEST_F(StudioWindowSaveTest, AShareCancelledFromItsPillSaysSo) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    ASSERT_TRUE(shareUntilItUploads(window));
+    EXPECT_EQ(window->findChild<QLabel*>("shareCancelledLabel"), nullptr);
+    auto* pill = window->findChild<SharePill*>();
+    ASSERT_NE(pill, nullptr);
+    pill->cancelButton()->click();
+    flush();
+    EXPECT_EQ(window->findChild<SharePill*>(), nullptr);
+    auto* said = window->findChild<QLabel*>("shareCancelledLabel");
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->text(), "Upload cancelled");
+    QToolButton* share = button(window, "shareButton");
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(share->isEnabled());
+    share->click();
+    flush();
+    EXPECT_EQ(window->findChild<QLabel*>("shareCancelledLabel"), nullptr) << "a new share replaces it";
     delete window;
 }
 

@@ -179,6 +179,24 @@ TEST(VideoCropOverlayTest, AMoveAppliesItsWholeTranslationToTheFirstRectangleAnd
     EXPECT_EQ(calls.drags[0].second, QPointF(0.5, 0.9));
 }
 
+// A new shape or a reset moves the drawn rectangle from where it was to the new one, while the
+// handles are the new rectangle's at once.
+TEST(VideoCropOverlayTest, ARefittedCropMovesThereWhileItsHandlesAreThereAtOnce) {
+    testing_support::ensureApplication();
+    CropCalls calls;
+    VideoCropOverlay overlay(calls.target());
+    overlay.resize(400, 300);
+    overlay.setVideoFrame({0, 0, 400, 300});
+    overlay.show();
+    const QRectF before = overlay.cropRect();
+    overlay.moveToNextCrop(ui::SpringCurve{0.18, 0.85, 0});
+    calls.crop = {0, 0, 1, 1};
+    EXPECT_EQ(overlay.drawnCropRect(), before);
+    EXPECT_EQ(overlay.handlePoint(annotation::CropHandle::bottomRight), QPointF(400, 300));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return overlay.drawnCropRect() != before; }));
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return overlay.drawnCropRect() == QRectF(0, 0, 400, 300); }));
+}
+
 TEST(VideoCropOverlayTest, AVideoFrameWithoutAreaMakesNoCall) {
     testing_support::ensureApplication();
     CropCalls calls;
@@ -272,6 +290,25 @@ protected:
         return window;
     }
 
+    // A text mark added at the playhead, its "What it says" field in the side panel focused in
+    // the active window; none when it can't be had.
+    QLineEdit* focusedMarkTextField(RecordingStudioWindow& window) {
+        window.model().addAnnotation(render::StudioAnnotationKind::text);
+        settle();
+        auto* section = window.sidebar()->findChild<StudioAnnotateSection*>();
+        if (!section) return nullptr;
+        QLineEdit* field = nullptr;
+        for (QLineEdit* candidate : section->findChildren<QLineEdit*>()) {
+            if (candidate->accessibleName() == "What it says") field = candidate;
+        }
+        if (!field) return nullptr;
+        window.activateWindow();
+        field->setFocus();
+        const bool focused =
+            processEventsUntil([&] { return QApplication::focusWidget() == field && window.isActiveWindow(); });
+        return focused ? field : nullptr;
+    }
+
     static void answer(ui::EditorCloseGuard& guard, const QString& title) {
         testing_support::answerCloseQuestion(guard, title);
     }
@@ -292,10 +329,10 @@ TEST_F(RecordingStudioWindowTest, LoadsShowsTheTitleAndDismissesTheCards) {
     ASSERT_TRUE(window->model().isLoaded());
     EXPECT_EQ(dismissed, std::vector{session});
     EXPECT_EQ(window->windowTitle().toStdString(), window->model().windowTitle());
-    EXPECT_EQ(window->breadcrumbDetail(), "0:10");
+    EXPECT_EQ(window->breadcrumbDetail(), "00:10");
     window->model().setZoomEnabled(false);
     EXPECT_EQ(window->windowTitle().toStdString(), window->model().windowTitle() + " - Edited");
-    EXPECT_EQ(window->breadcrumbDetail(), QString::fromUtf8("0:10 \u00B7 Edited"));
+    EXPECT_EQ(window->breadcrumbDetail(), QString::fromUtf8("00:10 \u00B7 Edited"));
     window->model().setZoomEnabled(true);
     advance(2);  // the draft write finds the edit undone
     EXPECT_FALSE(window->model().hasUnsavedChanges());
@@ -685,6 +722,26 @@ TEST_F(RecordingStudioWindowTest, TheCropEditDrawsTheWholeVideoAndFollowsTheBadg
     delete window;
 }
 
+// A camera set beside the screen takes no room while the crop is edited: the canvas is the
+// whole video with its padding, and the frame an export writes again once the edit ends.
+TEST_F(RecordingStudioWindowTest, TheCropEditLeavesNoRoomForACameraBeside) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession({.camera = true}));
+    auto& model = window->model();
+    ASSERT_TRUE(model.hasCameraVideo());
+    RecordingStudioStyle style = model.style();
+    style.padding = 0.1;
+    style.camera.isVisible = true;
+    style.camera.layout = RecordingCameraLayout::split;
+    model.setStyle(style);
+    model.beginVideoCrop();
+    settle();
+    // 2 × 1080 × 0.1 / 0.8 = 270 more each way.
+    EXPECT_EQ(studioPreviewTargetSize(model), QSizeF(2190, 1350));
+    model.cancelVideoCrop();
+    EXPECT_EQ(studioPreviewTargetSize(model), model.canvasSize());
+    delete window;
+}
+
 TEST_F(RecordingStudioWindowTest, ZoomFillGrowsTheCardOnlyWhenTheStyleAsks) {
     const fs::path session = makeSession();
     RecordingEditDocument document;
@@ -995,20 +1052,10 @@ TEST_F(RecordingStudioWindowTest, AMarkShowsOnItsLaneAndInTheAnnotateSection) {
 TEST_F(RecordingStudioWindowTest, UndoKeysInATextFieldGoOnToTheStudioOnceTheFieldHasNothingToUndo) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
-    model.addAnnotation(render::StudioAnnotationKind::text);
-    settle();
+    QLineEdit* field = focusedMarkTextField(*window);
+    ASSERT_NE(field, nullptr);
     ASSERT_EQ(model.annotations().size(), 1u);
     const std::string written = model.selectedAnnotation()->text;
-    auto* section = window->sidebar()->findChild<StudioAnnotateSection*>();
-    ASSERT_NE(section, nullptr);
-    QLineEdit* field = nullptr;
-    for (QLineEdit* candidate : section->findChildren<QLineEdit*>()) {
-        if (candidate->accessibleName() == "What it says") field = candidate;
-    }
-    ASSERT_NE(field, nullptr);
-    window->activateWindow();
-    field->setFocus();
-    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == field && window->isActiveWindow(); }));
 
     QTest::keyClicks(field, "Hi");
     EXPECT_EQ(model.selectedAnnotation()->text, written + "Hi");
@@ -1033,6 +1080,29 @@ TEST_F(RecordingStudioWindowTest, UndoKeysInATextFieldGoOnToTheStudioOnceTheFiel
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
     QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(processEventsUntil([&] { return model.annotations().size() == 1; })) << "Ctrl+Shift+Z redid it";
+    delete window;
+}
+
+// With a text field of the side panel focused, the menu's key equivalents still work: Ctrl+/
+// shows the shortcuts and Ctrl+E opens the export sheet; typed text stays the field's.
+TEST_F(RecordingStudioWindowTest, TheMenuKeysWorkWhileATextFieldHasTheFocus) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    QLineEdit* field = focusedMarkTextField(*window);
+    ASSERT_NE(field, nullptr);
+    const int segments = int(model.clipTimeline().segments.size());
+    QTest::keyClicks(field, "s");
+    EXPECT_EQ(int(model.clipTimeline().segments.size()), segments) << "S typed into the field splits nothing";
+
+    QTest::keyClick(field, Qt::Key_Slash, Qt::ControlModifier);
+    ASSERT_TRUE(processEventsUntil([&] { return window->shortcutsSheet() != nullptr; }));
+    window->shortcutsSheet()->reject();
+    settle();
+    field->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == field; }));
+    QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(processEventsUntil([&] { return window->exportSheet() != nullptr; }));
+    window->exportSheet()->reject();
     delete window;
 }
 
@@ -1186,6 +1256,11 @@ TEST_F(RecordingStudioWindowTest, TheMoreButtonShowsNoMenuArrow) {
     plain->setPalette(more->palette());
     plain->resize(more->size());
     EXPECT_EQ(more->grab().toImage(), plain->grab().toImage());
+    // Named "More" to assistive technology; each item beside its symbol.
+    EXPECT_EQ(more->accessibleName(), "More");
+    for (QAction* action : more->menu()->actions()) {
+        if (!action->isSeparator()) EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    }
     delete window;
 }
 

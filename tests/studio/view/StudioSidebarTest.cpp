@@ -403,12 +403,14 @@ TEST_F(StudioSidebarTest, TheClipBannerNamesTheClipInScope) {
     EXPECT_EQ(banner()->chips()->selected(), 0);
     EXPECT_EQ(banner()->chips()->toolTip(), "Give this clip a background and frame of its own, easing in where it begins");
     const foundation::Uuid second = studio.clipTimeline().segments[1].id;
+    ClipScopeBanner* const before = banner();
     banner()->chips()->onSelect(1);  // "Clip 2 only"
     refresh();
     ASSERT_TRUE(studio.pieceLooks().contains(second));
     EXPECT_TRUE(studio.pieceLooks().at(second).hasOverrides());
     EXPECT_EQ(studio.editUndoManager().undoActionName(), "Change Look");
     ASSERT_TRUE(processEventsUntil([&] { return banner() && banner()->chips()->selected() == 1; }));
+    EXPECT_EQ(banner(), before) << "the same banner, its choice gliding over";
     EXPECT_EQ(banner()->chips()->toolTip(), "Put Clip 2 back on the look every clip shares");
     // The first clip under the playhead has no look of its own.
     studio.seek(1);

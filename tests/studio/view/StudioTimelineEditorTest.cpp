@@ -274,7 +274,7 @@ TEST_F(StudioTimelineEditorTest, LanesShowWithTheirContentAndFollowTheZoom) {
     EXPECT_EQ(timeline.header(StudioTimelineLaneKind::zooms)->accessibleName(), "Zooms");
     EXPECT_DOUBLE_EQ(zooms->timelineGeometry().visibleEnd, 10);
 
-    studio.addCameraMomentAtPlayhead();
+    studio.addCameraSceneAtPlayhead();
     ASSERT_FALSE(studio.cameraScenes().empty());
     ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); })) << "the camera lane never opened";
     EXPECT_EQ(cameras->geometry(), QRect(0, 106, 1000, 40));

@@ -20,10 +20,14 @@ namespace {
 
 TEST(StudioWindowTextsTest, BreadcrumbDetailAndWindowTitle) {
     EXPECT_EQ(studioBreadcrumbDetail(false, 65.9, true, true), std::nullopt);
-    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, false, true), "1:06");
-    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, false, false), "1:06 \u00B7 Saved");
-    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, true, false), "1:06 \u00B7 Edited");
-    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, true, true), "1:06 \u00B7 Edited");
+    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, false, true), "01:05");
+    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, false, false), "01:05 \u00B7 Saved");
+    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, true, false), "01:05 \u00B7 Edited");
+    EXPECT_EQ(studioBreadcrumbDetail(true, 3723, true, true), "1:02:03 \u00B7 Edited");
+    const std::pair<double, const char*> clocks[] = {
+        {-3, "00:00"}, {std::nan(""), "00:00"}, {65.9, "01:05"}, {3599, "59:59"}, {3599.99, "59:59"}, {3600, "1:00:00"},
+    };
+    for (auto [seconds, text] : clocks) EXPECT_EQ(studioClockText(seconds), text) << seconds;
     EXPECT_EQ(studioWindowTitle("Demo", false), "Demo");
     EXPECT_EQ(studioWindowTitle("Demo", true), "Demo - Edited");
 }
@@ -172,6 +176,10 @@ TEST(StudioKeyHandlingTest, ShortcutSheetRows) {
     EXPECT_EQ(groups[2].title, "Clips");
     EXPECT_EQ(groups[2].shortcuts.size(), 6u);
     EXPECT_EQ(groups.back().shortcuts.back().action, "Show these shortcuts");
+    // Modifiers in the order the rows give them, Shift first.
+    EXPECT_EQ(groups[0].shortcuts[2].keys, "Shift \u2190 \u2192");
+    EXPECT_EQ(groups.back().shortcuts[1].keys, "Shift Ctrl Z");
+    EXPECT_EQ(groups.back().shortcuts[1].action, "Redo");
 }
 
 // --- Estimate and sheet
@@ -348,7 +356,7 @@ TEST_F(StudioExportSheetDefaultsTest, TheChoiceIsRememberedForTheNextSheet) {
     video.settings.quality = VideoCompressionQuality::high;
     remember(defaults, video, false);
     EXPECT_EQ(initialFormat(defaults, video.settings), StudioExportFormat::mp4);
-    EXPECT_EQ(recordingDefaultExportSettings(defaults), video.settings);
+    EXPECT_EQ(StudioExportSheetRules::storedDefaultSettings(defaults), video.settings);
 }
 
 }  // namespace

@@ -244,6 +244,8 @@ void AnnotationCanvas::updateLayers() {
 
     m_cropOverlay->setGeometry(rect());
     m_cropOverlay->setImageFrame(pass.frameGeometry.imageRect);
+    // It fades in as crop mode begins and goes at once: after Cancel or Crop the model's crop
+    // frame is already gone (the whole picture again, or the picture cut), so none is left to fade.
     m_cropOverlay->setVisible(m_model.isCropping());
     if (m_model.isCropping()) m_cropOverlay->update();
 }

@@ -7,14 +7,24 @@
 #include <QPainterPath>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "ui/Motion.h"
 #include "ui/RoundedRectPath.h"
 #include "ui/Shadow.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace annotation {
 
 namespace {
 
 constexpr double kHitSide = 30;
+// The crop shape's and Reset's spring, and the one crop mode begins on.
+constexpr ui::SpringCurve kRefitSpring{0.18, 0.85, 0};
+constexpr ui::SpringCurve kBeginSpring{0.22, 0.85, 0};
+
+QRectF between(const QRectF& from, const QRectF& to, double t) {
+    return {from.left() + (to.left() - from.left()) * t, from.top() + (to.top() - from.top()) * t,
+            from.width() + (to.width() - from.width()) * t, from.height() + (to.height() - from.height()) * t};
+}
 
 QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 QColor black(double alpha) { return QColor::fromRgbF(0, 0, 0, float(alpha)); }
@@ -46,11 +56,42 @@ void paintSoftShadow(QPainter& painter, const QPainterPath& shape, QPointF offse
 }  // namespace
 
 AnnotationCropOverlay::AnnotationCropOverlay(AnnotationEditorModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model) {
+    : QWidget(parent),
+      m_model(model),
+      m_refit(new ui::MotionAnimation([this](double) { update(); }, 1, this)),
+      m_presence(new ui::MotionAnimation([this](double) { update(); }, 1, this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(false);
+    m_refitFrom = m_refitTo = m_model.cropRect();
+    connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
+        if (property != EditorProperty::cropRect) return;
+        // A drag follows the pointer; a rectangle the model sets by itself is moved to.
+        const bool moves = isVisible() && m_drag == Drag::none && !ui::editorReduceMotion();
+        m_refitFrom = moves ? shownCropRect() : m_model.cropRect();
+        m_refitTo = m_model.cropRect();
+        m_refit->jumpTo(moves ? 0 : 1);
+        if (moves) m_refit->animateTo(1, kRefitSpring);
+    });
 }
+
+void AnnotationCropOverlay::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_refit->jumpTo(1);
+    m_refitFrom = m_refitTo = m_model.cropRect();
+    m_presence->jumpTo(0);
+    m_presence->animateTo(1, kBeginSpring, ui::editorReduceMotion());
+}
+
+QRectF AnnotationCropOverlay::shownCropRect() const {
+    // At rest, the model's rectangle as last told.
+    if (!m_refit->isMoving()) return m_refitTo;
+    return between(m_refitFrom, m_refitTo, m_refit->value());
+}
+
+bool AnnotationCropOverlay::isRefitting() const { return m_refit->isMoving(); }
+
+double AnnotationCropOverlay::presence() const { return std::clamp(m_presence->value(), 0.0, 1.0); }
 
 void AnnotationCropOverlay::setImageFrame(const QRectF& imageFrame) {
     if (m_imageFrame == imageFrame) return;
@@ -59,7 +100,7 @@ void AnnotationCropOverlay::setImageFrame(const QRectF& imageFrame) {
 }
 
 QRectF AnnotationCropOverlay::cropRectInView() const {
-    return annotation::cropRectInView(m_model.cropRect(), m_imageFrame);
+    return annotation::cropRectInView(shownCropRect(), m_imageFrame);
 }
 
 std::optional<CropHandle> AnnotationCropOverlay::handleAt(QPointF point) const {
@@ -80,14 +121,13 @@ bool AnnotationCropOverlay::isInMoveArea(QPointF point) const {
     return area.contains(point);
 }
 
-void AnnotationCropOverlay::render(QPainter& painter) const {
-    const QRectF crop = cropRectInView();
+void paintCropFrame(QPainter& painter, const QRectF& imageFrame, const QRectF& crop, CropAspectRatio aspect) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
     QPainterPath dimming;
     dimming.setFillRule(Qt::OddEvenFill);
-    dimming.addRect(m_imageFrame);
+    dimming.addRect(imageFrame);
     dimming.addRect(crop);
     painter.fillPath(dimming, black(0.55));
 
@@ -110,7 +150,7 @@ void AnnotationCropOverlay::render(QPainter& painter) const {
     paintSoftShadow(painter, ring, QPointF(0, 0), 1, 0.3);
     painter.fillPath(ring, white(0.95));
 
-    for (CropHandle handle : visibleCropHandles(m_model.cropAspect())) {
+    for (CropHandle handle : visibleCropHandles(aspect)) {
         const QPainterPath shape = handleShape(handle, cropHandlePosition(handle, crop));
         paintSoftShadow(painter, shape, QPointF(0, 0.5), 1.5, 0.35);
         painter.fillPath(shape, Qt::white);
@@ -119,6 +159,14 @@ void AnnotationCropOverlay::render(QPainter& painter) const {
             painter.strokePath(shape, outline);
         }
     }
+    painter.restore();
+}
+
+void AnnotationCropOverlay::render(QPainter& painter) const {
+    // The crop layer fades in as crop mode starts.
+    painter.save();
+    painter.setOpacity(painter.opacity() * presence());
+    paintCropFrame(painter, m_imageFrame, cropRectInView(), m_model.cropAspect());
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "annotation/editor/view/AnnotationEditorCommands.h"
 
 #include <chrono>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -164,10 +165,17 @@ void AnnotationEditorCommands::startUpload(const std::string& name, bool socialE
         }
         const fs::path image = **shared;
         QPointer<AnnotationEditorCommands> self = this;
+        m_uploadID = foundation::Uuid::make();
+        // The Link button shows how far the upload has got.
+        auto following = std::make_shared<QMetaObject::Connection>(
+            connect(&m_environment.uploader, &preview::CloudUploadLink::uploadsChanged, this,
+                    &AnnotationEditorCommands::stateChanged));
         m_environment.uploader.upload(
-            foundation::Uuid::make(), image, title, socialEnabled,
-            [self, image, finish](std::optional<std::string> link, preview::CloudUploadFailure failure) {
+            *m_uploadID, image, title, socialEnabled,
+            [self, image, finish, following](std::optional<std::string> link, preview::CloudUploadFailure failure) {
+                QObject::disconnect(*following);
                 if (!self) return;
+                self->m_uploadID.reset();
                 if (link) {
                     self->m_environment.pasteboard.writeText(*link);
                     if (auto* history = self->m_environment.modelServices.history)
@@ -182,6 +190,11 @@ void AnnotationEditorCommands::startUpload(const std::string& name, bool socialE
                 finish();
             });
     });
+}
+
+std::optional<double> AnnotationEditorCommands::uploadProgress() const {
+    if (!m_uploadID) return std::nullopt;
+    return m_environment.uploader.uploadProgress(*m_uploadID);
 }
 
 void AnnotationEditorCommands::undoEdit() { m_model.undo(); }

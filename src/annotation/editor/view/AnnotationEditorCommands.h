@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include "foundation/Uuid.h"
 #include "ui/widgets/EditorCloseGuard.h"
 
 namespace annotation {
@@ -32,6 +33,8 @@ public:
 
     bool isSaving() const { return m_isSaving; }
     bool isUploading() const { return m_isUploading; }
+    // How far the running upload has got (0…1); none before it sends or when none runs.
+    std::optional<double> uploadProgress() const;
     bool didCopyLink() const { return m_didCopyLink; }
     const std::optional<std::filesystem::path>& savedExportURL() const { return m_savedExportURL; }
     // A command runs, or the model writes its work.
@@ -71,6 +74,7 @@ private:
     AnnotationEditorEnvironment& m_environment;
     bool m_isSaving = false;
     bool m_isUploading = false;
+    std::optional<foundation::Uuid> m_uploadID;  // the running upload's
     bool m_didCopyLink = false;
     std::optional<std::filesystem::path> m_savedExportURL;
 };

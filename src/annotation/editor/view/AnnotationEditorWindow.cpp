@@ -27,6 +27,7 @@
 #include "motion/session/ScreenshotMotionSession.h"
 #include "platform/QtScheduler.h"
 #include "ui/DesignTokens.h"
+#include "ui/ReadoutTexts.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
@@ -607,7 +608,7 @@ void AnnotationEditorWindow::refreshChrome() {
             if (!m_linkFade) m_linkFade = new ui::ChangeFade(link);
             m_linkFade->begin(ui::SpringCurve{0.2, 0.85, 0}, ui::editorReduceMotion());
         }
-        link->setText(m_commands->isUploading() ? tr("Uploading\u2026")
+        link->setText(m_commands->isUploading() ? QString::fromStdString(ui::uploadingText(m_commands->uploadProgress()))
                       : m_commands->didCopyLink() ? tr("Link copied")
                                                   : tr("Link"));
         // While uploading the spinner is the icon.

@@ -276,27 +276,11 @@ void AnnotationBackgroundStageFill::paint(QPainter& painter, const AnnotationBac
     } else if (wallpaper) {
         key.add(m_wallpaperKey);
     }
-    const QImage& layer = m_layer.image(key.value(), frame, pixelRatio, [&](QPainter& p) {
-        if (!wallpaper) {
-            fillBackdrop(p, style, frame, 0);
-        } else if (m_state == WallpaperState::shown && m_preview) {
-            drawWallpaperImage(p, *m_preview, frame, backdropBlurRadius(style, blur, frame.size()));
-        } else if (m_state == WallpaperState::failed) {
-            p.fillRect(frame, Qt::black);
-            const double side = std::min(28.0, std::min(frame.width(), frame.height()) / 3);
-            QRectF mark(0, 0, side, side);
-            mark.moveCenter(frame.center());
-            ui::paintSymbol(p, "exclamationmark.triangle", mark, QColor(255, 255, 255, 140));
-            return;  // no grain over the warning
-        } else {
-            p.fillRect(frame, controlFill);
-            return;
-        }
-        drawGrain(p, grain, frame);
-    });
-    painter.drawImage(frame.topLeft(), layer);
     m_spinnerRect = QRectF();
     if (wallpaper && m_state == WallpaperState::loading) {
+        // The placeholder turns its spinner on every frame, so it is drawn here rather than
+        // kept: the control fill, the spinner, and the grain over both.
+        painter.fillRect(frame, controlFill);
         const double side = std::min(kSpinnerSide, std::min(frame.width(), frame.height()) / 3);
         m_spinnerRect = QRectF(0, 0, side, side);
         m_spinnerRect.moveCenter(frame.center());
@@ -306,7 +290,24 @@ void AnnotationBackgroundStageFill::paint(QPainter& painter, const AnnotationBac
                                         ui::kSpinnerTurnMs * 360
                                   : 0;
         ui::paintSpinner(painter, m_spinnerRect, spinnerInk, turned);
+        drawGrain(painter, grain, frame);
+        return;
     }
+    const QImage& layer = m_layer.image(key.value(), frame, pixelRatio, [&](QPainter& p) {
+        if (!wallpaper) {
+            fillBackdrop(p, style, frame, 0);
+        } else if (m_state == WallpaperState::shown && m_preview) {
+            drawWallpaperImage(p, *m_preview, frame, backdropBlurRadius(style, blur, frame.size()));
+        } else {
+            p.fillRect(frame, Qt::black);
+            const double side = std::min(28.0, std::min(frame.width(), frame.height()) / 3);
+            QRectF mark(0, 0, side, side);
+            mark.moveCenter(frame.center());
+            ui::paintSymbol(p, "exclamationmark.triangle", mark, QColor(255, 255, 255, 140));
+        }
+        drawGrain(p, grain, frame);
+    });
+    painter.drawImage(frame.topLeft(), layer);
 }
 
 }  // namespace annotation

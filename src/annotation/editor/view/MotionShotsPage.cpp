@@ -54,6 +54,7 @@ MotionShotsPage::MotionShotsPage(motion::ScreenshotMotionSession& session, Motio
     m_summary->setFont(ui::numberFont(11, QFont::Normal));
     accessoryRow->addWidget(m_summary);
     m_add = new AccentTextButton("Add", "Add a shot after this one", accessory);
+    m_add->setPressedScale(0.9);
     m_add->setSymbol("plus");
     connect(m_add, &QAbstractButton::clicked, this, [this] { m_session.addShot(); });
     accessoryRow->addWidget(m_add);

@@ -29,6 +29,13 @@ AccentTextButton::AccentTextButton(const std::string& title, const std::string& 
     setCursor(Qt::PointingHandCursor);
 }
 
+void AccentTextButton::setPressedScale(double scale) {
+    if (!m_press) {
+        m_press = new ui::EditorPressFeedback(scale, this);
+        m_press->follow(this);
+    }
+}
+
 void AccentTextButton::setSymbol(std::string symbol) {
     m_symbol = std::move(symbol);
     updateGeometry();
@@ -46,7 +53,11 @@ void AccentTextButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(accentFont());
     QColor ink = ui::tokens::accent.resolve(this);
-    if (isDown()) ink = ui::alpha(ink, 0.7);
+    if (m_press) {
+        if (m_press->isPressed() || m_press->scale() != 1) m_press->applyTo(p, QRectF(rect()).center());
+    } else if (isDown()) {
+        ink = ui::alpha(ink, 0.7);
+    }
     p.setPen(ink);
     if (m_symbol.empty()) {
         ui::drawInterfaceText(p, rect(), Qt::AlignCenter, text(), p.font());

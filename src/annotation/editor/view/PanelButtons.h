@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <string>
 
+#include "ui/widgets/EditorChrome.h"
+
 namespace annotation {
 
 // A borderless text button of the inspector panels' group headings ("Reset", "Start over"):
@@ -17,6 +19,8 @@ public:
     // A symbol drawn before the title, in the same colour.
     void setSymbol(std::string symbol);
     const std::string& symbol() const { return m_symbol; }
+    // Shrinks to `scale` while held down, in place of the dimmed ink.
+    void setPressedScale(double scale);
     // Drawn at all: enabled, or not hidden when disabled.
     bool isDrawn() const { return isEnabled() || !m_hidesWhenDisabled; }
     QSize sizeHint() const override;
@@ -27,6 +31,7 @@ protected:
 private:
     bool m_hidesWhenDisabled = false;
     std::string m_symbol;
+    ui::EditorPressFeedback* m_press = nullptr;
 };
 
 // A 16 × 16 borderless symbol button in the secondary text colour (the tilt panel's

@@ -9,7 +9,11 @@
 #include "annotation/editor/look/LookThumbnail.h"
 #include "annotation/editor/view/LookThumbnailView.h"
 #include "ui/widgets/AppearTransition.h"
+#include "ui/ColorMix.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/Motion.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace annotation {
@@ -17,6 +21,7 @@ namespace annotation {
 namespace {
 
 constexpr double kAspect = 1.25;
+constexpr ui::EaseCurve kFirstLookHover{ui::EaseCurve::Kind::easeOut, 0.14};
 constexpr double kRing = 2.5;
 const QString kFirstLookDetail =
     QStringLiteral("Background, frame and tilt - one click away on the next screenshot.");
@@ -107,7 +112,8 @@ void SavedLookTile::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void SavedLookTile::resizeEvent(QResizeEvent* event) {
-    // In the tile's top-right corner: the tile's edges would cut it moved past them.
+    // In the tile's top-right corner rather than 3 past it: the grid's tiles fill its width and
+    // its first row starts at its top edge, so the grid itself would cut a badge moved out there.
     m_badge->move(width() - m_badge->width(), 0);
     QAbstractButton::resizeEvent(event);
 }
@@ -142,13 +148,12 @@ void SavedLookTile::paintEvent(QPaintEvent*) {
         p.setPen(QPen(ui::tokens::accent.resolve(this), 2));
         p.drawPath(ring);
     }
-    const QFont font = ui::interfaceFont(11, m_selected ? QFont::DemiBold : QFont::Medium);
-    p.setFont(font);
+    const QFont font = ui::interfaceFont(10.5, m_selected ? QFont::DemiBold : QFont::Medium);
     p.setPen(m_selected ? ui::tokens::accent.resolve(this)
                         : ui::tokens::textSecondary.resolve(this));
     const QRectF name(0, picture.bottom() + kRing + 5, width(), 14);
-    p.drawText(name, Qt::AlignHCenter | Qt::AlignTop,
-               QFontMetricsF(font).elidedText(text(), Qt::ElideRight, name.width()));
+    ui::drawInterfaceText(p, name, Qt::AlignHCenter | Qt::AlignTop,
+                          ui::InterfaceTextMetrics(font).elidedText(text(), Qt::ElideRight, name.width()), font);
 }
 
 AddLookTile::AddLookTile(QWidget* parent) : QAbstractButton(parent) {
@@ -158,17 +163,18 @@ AddLookTile::AddLookTile(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     m_press.follow(this);
+    m_hover = new ui::MotionAnimation([this](double) { update(); }, 0, this);
 }
 
+double AddLookTile::hoverAmount() const { return m_hover->value(); }
+
 void AddLookTile::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
+    m_hover->animateTo(1, ui::quickEase);
     QAbstractButton::enterEvent(event);
 }
 
 void AddLookTile::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
+    m_hover->animateTo(0, ui::quickEase);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -179,16 +185,14 @@ void AddLookTile::paintEvent(QPaintEvent*) {
     const QRectF picture = tilePictureRect(width());
     QPainterPath box;
     box.addRoundedRect(picture, 8, 8);
-    p.fillPath(box,
-               (m_hovered ? ui::tokens::controlFillHover : ui::tokens::controlFill).resolve(this));
+    p.fillPath(box, ui::mixPerceptual(ui::tokens::controlFill.resolve(this),
+                                      ui::tokens::controlFillHover.resolve(this), m_hover->value()));
     const QColor secondary = ui::tokens::textSecondary.resolve(this);
     ui::paintSymbol(p, "plus", QRectF(picture.center() - QPointF(7.5, 7.5), QSizeF(15, 15)),
                     secondary, ui::kSymbolSemibold);
-    const QFont font = ui::interfaceFont(11, QFont::Medium);
-    p.setFont(font);
     p.setPen(secondary);
-    p.drawText(QRectF(0, picture.bottom() + kRing + 5, width(), 14),
-               Qt::AlignHCenter | Qt::AlignTop, text());
+    ui::drawInterfaceText(p, QRectF(0, picture.bottom() + kRing + 5, width(), 14), Qt::AlignHCenter | Qt::AlignTop,
+                          text(), ui::interfaceFont(10.5, QFont::Medium));
 }
 
 FirstLookCard::FirstLookCard(const AnnotationBackgroundSettings& settings, QWidget* parent)
@@ -201,8 +205,11 @@ FirstLookCard::FirstLookCard(const AnnotationBackgroundSettings& settings, QWidg
     // As high as its wrapped detail needs at the width it gets, never lower.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     m_press.follow(this);
+    m_hover = new ui::MotionAnimation([this](double) { update(); }, 0, this);
     m_backdrop->setStyle(m_settings.style);
 }
+
+double FirstLookCard::hoverAmount() const { return m_hover->value(); }
 
 void FirstLookCard::setSettings(const AnnotationBackgroundSettings& settings) {
     if (settings == m_settings) return;
@@ -231,14 +238,12 @@ int FirstLookCard::heightForWidth(int width) const {
 }
 
 void FirstLookCard::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
+    m_hover->animateTo(1, kFirstLookHover, ui::editorReduceMotion());
     QAbstractButton::enterEvent(event);
 }
 
 void FirstLookCard::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
+    m_hover->animateTo(0, kFirstLookHover, ui::editorReduceMotion());
     QAbstractButton::leaveEvent(event);
 }
 
@@ -249,16 +254,15 @@ void FirstLookCard::paintEvent(QPaintEvent*) {
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath card;
     card.addRoundedRect(bounds, 12, 12);
-    p.fillPath(card, m_hovered ? ui::tokens::accentSoft.resolve(this)
-                               : ui::alpha(ui::tokens::controlFill.resolve(this), 0.6));
-    p.setPen(QPen(ui::alpha(ui::tokens::accent.resolve(this), m_hovered ? 0.5 : 0.25), 1));
+    const double hover = m_hover->value();
+    p.fillPath(card, ui::mixPerceptual(ui::alpha(ui::tokens::controlFill.resolve(this), 0.6),
+                                       ui::tokens::accentSoft.resolve(this), hover));
+    p.setPen(QPen(ui::alpha(ui::tokens::accent.resolve(this), 0.25 + 0.25 * hover), 1));
     p.drawPath(card);
 
     const QRectF picture(10, (height() - 46) / 2.0, 64, 46);
     p.setPen(Qt::NoPen);
-    QPainterPath shadow;
-    shadow.addRoundedRect(picture.translated(0, 1).adjusted(-1, -1, 1, 1), 8, 8);
-    p.fillPath(shadow, QColor::fromRgbF(0, 0, 0, 0.12));
+    ui::paintShadow(p, picture, 7, ui::ShadowStyle{Qt::black, 0.12, 3, QPointF(0, 1)});
     LookThumbnail thumbnail;
     thumbnail.settings = m_settings;
     thumbnail.inheritedPicture = m_picture;
@@ -282,10 +286,9 @@ void FirstLookCard::paintEvent(QPaintEvent*) {
                QPointF(disc.center().x() + 3, disc.center().y()));
     p.drawLine(QPointF(disc.center().x(), disc.center().y() - 3),
                QPointF(disc.center().x(), disc.center().y() + 3));
-    p.setFont(ui::interfaceFont(13, QFont::DemiBold));
     p.setPen(accent);
-    p.drawText(QRectF(detail.left() + 17, top, detail.width() - 17, 17),
-               Qt::AlignLeft | Qt::AlignVCenter, text());
+    ui::drawInterfaceText(p, QRectF(detail.left() + 17, top, detail.width() - 17, 17), Qt::AlignLeft | Qt::AlignVCenter,
+                          text(), ui::interfaceFont(12.5, QFont::DemiBold));
     p.setFont(ui::interfaceFont(11, QFont::Normal));
     p.setPen(ui::tokens::textSecondary.resolve(this));
     p.drawText(detail.translated(0, top + 19), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,

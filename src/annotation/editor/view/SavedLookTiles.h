@@ -13,6 +13,7 @@ class QMenu;
 
 namespace ui {
 class AppearTransition;
+class MotionAnimation;
 }
 
 namespace annotation {
@@ -70,6 +71,8 @@ class AddLookTile : public QAbstractButton {
 
 public:
     explicit AddLookTile(QWidget* parent = nullptr);
+    // The hover look as drawn, 0…1: it eases in and out over 0.12 s.
+    double hoverAmount() const;
     QSize sizeHint() const override { return {64, 78}; }
     QSize minimumSizeHint() const override { return {40, 78}; }
 
@@ -79,7 +82,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    bool m_hovered = false;
+    ui::MotionAnimation* m_hover = nullptr;
     ui::EditorPressFeedback m_press{0.95, this};
 };
 
@@ -92,6 +95,9 @@ public:
     explicit FirstLookCard(const AnnotationBackgroundSettings& settings, QWidget* parent = nullptr);
     void setSettings(const AnnotationBackgroundSettings& settings);
     void setLookPicture(std::optional<QImage> picture);
+    // The hover look as drawn, 0…1: it eases in and out over 0.14 s, at once under reduce
+    // motion.
+    double hoverAmount() const;
     QSize sizeHint() const override { return {280, heightForWidth(280)}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -106,7 +112,7 @@ private:
     AnnotationBackgroundSettings m_settings;
     std::optional<QImage> m_picture;
     LookBackdropPicture* m_backdrop;
-    bool m_hovered = false;
+    ui::MotionAnimation* m_hover = nullptr;
     ui::EditorPressFeedback m_press{0.98, this};
 };
 

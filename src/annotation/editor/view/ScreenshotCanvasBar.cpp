@@ -14,6 +14,7 @@
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AspectGlyph.h"
 #include "ui/widgets/CanvasToolbar.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 
 namespace annotation {
@@ -22,7 +23,12 @@ namespace {
 
 using Aspect = AnnotationBackgroundAspectRatio;
 
+// The commands' springs: the canvas size and Text, Crop, Cancel and the Crop button, the crop
+// shape and Reset.
 constexpr double kCanvasAspectSpringResponse = 0.2;
+constexpr double kTextSpringResponse = 0.2;
+constexpr double kCropSpringResponse = 0.22;
+constexpr double kCropShapeSpringResponse = 0.18;
 constexpr Aspect kPickerAspects[] = {Aspect::automatic, Aspect::sixteenNine, Aspect::fourThree, Aspect::square};
 constexpr Aspect kSocialAspects[] = {Aspect::sixteenNine, Aspect::linkPreview, Aspect::square,
                                      Aspect::fourFive,    Aspect::nineSixteen, Aspect::productHunt};
@@ -103,7 +109,7 @@ ScreenshotCanvasBar::ScreenshotCanvasBar(AnnotationEditorModel& model, std::func
     m_crop = new ui::CanvasToolbarButton("Crop", "crop", m_normal);
     m_crop->setToolTip(QStringLiteral("Crop the screenshot  C"));
     connect(m_crop, &QAbstractButton::clicked, this, [this] {
-        command([this] {
+        command(kCropSpringResponse, [this] {
             if (m_model.isCropping())
                 m_model.cancelCrop();
             else
@@ -113,7 +119,7 @@ ScreenshotCanvasBar::ScreenshotCanvasBar(AnnotationEditorModel& model, std::func
     m_normal->addItem(m_crop);
     m_text = new ui::CanvasToolbarButton("Text", "text.viewfinder", m_normal);
     connect(m_text, &QAbstractButton::clicked, this, [this] {
-        command([this] {
+        command(kTextSpringResponse, [this] {
             if (m_model.liveText().isActive())
                 m_model.liveText().reset();
             else
@@ -137,22 +143,31 @@ ScreenshotCanvasBar::ScreenshotCanvasBar(AnnotationEditorModel& model, std::func
     m_cropping->addItem(m_shape);
     m_reset = new ui::CanvasToolbarButton("Reset", "arrow.counterclockwise", m_cropping);
     m_reset->setToolTip(QStringLiteral("Select the whole image again"));
-    connect(m_reset, &QAbstractButton::clicked, this, [this] { command([this] { m_model.resetCropRect(); }); });
+    connect(m_reset, &QAbstractButton::clicked, this, [this] {
+        command(kCropShapeSpringResponse, [this] { m_model.resetCropRect(); });
+    });
     m_cropping->addItem(m_reset);
     m_cropping->addItem(new ui::CanvasToolbarDivider(m_cropping));
     m_cancel = new ui::CanvasToolbarButton("Cancel", "xmark", m_cropping);
     m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { command([this] { m_model.cancelCrop(); }); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] {
+        command(kCropSpringResponse, [this] { m_model.cancelCrop(); });
+    });
     m_cropping->addItem(m_cancel);
     auto* applyHolder = new QWidget(m_cropping);
     auto* applyRow = new QHBoxLayout(applyHolder);
     applyRow->setContentsMargins(2, 0, 2, 0);
     m_apply = new ui::CanvasToolbarPrimaryButton("Crop", applyHolder);
     m_apply->setShortcut(QKeySequence(Qt::Key_Return));
-    connect(m_apply, &QAbstractButton::clicked, this, [this] { command([this] { m_model.applyCrop(); }); });
+    connect(m_apply, &QAbstractButton::clicked, this, [this] {
+        command(kCropSpringResponse, [this] { m_model.applyCrop(); });
+    });
     applyRow->addWidget(m_apply);
     m_cropping->addItem(applyHolder);
     pages->addWidget(m_cropping);
+    // Over the place that holds the bar where there is one: the bar changes width with its
+    // page and stays centred there, so the old page's picture stays where it was drawn.
+    m_pageFade = new ui::ChangeFade(parent ? parent : this);
     buildMenus();
 
     connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
@@ -174,29 +189,34 @@ QSize ScreenshotCanvasBar::sizeHint() const {
 
 bool ScreenshotCanvasBar::showsCropCommands() const { return m_model.isCropping(); }
 
-void ScreenshotCanvasBar::command(const std::function<void()>& change) {
+void ScreenshotCanvasBar::command(double response, const std::function<void()>& change) {
     if (m_onEditorAction) m_onEditorAction();
+    m_commandResponse = response;
     change();
+    m_commandResponse.reset();
 }
 
 void ScreenshotCanvasBar::chooseCanvasAspect(Aspect aspect) {
     if (aspect == shownCanvasAspect(m_model.backgroundSettings())) return;
     // The card moves to its new canvas on the command's spring (at once under reduce motion).
-    // The crop commands and the bar's page switch take effect at once: the canvas draws the
-    // crop frame where the model has it, and has no motion of its own for it.
-    command([&] {
+    command(kCanvasAspectSpringResponse, [&] {
         m_model.setBackgroundSettings(lookWithCanvasAspect(m_model.backgroundSettings(), aspect),
                                       panelSpring(kCanvasAspectSpringResponse, ui::editorReduceMotion()));
     });
 }
 
 void ScreenshotCanvasBar::chooseCropAspect(CropAspectRatio aspect) {
-    command([&] { m_model.setCropAspect(aspect); });
+    // The crop frame moves to its new shape on the canvas's own spring of the same response.
+    command(kCropShapeSpringResponse, [&] { m_model.setCropAspect(aspect); });
 }
 
 void ScreenshotCanvasBar::refresh() {
     const bool cropping = m_model.isCropping();
-    static_cast<QStackedLayout*>(layout())->setCurrentWidget(cropping ? m_cropping : m_normal);
+    auto* pages = static_cast<QStackedLayout*>(layout());
+    QWidget* page = cropping ? m_cropping : m_normal;
+    if (pages->currentWidget() != page && m_commandResponse)
+        m_pageFade->begin(ui::SpringCurve{*m_commandResponse, 0.85, 0}, ui::editorReduceMotion());
+    pages->setCurrentWidget(page);
     setEnabled(!m_model.isCommitting());
 
     const CanvasAspectLabels labels = canvasAspectLabels(shownCanvasAspect(m_model.backgroundSettings()));

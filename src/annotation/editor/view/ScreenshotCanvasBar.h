@@ -18,6 +18,7 @@ class CanvasToolbar;
 class CanvasToolbarButton;
 class CanvasToolbarMenuLabel;
 class CanvasToolbarPrimaryButton;
+class ChangeFade;
 }  // namespace ui
 
 namespace annotation {
@@ -61,6 +62,9 @@ public:
     void chooseCropAspect(CropAspectRatio aspect);
 
     bool showsCropCommands() const;
+    // Crossfades the bar's switch between its two sets of commands when a command of its own
+    // causes it, on that command's spring.
+    ui::ChangeFade* pageFade() const { return m_pageFade; }
     ui::CanvasToolbarMenuLabel* canvasSizeButton() const { return m_size; }
     QMenu* canvasSizeMenu() const { return m_sizeMenu; }
     // The picker's rows (auto, 16:9, 4:3, 1:1) and the crop shapes, for the check marks.
@@ -76,7 +80,9 @@ public:
     QSize sizeHint() const override;
 
 private:
-    void command(const std::function<void()>& change);
+    // Tells the owner, then makes the change; `response` is the spring a page switch it causes
+    // crossfades on.
+    void command(double response, const std::function<void()>& change);
     void refresh();
     void buildMenus();
     void refreshMenus();
@@ -97,6 +103,8 @@ private:
     ui::CanvasToolbarPrimaryButton* m_apply;
     std::vector<QAction*> m_sizeRows;   // the picker's rows, in order
     std::vector<QAction*> m_shapeRows;  // the crop shapes, in order
+    ui::ChangeFade* m_pageFade = nullptr;
+    std::optional<double> m_commandResponse;  // while a command runs
 };
 
 }  // namespace annotation

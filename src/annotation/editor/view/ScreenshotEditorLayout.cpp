@@ -38,6 +38,8 @@ namespace annotation {
 namespace {
 
 constexpr double kCardRadius = 22;
+// The loading card's fade as it goes: the system's default ease.
+constexpr ui::EaseCurve kLoadingFade{ui::EaseCurve::Kind::easeInOut, 0.35};
 
 // The picture the Motion pages show (the shot rows and the aim pad), at most 640 wide: the
 // still the film is made of: the picture as it will be saved (its covers in its pixels) with
@@ -69,6 +71,28 @@ protected:
         clip.addRoundedRect(card, kCardRadius, kCardRadius);
         p.setClipPath(clip);
         paintDotGrid(p, size(), 20, this);
+    }
+};
+
+// The floor over the four corners outside the column's rounded card, above everything in the
+// column: the bar, the canvas and every overlay end at the card's rounded edge, drawn smooth
+// (a widget mask would cut them stepped). Takes no pointer input.
+class ColumnCorners : public QWidget {
+public:
+    explicit ColumnCorners(QWidget* column) : QWidget(column) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The rectangle and the card in one path, filled odd-even: the corners alone.
+        QPainterPath corners;
+        corners.addRect(QRectF(rect()));
+        corners.addRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
+        p.fillPath(corners, ui::tokens::canvasBackground.resolve(this));  // the floor's colour
     }
 };
 
@@ -226,6 +250,7 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     root->setSpacing(0);
 
     m_column = new CanvasColumn(this);
+    ui::castStudioCardShadow(m_column, kCardRadius);
     m_column->setObjectName("canvasColumn");
     m_column->setMinimumSize(540, 560);
     auto* columnStack = new QVBoxLayout(m_column);
@@ -257,8 +282,9 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     auto* loadingHolder = new QWidget(m_area);
     auto* loadingCentre = new QVBoxLayout(loadingHolder);
     loadingCentre->setAlignment(Qt::AlignCenter);
-    // The loading card is a page of the canvas area's stack: it comes and goes with the page,
-    // at once, as the picture arrives (it is up before the window shows).
+    // The loading card is a page of the canvas area's stack; the page's change fades, so the
+    // card fades out over the picture as it arrives (it is up before the window shows).
+    m_contentFade = new ui::ChangeFade(m_area);
     m_loading = new SurfaceCard(14, 12, loadingHolder);
     m_loading->setObjectName("loadingCard");
     auto* loadingStack = new QVBoxLayout(m_loading);
@@ -302,6 +328,7 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     m_noticeText->setWordWrap(true);
     noticeRow->addWidget(m_noticeText, 1);
     root->addWidget(m_column, 1);
+    m_corners = new ColumnCorners(m_column);
 
     m_inspector = new ScreenshotInspector(
         m_model, tab,
@@ -405,6 +432,8 @@ void ScreenshotEditorLayout::refresh() {
                                                   m_failureHolder);
         m_failureHolder->layout()->addWidget(m_failure);
     }
+    if (content != m_shown && (content == EditorCanvasContent::loading || m_shown == EditorCanvasContent::loading))
+        m_contentFade->begin(kLoadingFade, ui::editorReduceMotion());
     m_shown = content;
     m_contents->setCurrentIndex(static_cast<int>(content));
 
@@ -448,6 +477,10 @@ void ScreenshotEditorLayout::placeOverlays() {
     if (m_exportOverlay) {
         m_exportOverlay->setGeometry(m_column->rect());
         m_exportOverlay->raise();
+    }
+    if (m_corners) {
+        m_corners->setGeometry(m_column->rect());
+        m_corners->raise();
     }
 }
 

@@ -84,6 +84,7 @@ public:
     EditorCanvasContent shownContent() const { return m_shown; }
     AnnotationLoadFailureView* failureCard() const { return m_failure; }
     QWidget* loadingCard() const { return m_loading; }
+    ui::ChangeFade* contentFade() const { return m_contentFade; }
     QWidget* zoomRow() const { return m_zoomRow; }
     AnnotationZoomControl* zoomControl() const { return m_zoom; }
     EditorShortcutsButton* shortcutsButton() const { return m_shortcuts; }
@@ -127,6 +128,9 @@ private:
     ScreenshotInspector* m_inspector;
     QWidget* m_inspectorDim;
     ui::ChangeFade* m_modeFade;
+    // Fades the loading card out as the picture (or the failure) takes its place.
+    ui::ChangeFade* m_contentFade;
+    QWidget* m_corners = nullptr;
     EditorCanvasContent m_shown = EditorCanvasContent::loading;
     motion::ScreenshotMotionSession* m_session = nullptr;
     MotionCanvasBar* m_motionBar = nullptr;

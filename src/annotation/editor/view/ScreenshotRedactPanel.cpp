@@ -113,14 +113,16 @@ RedactCoverButton::RedactCoverButton(QWidget* parent) : QAbstractButton(parent) 
     m_title->setKeepsCommonEnd(true);
     setFixedHeight(38);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // While it can be pressed, the Hide button casts accent at 35 %, radius 6, 3 points down.
+    // With something to hide, the Hide button casts accent at 35 %, radius 6, 3 points down,
+    // dimmed with the button while it can't be pressed.
     new ui::ShadowEffect(
         *this,
         [this]() -> std::optional<ui::ShadowEffect::Cast> {
             if (!castsShadow()) return std::nullopt;
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-            return ui::ShadowEffect::Cast{shape, {ui::tokens::accent.resolve(this), 0.35, 6, QPointF(0, 3)}};
+            const double opacity = 0.35 * (isEnabled() ? 1 : ui::kEditorDisabledOpacity);
+            return ui::ShadowEffect::Cast{shape, {ui::tokens::accent.resolve(this), opacity, 6, QPointF(0, 3)}};
         },
         QMarginsF(8, 8, 8, 11));
 }
@@ -130,8 +132,9 @@ void RedactCoverButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) graphicsEffect()->update();
 }
 
-void RedactCoverButton::set(Kind kind, const std::string& title) {
+void RedactCoverButton::set(Kind kind, const std::string& title, bool hasDetails) {
     m_kind = kind;
+    m_prominent = kind == Kind::hide && hasDetails;
     setText(QString::fromStdString(title));
     m_title->setText(text(), ui::editorReduceMotion());
     setAccessibleName(text());
@@ -153,9 +156,9 @@ void RedactCoverButton::paintEvent(QPaintEvent*) {
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(area, 10, 10);
-    const bool prominent = m_kind == Kind::hide && isEnabled();
     QColor label;
-    if (prominent) {
+    if (m_prominent) {
+        if (!isEnabled()) p.setOpacity(ui::kEditorDisabledOpacity);
         const QColor accent = ui::tokens::accent.resolve(this);
         p.fillPath(shape, accent);
         QLinearGradient sheen(area.topLeft(), area.bottomLeft());
@@ -380,7 +383,7 @@ void ScreenshotRedactPanel::refresh() {
         m_cover->setEnabled(true);
     } else {
         const std::int64_t hide = m_model.selectedSmartRedactionCount();
-        m_cover->set(RedactCoverButton::Kind::hide, redactHideTitle(hide));
+        m_cover->set(RedactCoverButton::Kind::hide, redactHideTitle(hide), hide > 0);
         m_cover->setEnabled(hide > 0 && !searching);
     }
 }

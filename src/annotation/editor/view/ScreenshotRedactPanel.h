@@ -63,11 +63,14 @@ class RedactCoverButton : public QAbstractButton {
 public:
     enum class Kind { hide, show };
     explicit RedactCoverButton(QWidget* parent = nullptr);
-    void set(Kind kind, const std::string& title);
+    // `hasDetails`: the Hide button has something to hide, so it is drawn in the accent.
+    void set(Kind kind, const std::string& title, bool hasDetails = true);
     Kind buttonKind() const { return m_kind; }
     QSize sizeHint() const override { return {200, 38}; }
-    // The Hide button, while it can be pressed, casts an accent shadow below itself.
-    bool castsShadow() const { return m_kind == Kind::hide && isEnabled(); }
+    // The Hide button with something to hide: white on the accent, casting an accent shadow
+    // below itself; while a search runs it keeps that look, dimmed.
+    bool isProminent() const { return m_prominent; }
+    bool castsShadow() const { return m_prominent; }
     // The text as drawn, its digits rolling as they change.
     ui::TextRoll& title() const { return *m_title; }
 
@@ -77,6 +80,7 @@ protected:
 
 private:
     Kind m_kind = Kind::hide;
+    bool m_prominent = false;
     ui::TextRoll* m_title = nullptr;
 };
 

@@ -160,7 +160,8 @@ void StepButton::paintEvent(QPaintEvent*) {
         p.fillPath(capsule, ui::alpha(primary, 0.07));
     }
     const QRectF symbol(width() / 2.0 - 5.5, height() / 2.0 - 5.5, 11, 11);
-    ui::paintSymbol(p, m_symbol, symbol, ui::alpha(primary, isEnabled() ? 0.8 : 0.3));
+    ui::paintSymbol(p, m_symbol, symbol, ui::alpha(primary, isEnabled() ? 0.8 : 0.3),
+                    ui::kSymbolBold);
 }
 
 void StepButton::enterEvent(QEnterEvent* event) {

@@ -39,7 +39,9 @@ QString cameraSceneLabel(RecordingCameraSceneLook look) {
 }
 
 StudioCameraSceneBlock::StudioCameraSceneBlock(RecordingStudioModel& model, QWidget* parent)
-    : StudioLaneBlock(model, parent) {}
+    : StudioLaneBlock(model, parent) {
+    setStatesJump(true);
+}
 
 // On a timeline without length the moment still shows, as a small block at the start.
 void StudioCameraSceneBlock::setBlock(const RecordingCameraSceneTimelineBlock& block, const StudioTimelineScale& scale) {
@@ -66,7 +68,7 @@ StudioLaneBlockPaint StudioCameraSceneBlock::blockPaint() const {
 }
 
 void StudioCameraSceneBlock::paintContent(QPainter& painter, const QRectF& block) {
-    constexpr double kSymbol = 12;
+    constexpr double kSymbol = 9;
     const QFont font = studioLaneFont(12.5, QFont::Bold);
     const ui::InterfaceTextMetrics metrics(font);
     const QString text = showsText() ? cameraSceneLabel(m_block.scene.look) : QString();

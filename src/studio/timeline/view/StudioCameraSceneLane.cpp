@@ -67,7 +67,7 @@ void StudioCameraSceneLane::contextMenuEvent(QContextMenuEvent* event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     RecordingStudioModel* studio = &m_model;
     QAction* add = menu->addAction(QStringLiteral("Add Camera Moment at Playhead"));
-    connect(add, &QAction::triggered, studio, [studio] { studio->addCameraMomentAtPlayhead(); });
+    connect(add, &QAction::triggered, studio, [studio] { studio->addCameraSceneAtPlayhead(); });
     m_menu = menu;
     menu->popup(event->globalPos());
 }

@@ -47,7 +47,7 @@ void StudioLaneBlock::follow(const StudioLaneBlockPaint& paint) {
     const double selection = paint.isSelected ? 1 : 0;
     if (hover == m_hoverAmount.target() && selection == m_selectionAmount.target()) return;
     // The first picture and reduce motion show the state as it is.
-    if (!m_hasPainted || ui::editorReduceMotion()) {
+    if (!m_hasPainted || m_statesJump || ui::editorReduceMotion()) {
         m_hoverAmount.jumpTo(hover);
         m_selectionAmount.jumpTo(selection);
         return;

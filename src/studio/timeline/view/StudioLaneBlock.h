@@ -34,6 +34,9 @@ public:
 
     StudioLaneBlock(RecordingStudioModel& model, QWidget* parent);
 
+    // A block whose hover and selection show at once, without their springs.
+    void setStatesJump(bool jumps) { m_statesJump = jumps; }
+
     // Places the block on its lane (content points), `top` below the lane's top edge; the widget
     // takes the block's place and the shadow margin above and below.
     void setFrame(const StudioLaneBlockFrame& frame, double top = StudioLaneBlockFrame::kTop);
@@ -94,6 +97,7 @@ private:
     ui::SpringValue m_hoverAmount;
     ui::SpringValue m_selectionAmount;
     bool m_hasPainted = false;
+    bool m_statesJump = false;
     ui::MotionTicker* m_ticker = nullptr;
     StudioLaneBlockFrame m_frame;
     StudioBlockPointer m_pointer{kDragThreshold};

@@ -94,7 +94,7 @@ double StudioZoomCueBlock::labelRoom() const { return std::min(frame().width, m_
 
 bool StudioZoomCueBlock::showsLabel() const {
     const double text =
-        QFontMetricsF(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
+        QFontMetricsF(studioLaneFont(12.5, QFont::ExtraBold)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
     return text + 2 * kTightInset <= labelRoom();
 }
 
@@ -109,7 +109,7 @@ double StudioZoomCueBlock::labelInset() const {
     const double w = labelRoom();
     if (labelDetail() != LabelDetail::amount) return kCueLabelInset;
     const double text =
-        ui::InterfaceTextMetrics(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
+        ui::InterfaceTextMetrics(studioLaneFont(12.5, QFont::ExtraBold)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
     if (2 * kCueLabelInset + text <= w) return kCueLabelInset;
     // A short block centres its amount in the room there is, so its depth still shows.
     return std::max(kTightInset, (w - text) / 2);
@@ -172,7 +172,7 @@ void StudioZoomCueBlock::paintContent(QPainter& painter, const QRectF& block) {
         ui::drawInterfaceText(painter, QPointF(x, midY + (metrics.ascent() - metrics.descent()) / 2), text, painter.font());
         x += metrics.horizontalAdvance(text) + kCueLabelSpacing;
     };
-    drawText(zoomAmountText(m_block.cue.zoom), QFont::Black, 1);
+    drawText(zoomAmountText(m_block.cue.zoom), QFont::ExtraBold, 1);
     if (detail == LabelDetail::amountAndStyle) {
         drawText(QString(kMiddleDot), QFont::DemiBold, 0.5);
         drawText(zoomStyleName(effectiveZoomStyle(m_block.cue)), QFont::Medium, 0.8);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -547,11 +548,13 @@ TEST_F(AnnotationCanvasTest, TheCropOverlayMovesTheRectangleWithinThePicture) {
     EXPECT_LT(m_model->cropRect().width(), crop.width());
 }
 
+// The grain of the look lies over the loading placeholder as over any backdrop.
 TEST_F(AnnotationCanvasTest, AWallpaperThatCantBeReadEndsInTheFailedState) {
     const auto bad = root() / "in" / "broken.jpg";
     std::ofstream(bad) << "not a picture";
     AnnotationBackgroundSettings look;
     look.style = AnnotationBackgroundStyle::customWallpaper({bad});
+    look.backdropGrain = 1;
     m_model->setBackgroundSettings(look);
     AnnotationCanvas& canvas = makeCanvas();
     QImage shot(canvas.size(), QImage::Format_ARGB32_Premultiplied);
@@ -561,6 +564,10 @@ TEST_F(AnnotationCanvasTest, AWallpaperThatCantBeReadEndsInTheFailedState) {
     }
     EXPECT_EQ(canvas.stageFill().wallpaperState(),
               AnnotationBackgroundStageFill::WallpaperState::loading);
+    const QPoint corner = canvas.pass().canvasFrame.topLeft().toPoint() + QPoint(2, 2);
+    std::set<QRgb> shades;
+    for (int x = 0; x < 48; ++x) shades.insert(shot.pixel(corner + QPoint(x, 0)));
+    EXPECT_GT(shades.size(), 4u) << "a flat placeholder, without its grain";
     ASSERT_TRUE(testing_support::processEventsUntil([&] {
         m_poster.drain();
         return canvas.stageFill().wallpaperState() ==

@@ -92,10 +92,15 @@ class ScriptedUploader final : public preview::CloudUploadLink {
 public:
     bool isConfigured() const override { return true; }
     bool isUploading(const foundation::Uuid&) const override { return false; }
-    std::optional<double> uploadProgress(const foundation::Uuid&) const override { return std::nullopt; }
+    std::optional<double> uploadProgress(const foundation::Uuid&) const override { return progress; }
     std::optional<std::string> uploadedURL(const foundation::Uuid&) const override { return std::nullopt; }
     bool hasFailed(const foundation::Uuid&) const override { return false; }
     bool defaultSocialEnabled() const override { return false; }
+    // The running upload has got this far.
+    void report(double fraction) {
+        progress = fraction;
+        emit uploadsChanged();
+    }
     void upload(const foundation::Uuid&, const fs::path& file, const std::optional<std::string>& title, bool,
                 Completion done) override {
         uploaded.push_back(file);
@@ -104,11 +109,12 @@ public:
     }
     void cancelUpload(const foundation::Uuid&) override {}
     void clearFailure(const foundation::Uuid&) override {}
-    void forgetItem(const foundation::Uuid&) override {}
+    void resetUploadState(const foundation::Uuid&) override {}
 
     std::vector<fs::path> uploaded;
     std::vector<std::optional<std::string>> titles;
     Completion pending;
+    std::optional<double> progress;
 };
 
 TEST_F(AnnotationEditorWindowTest, ShowsTheFileStemAndSizeAndFoldsTheCards) {
@@ -244,6 +250,10 @@ TEST_F(AnnotationEditorWindowTest, LinkUploadsCopiesTheLinkAndAnEditTurnsTheButt
     EXPECT_EQ(uploader.titles.back(), window->model().sourceURL()->stem().string()) << "the link page's title";
     EXPECT_TRUE(window->commands().isUploading());
     EXPECT_FALSE(window->commands().runSavingCommand(SavingCommand::save));  // busy
+    EXPECT_EQ(window->button("link")->text(), "Uploading…");
+    uploader.report(0.42);
+    EXPECT_EQ(window->button("link")->text(), "Uploading… 42%") << "the button follows the upload";
+    uploader.progress.reset();
     uploader.pending("https://example.test/s/1", {});
     EXPECT_FALSE(window->commands().isUploading());
     EXPECT_EQ(m_pasteboard.textWrites(), std::vector<std::string>{"https://example.test/s/1"});
@@ -541,7 +551,11 @@ TEST_F(AnnotationEditorWindowTest, DrawsInBothAppearances) {
         // canvas: the panel fill, opaque in the light appearance and at 0.55 in the dark one.
         const QColor floor = ui::tokens::canvasBackground.resolve(appearance);
         const QPoint margin = window.editorLayout().mapTo(&window, QPoint(4, 40)) * shot.devicePixelRatio();
-        EXPECT_EQ(shot.pixelColor(margin).rgb(), floor.rgb());
+        // The card's faint shadow reaches into the margin in the light appearance.
+        const QColor atMargin = shot.pixelColor(margin);
+        EXPECT_NEAR(atMargin.red(), floor.red(), 4);
+        EXPECT_NEAR(atMargin.green(), floor.green(), 4);
+        EXPECT_NEAR(atMargin.blue(), floor.blue(), 4);
         const QColor panel = ui::tokens::cardBackground.resolve(appearance);
         const QColor card = shot.pixelColor(window.canvas().mapTo(&window, QPoint(30, 4)) * shot.devicePixelRatio());
         const double weight = appearance == ui::Appearance::dark ? 0.55 : 1.0;

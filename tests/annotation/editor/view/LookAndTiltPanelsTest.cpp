@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <fstream>
+#include <functional>
 
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/EditorModelFixture.h"
@@ -23,10 +24,12 @@
 #include "annotation/editor/view/ScreenshotLookPanel.h"
 #include "annotation/editor/view/ScreenshotTiltPanel.h"
 #include "annotation/editor/view/TiltPresetTile.h"
+#include "foundation/Clock.h"
 #include "support/AppearanceSwitch.h"
 #include "support/NarrowestGap.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
@@ -584,6 +587,43 @@ TEST_F(LookPanelTest, SavedLooksSaveApplyAndSayWhyTheyWereRefused) {
     QApplication::processEvents();
     EXPECT_EQ(m_presets->presets().size(), 1u);
     EXPECT_EQ(m_panel->savedLookTiles().size(), 1u);
+}
+
+// The add tile's hover eases in over 0.12 s and the first-look card's over 0.14 s; under
+// reduce motion the card's is there at once.
+TEST(SavedLookHoverTest, TheAddTileAndTheFirstLookCardEaseTheirHover) {
+    testing_support::ensureApplication();
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    AddLookTile add;
+    FirstLookCard card{AnnotationBackgroundSettings{}};
+    const struct {
+        QWidget* widget;
+        std::function<double()> hover;
+        double duration;
+    } cases[] = {{&add, [&] { return add.hoverAmount(); }, 0.12}, {&card, [&] { return card.hoverAmount(); }, 0.14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widget->metaObject()->className());
+        c.widget->show();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(c.widget, &enter);
+        clock.advance(c.duration - 0.02);
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return c.hover() > 0; }));
+        EXPECT_LT(c.hover(), 1);
+        clock.advance(0.03);
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return c.hover() == 1; }));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(c.widget, &leave);
+        clock.advance(c.duration + 0.01);
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return c.hover() == 0; }));
+    }
+    const bool reduced = ui::editorReduceMotion();
+    ui::setEditorReduceMotion(true);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&card, &enter);
+    EXPECT_EQ(card.hoverAmount(), 1);
+    ui::setEditorReduceMotion(reduced);
+    ui::useMotionClock(nullptr);
 }
 
 TEST(LookThumbnailPictureTest, AtMost280PixelsNeverEnlarged) {

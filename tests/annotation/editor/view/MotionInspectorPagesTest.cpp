@@ -29,7 +29,6 @@
 #include "annotation/editor/view/TiltPresetTile.h"
 #include "annotation/editor/view/tool/HostToolPage.h"
 #include "foundation/Clock.h"
-#include "foundation/Clock.h"
 #include "motion/session/MotionSessionFixture.h"
 #include "platform/fake/FakeMovieWriter.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"

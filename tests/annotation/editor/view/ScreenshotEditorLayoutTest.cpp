@@ -13,6 +13,7 @@
 #include "annotation/editor/ScreenshotLiveText.h"
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
+#include "annotation/editor/view/AnnotationCropOverlay.h"
 #include "annotation/editor/view/AnnotationLoadFailureView.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "annotation/editor/view/LiveTextBar.h"
@@ -25,6 +26,8 @@
 #include "foundation/Clock.h"
 #include "ui/Motion.h"
 #include "ui/widgets/AppearTransition.h"
+#include "ui/widgets/ChangeFade.h"
+#include "ui/DesignTokens.h"
 #include "ui/widgets/EditorChrome.h"
 #include "annotation/engine/ShapeFixtures.h"
 #include "support/QtTestApplication.h"
@@ -120,10 +123,14 @@ TEST_F(EditorLayoutTest, TheBarSetsTheCanvasAndCropsInItsOwnMode) {
     EXPECT_EQ(m_model->lookTransition(), std::nullopt);
     EXPECT_EQ(m_actions, 2);
 
-    // Crop mode: shape, Reset, Cancel on Escape and Crop on Return; the inspector dims.
+    // Crop mode: shape, Reset, Cancel on Escape and Crop on Return; the inspector dims. The
+    // bar crossfades to the crop commands and the crop layer fades in.
     bar.cropButton()->click();
     ASSERT_TRUE(m_model->isCropping());
     EXPECT_TRUE(bar.showsCropCommands());
+    EXPECT_TRUE(bar.pageFade()->isFading());
+    AnnotationCropOverlay* overlay = layout->canvas()->cropOverlay();
+    EXPECT_LT(overlay->presence(), 1);
     EXPECT_EQ(bar.cancelButton()->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(bar.applyButton()->shortcut(), QKeySequence(Qt::Key_Return));
     EXPECT_FALSE(layout->inspector()->isEnabled());
@@ -132,6 +139,11 @@ TEST_F(EditorLayoutTest, TheBarSetsTheCanvasAndCropsInItsOwnMode) {
     EXPECT_EQ(layout->cropBadge()->shownText(), "800 \u00D7 500 px");
     bar.cropShapeRows()[2]->trigger();  // 1:1
     EXPECT_EQ(m_model->cropAspect(), CropAspectRatio::square);
+    // The frame moves to its new shape rather than jumping there.
+    EXPECT_TRUE(overlay->isRefitting());
+    EXPECT_NE(overlay->shownCropRect(), m_model->cropRect());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !overlay->isRefitting(); }));
+    EXPECT_EQ(overlay->shownCropRect(), m_model->cropRect());
     EXPECT_EQ(bar.cropShapeButton()->text(), "1:1");
     EXPECT_EQ(layout->cropBadge()->shownText(), "500 \u00D7 500 px");
     bar.cancelButton()->click();
@@ -172,6 +184,47 @@ TEST_F(EditorLayoutTest, TheColumnShowsLoadingFailureOrCanvas) {
     EXPECT_EQ(layout->errorNoticeText()->text(), "Couldn't save the screenshot.");
     EXPECT_GE(layout->canvasColumn()->width(), 540);
     EXPECT_GE(layout->canvasColumn()->height(), 560);
+}
+
+// The loading card fades out over the picture as it arrives (at once under reduce motion), and
+// a picture zoomed in to fill the column ends at the column's rounded corners.
+TEST_F(EditorLayoutTest, TheLoadingCardFadesAndTheColumnRoundsWhatItHolds) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    auto layout = makeLayout();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return layout->loadingCard()->isVisible(); }));
+    m_model->load(capture(800, 600));
+    EXPECT_EQ(layout->shownContent(), EditorCanvasContent::canvas);
+    ASSERT_TRUE(layout->contentFade()->isFading());
+    EXPECT_EQ(layout->contentFade()->opacity(), 1);
+    clock.advance(0.2);
+    layout->contentFade()->fade()->tick();
+    EXPECT_GT(layout->contentFade()->opacity(), 0);
+    EXPECT_LT(layout->contentFade()->opacity(), 1);
+    clock.advance(0.2);
+    layout->contentFade()->fade()->tick();
+    EXPECT_FALSE(layout->contentFade()->isFading());
+
+    m_model->setZoomPercent(800);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] {
+        const QImage shot = layout->grab().toImage();
+        const QWidget* column = layout->canvasColumn();
+        const QPoint inside = column->mapTo(layout.get(), QPoint(column->width() / 2, column->height() - 2));
+        return shot.pixelColor(inside * shot.devicePixelRatio()).rgb() == qRgb(255, 255, 255);
+    })) << "the picture doesn't reach the column's bottom edge";
+    const QImage shot = layout->grab().toImage();
+    const QWidget* column = layout->canvasColumn();
+    const QPoint corner = column->mapTo(layout.get(), QPoint(1, column->height() - 2));
+    EXPECT_EQ(shot.pixelColor(corner * shot.devicePixelRatio()).rgb(),
+              ui::tokens::canvasBackground.resolve(layout.get()).rgb())
+        << "the floor, not the picture, outside the rounded corner";
+
+    m_model->reset();
+    ui::setEditorReduceMotion(true);
+    m_model->load(capture(800, 600));
+    EXPECT_FALSE(layout->contentFade()->isFading());
+    ui::setEditorReduceMotion(false);
+    ui::useMotionClock(nullptr);
 }
 
 // The card's reason is shown whole, in as many lines as it takes, whatever its length.

@@ -98,19 +98,33 @@ TEST_F(RedactPanelTest, LooksOnShowAndCoversWhatItFound) {
     ASSERT_EQ(panel->foundRows().size(), 2u);
     EXPECT_EQ(panel->coverButton()->text(), "Hide 1 detail") << "amounts are not hidden by default";
     EXPECT_TRUE(panel->coverButton()->isEnabled());
-    // The Hide button casts its accent shadow below itself; disabled, it casts none.
-    const auto belowButton = [&] {
-        RedactCoverButton* button = panel->coverButton();
-        const QPoint under = button->mapTo(panel.get(), QPoint(button->width() / 2, button->height() + 3));
-        return panel->grab().toImage().pixelColor(under * panel->grab().devicePixelRatio());
+    // The Hide button casts its accent shadow below itself; with nothing to hide it casts none.
+    const auto pixel = [&](QPoint at) {
+        const QImage shot = panel->grab().toImage();
+        return shot.pixelColor(panel->coverButton()->mapTo(panel.get(), at) * shot.devicePixelRatio());
     };
+    const auto belowButton = [&] { return pixel(QPoint(panel->coverButton()->width() / 2, panel->coverButton()->height() + 3)); };
+    const auto blueness = [](const QColor& c) { return c.blueF() - c.redF(); };
     const QColor shaded = belowButton();
-    panel->coverButton()->setEnabled(false);
+    const QColor accent = pixel(QPoint(8, 8));
+    panel->switchKind(Kind::email, false);
+    EXPECT_EQ(panel->coverButton()->text(), "Nothing to hide");
+    EXPECT_FALSE(panel->coverButton()->castsShadow());
     const QColor plain = belowButton();
-    panel->coverButton()->setEnabled(true);
+    panel->switchKind(Kind::email, true);
     EXPECT_TRUE(panel->coverButton()->castsShadow());
-    EXPECT_GT(shaded.blueF() - shaded.redF(), plain.blueF() - plain.redF() + 0.04)
-        << "an accent tint under the button " << shaded.name(QColor::HexArgb).toStdString() << " " << plain.name(QColor::HexArgb).toStdString();
+    EXPECT_GT(blueness(shaded), blueness(plain) + 0.04)
+        << "an accent tint under the button " << shaded.name(QColor::HexArgb).toStdString() << " "
+        << plain.name(QColor::HexArgb).toStdString();
+    // Reading the picture again, it can't be pressed but keeps its accent look, dimmed.
+    panel->readAgain();
+    EXPECT_FALSE(panel->coverButton()->isEnabled());
+    EXPECT_TRUE(panel->coverButton()->isProminent());
+    const QColor dimmed = pixel(QPoint(8, 8));
+    EXPECT_GT(blueness(dimmed), 0.2) << dimmed.name(QColor::HexArgb).toStdString();
+    EXPECT_LT(blueness(dimmed), blueness(accent) - 0.1) << dimmed.name(QColor::HexArgb).toStdString();
+    finishScan();
+    EXPECT_TRUE(panel->coverButton()->isEnabled());
     // Kinds with nothing found are faint and show no count; found ones show theirs.
     for (RedactKindRow* row : panel->kindRows()) {
         const bool found = row->kind() == Kind::email || row->kind() == Kind::amount;

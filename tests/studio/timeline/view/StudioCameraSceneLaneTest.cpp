@@ -198,7 +198,14 @@ TEST_F(CameraLaneTest, PaintsOrangeBlocks) {
     const RecordingCameraScene selected = momentAt(1, 4);
     makeLane({selected, momentAt(6, 7.2, RecordingCameraSceneLook::side),
               momentAt(10, 14, RecordingCameraSceneLook::small)});
+    for (StudioCameraSceneBlock* block : m_lane->findChildren<StudioCameraSceneBlock*>()) block->grab();
     model->selectCameraScene(selected.id);
+    // A camera moment's selection shows at once: its block has no springs.
+    for (StudioCameraSceneBlock* block : m_lane->findChildren<StudioCameraSceneBlock*>()) {
+        if (!block->isVisible()) continue;
+        block->grab();
+        EXPECT_DOUBLE_EQ(block->selectionAmount(), block->isSelected() ? 1 : 0);
+    }
     for (const auto appearance : {ui::Appearance::light, ui::Appearance::dark}) {
         ui::forceAppearance(m_lane.get(), appearance);
         const QImage picture = m_lane->grab().toImage();

@@ -133,7 +133,7 @@ TEST_F(ZoomLaneTest, ShortBlocksStillShowTheirAmount) {
         start += 4;
     }
     makeLane(cues);
-    const ui::InterfaceTextMetrics metrics(studioLaneFont(12.5, QFont::Black));
+    const ui::InterfaceTextMetrics metrics(studioLaneFont(12.5, QFont::ExtraBold));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const StudioZoomCueBlock& block = blockOf(cues[i]);
