@@ -46,6 +46,7 @@ notch::NotchNotice refusedFilesNotice(const std::vector<std::string>& causes) {
 LibraryModule::LibraryModule(PlatformServices& platform, const AppContext& context,
                              NotchModule& notch)
     : m_notices(context.notices),
+      m_notch(notch),
       m_movies(*platform.movieReader),
       m_history(*platform.movieReader),
       // The folder being recorded has no Library item: its footage is still being written.
@@ -64,6 +65,8 @@ LibraryModule::LibraryModule(PlatformServices& platform, const AppContext& conte
 }
 
 LibraryModule::~LibraryModule() = default;
+
+void LibraryModule::toggleLibrary() { m_notch.presenter().toggleLibrary(); }
 
 void LibraryModule::addRecordingToHistory(const fs::path& session) {
     (void)m_history.addRecording(session);

@@ -38,6 +38,9 @@ public:
     recorder::StudioProjectRegistry& studioProjects() { return m_studioProjects; }
     recorder::RecordingProjectStore& projects() { return m_projects; }
 
+    // The Library button of an editor: opens the Library, or closes its notch sheet when that
+    // is open.
+    void toggleLibrary();
     // Enters a finished recording into the history; a failure is printed by the store and the
     // session folder stays on disk.
     void addRecordingToHistory(const std::filesystem::path& session);
@@ -56,6 +59,7 @@ public:
 
 private:
     NoticeBoard& m_notices;
+    NotchModule& m_notch;
     const platform::MovieReader& m_movies;
     library::ScreenshotHistoryStore m_history;
     library::CaptureLibraryModel m_model;

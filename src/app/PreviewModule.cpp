@@ -137,7 +137,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
             [this](const fs::path& file, bool addingIfMissing) {
                 m_cards.afterCapture().updateCard(file, file, addingIfMissing);
             },
-        .openLibrary = [&library] { library.model().openLibrary(); },
+        .openLibrary = [&library] { library.toggleLibrary(); },
         .chooseBackdropImage = {},
         .lookPresets = m_lookPresets.get(),
         .wallpapers = m_wallpapers.get(),

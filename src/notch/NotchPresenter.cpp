@@ -174,6 +174,16 @@ void NotchPresenter::showLibrary(std::optional<std::string_view> filter,
     }
 }
 
+void NotchPresenter::toggleLibrary() {
+    if (settings::surfacePlacementIsNotch(m_services.defaults) && m_expanded &&
+        m_expanded->kind() == NotchSurface::Case::library) {
+        if (m_services.library) m_services.library->refresh();
+        collapse();
+        return;
+    }
+    showLibrary(std::nullopt, std::nullopt, false);
+}
+
 void NotchPresenter::showSettings(bool fromNotch) {
     if (fromNotch || settings::surfacePlacementIsNotch(m_services.defaults)) {
         expand(NotchSurface::settings());

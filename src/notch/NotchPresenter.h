@@ -107,6 +107,9 @@ public:
     // inside the notch, else in the Library window. `filter` is a Library filter case name.
     void showLibrary(std::optional<std::string_view> filter, std::optional<platform::Screen> screen,
                      bool fromNotch);
+    // The Library button of an editor: with the sheets in the notch it closes the Library sheet
+    // when that is the one open; otherwise it opens the Library as `showLibrary` does.
+    void toggleLibrary();
     // Opens the settings, as a sheet or on the Library window's settings page.
     void showSettings(bool fromNotch);
     void toggleLibraryExpanded();

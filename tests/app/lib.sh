@@ -549,18 +549,19 @@ studio_session() {
 # screen between the heights $2 and $3 (the whole screen without them), across its whole width;
 # "3*" is any word that starts with 3 (OCR may join "3 seconds" into one). Light text on the
 # program's dark bars reads best negated and enlarged; one thread reads a band in half a second
-# where a thread per core on a busy machine takes most of a minute.
+# where a thread per core on a busy machine takes most of a minute. $4 enlarges more than the
+# usual two times (small text).
 word_at() {
-    local word=$1 top=${2:-0} bottom=${3:-1080}
+    local word=$1 top=${2:-0} bottom=${3:-1080} scale=${4:-2}
     import -window root "$root/ocr.png" 2>/dev/null || return 1
     convert "$root/ocr.png" -crop "0x$((bottom - top))+0+$top" +repage -colorspace gray \
-        -negate -resize 200% "$root/ocr-band.png" 2>/dev/null || return 1
+        -negate -resize "$((scale * 100))%" "$root/ocr-band.png" 2>/dev/null || return 1
     # Read whole before it is searched: awk leaves at the first match, and a reader still writing
     # then would die of the closed pipe and fail the pipeline under pipefail.
     local words
     words=$(OMP_THREAD_LIMIT=1 tesseract "$root/ocr-band.png" - --psm 11 tsv 2>/dev/null) || return 1
-    awk -F'\t' -v w="$word" -v top="$top" '
-        NR > 1 && ($12 == w || (w ~ /\*$/ && index($12, substr(w, 1, length(w) - 1)) == 1)) { printf "%d %d\n", ($7 + $9 / 2) / 2, top + ($8 + $10 / 2) / 2; found = 1; exit }
+    awk -F'\t' -v w="$word" -v top="$top" -v k="$scale" '
+        NR > 1 && ($12 == w || (w ~ /\*$/ && index($12, substr(w, 1, length(w) - 1)) == 1)) { printf "%d %d\n", ($7 + $9 / 2) / k, top + ($8 + $10 / 2) / k; found = 1; exit }
         END { exit !found }' <<<"$words"
 }
 

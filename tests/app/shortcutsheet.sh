@@ -44,9 +44,10 @@ elif ((Y + HEIGHT + bottom > ${taskbar:-768})); then
 elif ((X - left < 0 || X + WIDTH + right > 1366)); then
     problem="the sheet is past a side of the screen (x $((X - left)) to $((X + WIDTH + right)))"
 else
-    # "Back to start" and "Skip to end", by the words no other line of the sheet has.
+    # "Back to start" and "Skip to end", by the words no other line of the sheet has (its
+    # lines are small: read three times enlarged).
     for word in start Skip; do
-        poll 30 word_at "$word" "$Y" $((Y + HEIGHT)) >/dev/null || problem="$problem; the sheet shows no \"$word\""
+        poll 30 word_at "$word" "$Y" $((Y + HEIGHT)) 3 >/dev/null || problem="$problem; the sheet shows no \"$word\""
     done
     problem=${problem#; }
 fi

@@ -529,6 +529,24 @@ TEST_F(NotchPresenterTest, PlacementDecidesBetweenWindowAndSheet) {
     EXPECT_EQ(state.geometry().screenFrame, kScreenB.frame) << "a switch keeps the sheet's screen";
 }
 
+// An editor's Library button: in the notch it opens the sheet and closes it again; with the
+// Library in its window it brings the window up each time.
+TEST_F(NotchPresenterTest, TheEditorsLibraryButtonToggles) {
+    h.defaults.setString("surfacePlacement", "notch");
+    presenter.toggleLibrary();
+    EXPECT_TRUE(presenter.isShowingLibrary());
+    presenter.toggleLibrary();
+    EXPECT_FALSE(presenter.isExpanded());
+    EXPECT_EQ(h.library.refreshes, 2);
+
+    h.defaults.setString("surfacePlacement", "window");
+    presenter.toggleLibrary();
+    presenter.toggleLibrary();
+    const auto* window = h.windows.window(ui::SurfaceWindowPresenter::Surface::library);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(NotchPresenterTest, ToggleHomeFromTheTray) {
     presenter.toggleHome(kScreenB);
     EXPECT_EQ(presenter.expanded(), NotchSurface::home());

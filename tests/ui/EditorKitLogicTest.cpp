@@ -61,6 +61,8 @@ TEST(EditorKitLogicTest, TypedNumbersAreReadLikeTheFieldShowsThem) {
     } const kCases[] = {
         {"-3,5", -3.5}, {"1,25", 1.25}, {"50 %", 50}, {"x 12.5 px", 12.5}, {".5", 5},
         {"abc", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {"7.", 7},
+        // A first number in another script's digits converts to nothing; later ones aren't read.
+        {"\u0664\u0665 12", std::nullopt}, {"12 \u0664\u0665", 12}, {"1\u0664", std::nullopt},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

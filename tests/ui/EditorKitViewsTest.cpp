@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -166,10 +167,35 @@ TEST_F(EditorKitViewsTest, SliderResetAndTypedValues) {
     EXPECT_EQ(ends, 1);
     slider.commitTyped("letters");
     EXPECT_EQ(changes, 1);
+    EXPECT_DOUBLE_EQ(slider.shownValue(), 1) << "a typed value shows at once";
     slider.reset();
     EXPECT_DOUBLE_EQ(slider.value(), 0.5);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(ends, 2);
+    // The knob glides back to the default; with reduce motion it is there at once.
+    EXPECT_GT(slider.shownValue(), 0.5);
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return slider.shownValue() == 0.5; }));
+    setEditorReduceMotion(true);
+    slider.commitTyped("100");
+    slider.reset();
+    setEditorReduceMotion(false);
+    EXPECT_DOUBLE_EQ(slider.shownValue(), 0.5);
+}
+
+// A card's read-out box is 46 wide; a text that would be cut even shrunk widens it just enough
+// to read whole.
+TEST_F(EditorKitViewsTest, ACardReadoutShrinksALongTextWithinItsBox) {
+    InspectorContext card;
+    card.inCard = true;
+    RichSlider slider({.title = "Lean", .range = {-40, 40}, .valueText = [](double) { return std::string("Back 40\u00B0"); }},
+                      40, card);
+    slider.resize(300, 30);
+    slider.show();
+    QApplication::processEvents();
+    EXPECT_GT(slider.readout()->width(), 46);
+    EXPECT_EQ(slider.readout()->shownText(), QStringLiteral("Back 40\u00B0"));
+    RichSlider percent({.title = "Zoom", .range = {0, 1}}, 1, card);
+    EXPECT_EQ(percent.readout()->boxWidth(), 46) << "100% fits";
 }
 
 // A bare read-out's edit box reaches 4 past it on the left and right and 2 above and below,
@@ -346,6 +372,23 @@ TEST_F(EditorKitViewsTest, SidebarIs388WideWithA60WideRail) {
     ASSERT_NE(tiltTab, nullptr);
     click(tiltTab, QPoint(30, 20));
     EXPECT_EQ(selected, std::vector<std::string>{"tilt"});
+    // A screen reader hears the selected tab as selected, by its title.
+    QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(tiltTab);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->text(QAccessible::Name), "Tilt");
+    EXPECT_TRUE(tab->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(sidebar.rail()->childAt(30, 6 + 20))->state().selected);
+
+    // An open page shows the way back, named for the section, at 12.5; it closes the page.
+    sidebar.panelState().setOpenPage("frame");
+    QAbstractButton* back = nullptr;
+    for (QAbstractButton* button : sidebar.panel()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->toolTip() == "Back to Tilt") back = button;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text(), "Tilt");
+    EXPECT_DOUBLE_EQ(interfaceSize(back->font()), 12.5);
+    back->click();
+    EXPECT_EQ(sidebar.panelState().openPage(), std::nullopt);
 }
 
 // A panel taller than the column scrolls under a bar that lies over its trailing margin: the
@@ -412,6 +455,13 @@ TEST_F(EditorKitViewsTest, ButtonsFollowTheirRolesAndHover) {
     EXPECT_FALSE(icon.showsHoverFill());
     ChoiceTile tile("Window", "macwindow", true);
     EXPECT_NEAR(tile.fillOpacity(), 0.045 + 0.06, 1e-9);  // selected: 0.06, never 0.04 more
+    // A screen reader hears the tile as chosen while it is.
+    QAccessibleInterface* chosen = QAccessible::queryAccessibleInterface(&tile);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->text(QAccessible::Name), "Window");
+    EXPECT_TRUE(chosen->state().selected);
+    tile.setSelected(false);
+    EXPECT_FALSE(chosen->state().selected);
 }
 
 TEST_F(EditorKitViewsTest, ShuffleLabelRunsItsAction) {

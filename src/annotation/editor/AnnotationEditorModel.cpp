@@ -217,17 +217,21 @@ AnnoPointerHint AnnotationEditorModel::hoverHint(std::optional<QPointF> planePoi
     return m_engine.pointerHint(makePointerEvent(planePoint, location));
 }
 
-void AnnotationEditorModel::dragPress(std::optional<QPointF> planePoint, QPointF location) {
+void AnnotationEditorModel::dragPress(std::optional<QPointF> planePoint, QPointF location,
+                                      QRectF imageFrame) {
     if (m_isCropping) return;
     if (!finitePoint(location) || (planePoint && !finitePoint(*planePoint))) return;
+    setEngineViewport(imageFrame);
     if (planePoint) m_lastInteractionPlane = planePoint;
     m_engine.pointerMove(makePointerEvent(planePoint, location));
     adoptEngineTool();
 }
 
-void AnnotationEditorModel::endPress(std::optional<QPointF> planePoint, QPointF location) {
+void AnnotationEditorModel::endPress(std::optional<QPointF> planePoint, QPointF location,
+                                     QRectF imageFrame) {
     if (m_isCropping) return;
     if (!finitePoint(location) || (planePoint && !finitePoint(*planePoint))) return;
+    setEngineViewport(imageFrame);
     m_engine.pointerUp(makePointerEvent(planePoint ? planePoint : m_lastInteractionPlane, location));
     m_lastInteractionPlane.reset();
     adoptEngineTool();

@@ -198,8 +198,8 @@ public:
     PointerInfo makePointerEvent(std::optional<QPointF> planePoint, QPointF location) const;
     // Drag and release of a gesture begun with beginPress; the release falls back on the last
     // plane point when it misses the plane.
-    void dragPress(std::optional<QPointF> planePoint, QPointF location);
-    void endPress(std::optional<QPointF> planePoint, QPointF location);
+    void dragPress(std::optional<QPointF> planePoint, QPointF location, QRectF imageFrame);
+    void endPress(std::optional<QPointF> planePoint, QPointF location, QRectF imageFrame);
     // Takes the engine's tool as the selected tool when the engine changed it itself.
     void adoptEngineTool();
     // Where magnifier lenses may go, in picture pixels; nothing without a picture.
@@ -319,9 +319,7 @@ public:
     // The regions belong to the picture shown.
     bool hasCurrentSmartRedactionScan() const;
     std::int64_t smartRedactionCount(SmartRedactionKind kind) const;
-    // The regions of the chosen kinds that still show: one that marks other than this
-    // model's covers already hide beyond reading (an opaque bar, a blur drawn by hand at the
-    // covers' strength or more) is not offered again; under a faint box or a weak blur it is.
+    // The regions of the chosen kinds, whatever marks lie over them.
     std::int64_t selectedSmartRedactionCount() const;
     void setSmartRedactionKind(SmartRedactionKind kind, bool included);
     // Covers the chosen regions in one undo step, replacing the covers placed before;
@@ -330,6 +328,8 @@ public:
     // Removes the covers still present in one undo step; returns how many.
     std::int64_t clearSmartRedactionShapes();
     std::optional<AnnoShape> makeSmartRedactionShape(const SmartRedactionRegion& region) const;
+    // Whether the engine's document still has a mark with `id`.
+    bool documentContainsShape(const AnnoShapeID& id) const;
 
     // --- live text -------------------------------------------------------------------------
     ScreenshotLiveText& liveText() { return *m_liveText; }
@@ -372,8 +372,8 @@ private:
     void bumpRevision();
     // The covered preview is made again on its next use.
     void dropCoveredPreview();
-    // The regions of the chosen kinds that marks other than the model's covers leave showing.
-    std::vector<const SmartRedactionRegion*> smartRedactionRegionsToHide() const;
+    // The covers of the last application that the document still has.
+    AnnoShapeIDSet stillPresentCovers() const;
     Qt::KeyboardModifiers modifiers() const;
     std::int64_t countClick(QPointF location);
     void setEngineViewport(QRectF imageFrame);

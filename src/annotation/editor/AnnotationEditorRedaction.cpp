@@ -4,7 +4,6 @@
 #include <numbers>
 
 #include "annotation/editor/AnnotationEditorModel.h"
-#include "annotation/editor/RedactedArea.h"
 #include "annotation/editor/SmartRedactionDetector.h"
 
 namespace annotation {
@@ -62,39 +61,13 @@ std::int64_t AnnotationEditorModel::smartRedactionCount(SmartRedactionKind kind)
     return std::ranges::count(m_smartRedactionRegions, kind, &SmartRedactionRegion::kind);
 }
 
-std::vector<const SmartRedactionRegion*> AnnotationEditorModel::smartRedactionRegionsToHide() const {
-    std::vector<const SmartRedactionRegion*> shown;
-    if (!hasCurrentSmartRedactionScan()) return shown;
-    // Marks hide a detail at the strength of the covers placed now, and never at less than a
-    // default cover's: selecting a weak blur makes its strength the tool's, which mustn't make
-    // it one that hides.
-    const double strength =
-        std::max(m_redactionDensity, AnnoCurrentStyle{}.currentRedactionDensity);
-    const QPainterPath hidden =
-        hiddenArea(m_engine.document().shapes(), strength, m_smartRedactionShapeIDs).simplified();
-    // What a region holds besides its margin, less a pixel for a recogniser that boxes the
-    // same characters a little differently on the cropped picture.
-    const QSizeF margin = textPadding(static_cast<int>(m_imageSize.width()),
-                                      static_cast<int>(m_imageSize.height()));
-    const double dx = margin.width() * m_imageSize.width() + 1;
-    const double dy = margin.height() * m_imageSize.height() + 1;
-    for (const SmartRedactionRegion& region : m_smartRedactionRegions) {
-        if (!m_smartRedactionKinds.contains(region.kind)) continue;
-        const QRectF pixels(region.bounds.x() * m_imageSize.width(),
-                            region.bounds.y() * m_imageSize.height(),
-                            region.bounds.width() * m_imageSize.width(),
-                            region.bounds.height() * m_imageSize.height());
-        const QRectF inner = pixels.width() > 2 * dx && pixels.height() > 2 * dy
-                                 ? pixels.adjusted(dx, dy, -dx, -dy)
-                                 : pixels;
-        if (!hidden.isEmpty() && hidden.contains(inner)) continue;
-        shown.push_back(&region);
-    }
-    return shown;
-}
-
 std::int64_t AnnotationEditorModel::selectedSmartRedactionCount() const {
-    return static_cast<std::int64_t>(smartRedactionRegionsToHide().size());
+    if (!hasCurrentSmartRedactionScan()) return 0;
+    // Every chosen detail counts, also one that a mark of the user's lies over: that mark is
+    // the user's to move or delete, and the detail mustn't show when it goes.
+    return std::ranges::count_if(m_smartRedactionRegions, [this](const SmartRedactionRegion& region) {
+        return m_smartRedactionKinds.contains(region.kind);
+    });
 }
 
 void AnnotationEditorModel::setSmartRedactionKind(SmartRedactionKind kind, bool included) {
@@ -150,15 +123,11 @@ std::optional<AnnoShape> AnnotationEditorModel::makeSmartRedactionShape(
     return shape;
 }
 
-namespace {
-
-AnnoShapeIDSet stillPresent(const AnnoDocument& document, const AnnoShapeIDSet& ids) {
-    AnnoShapeIDSet present;
-    for (const AnnoShapeID& id : ids) {
-        if (document.indexOf(id)) present.insert(id);
-    }
-    return present;
+bool AnnotationEditorModel::documentContainsShape(const AnnoShapeID& id) const {
+    return m_engine.document().indexOf(id).has_value();
 }
+
+namespace {
 
 void removeFromSelection(AnnoEditor& engine, const AnnoShapeIDSet& ids) {
     AnnoShapeIDSet selection = engine.selectedIds();
@@ -168,17 +137,26 @@ void removeFromSelection(AnnoEditor& engine, const AnnoShapeIDSet& ids) {
 
 }  // namespace
 
+AnnoShapeIDSet AnnotationEditorModel::stillPresentCovers() const {
+    AnnoShapeIDSet present;
+    for (const AnnoShapeID& id : m_smartRedactionShapeIDs) {
+        if (documentContainsShape(id)) present.insert(id);
+    }
+    return present;
+}
+
 std::int64_t AnnotationEditorModel::applySmartRedaction() {
     if (!hasCurrentSmartRedactionScan() || m_imageSize.isEmpty()) return 0;
     std::vector<AnnoShape> covers;
-    for (const SmartRedactionRegion* region : smartRedactionRegionsToHide()) {
-        if (auto cover = makeSmartRedactionShape(*region)) covers.push_back(std::move(*cover));
+    for (const SmartRedactionRegion& region : m_smartRedactionRegions) {
+        if (!m_smartRedactionKinds.contains(region.kind)) continue;
+        if (auto cover = makeSmartRedactionShape(region)) covers.push_back(std::move(*cover));
     }
     if (covers.empty()) return 0;
     m_engine.endTextEditing();
     m_engine.pushUndo();
     AnnoDocument& document = m_engine.document();
-    const AnnoShapeIDSet earlier = stillPresent(document, m_smartRedactionShapeIDs);
+    const AnnoShapeIDSet earlier = stillPresentCovers();
     if (!earlier.empty()) {
         document.removeShapes(earlier);
         removeFromSelection(m_engine, earlier);
@@ -194,7 +172,7 @@ std::int64_t AnnotationEditorModel::applySmartRedaction() {
 }
 
 std::int64_t AnnotationEditorModel::clearSmartRedactionShapes() {
-    const AnnoShapeIDSet present = stillPresent(m_engine.document(), m_smartRedactionShapeIDs);
+    const AnnoShapeIDSet present = stillPresentCovers();
     assign(m_smartRedactionShapeIDs, AnnoShapeIDSet{}, EditorProperty::smartRedactionShapeIDs);
     if (present.empty()) return 0;
     m_engine.endTextEditing();

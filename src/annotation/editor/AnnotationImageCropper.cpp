@@ -4,7 +4,10 @@
 #include <cmath>
 #include <system_error>
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QImage>
+#include <QImageWriter>
 
 #include "foundation/AtomicFile.h"
 #include "foundation/TempFolder.h"
@@ -12,6 +15,31 @@
 #include "platform/PngEncoder.h"
 
 namespace annotation::AnnotationImageCropper {
+
+namespace {
+
+// The cut as PNG, with the source's depth and colour profile: a picture of more than 8 bits a
+// channel, or one in a colour space other than sRGB, goes through the PNG writer that keeps
+// both; any other through the quick 8-bit encoder.
+std::optional<std::string> pngOf(const QImage& cut) {
+    const QColorSpace space = cut.colorSpace();
+    const bool wide = cut.depth() > 32;
+    const bool profiled = space.isValid() && space != QColorSpace(QColorSpace::SRgb);
+    if (!wide && !profiled) {
+        auto png = platform::encodePng(cut, platform::PngOptions{.compressionLevel = 2,
+                                                                 .filter = platform::PngFilter::up});
+        if (!png) return std::nullopt;
+        return std::move(*png);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(cut)) return std::nullopt;
+    return bytes.toStdString();
+}
+
+}  // namespace
 
 std::optional<Result> crop(const platform::ImageCodec& codec, const std::filesystem::path& imageURL,
                            const QRectF& rect) {
@@ -38,8 +66,7 @@ std::optional<Result> crop(const platform::ImageCodec& codec, const std::filesys
 
     const QImage cut = image->copy(pixels);
     if (cut.isNull()) return std::nullopt;
-    auto png = platform::encodePng(cut, platform::PngOptions{.compressionLevel = 2,
-                                                             .filter = platform::PngFilter::up});
+    const auto png = pngOf(cut);
     if (!png) return std::nullopt;
     auto url = foundation::makeTempFile("Kestrelcapture_Crop_", ".png");
     if (!url) return std::nullopt;

@@ -170,21 +170,6 @@ std::optional<QPointF> CanvasPass::unproject(QPointF viewPoint) const {
     return projection.unproject(viewPoint);
 }
 
-std::optional<QPointF> CanvasPass::placementStart(QPointF viewPoint) const {
-    const QRectF& frame = sceneFrame;
-    if (frame.isEmpty()) return std::nullopt;
-    if (frame.contains(viewPoint)) return viewPoint;
-    if (!frame.adjusted(-kPlacementReach, -kPlacementReach, kPlacementReach, kPlacementReach)
-             .contains(viewPoint)) {
-        return std::nullopt;
-    }
-    // The right and bottom edges belong to what lies beyond the frame, so a mark begun past
-    // them starts a hair inside: on the picture, not beside it.
-    const double inset = std::min({0.01, frame.width() / 2, frame.height() / 2});
-    return QPointF(std::clamp(viewPoint.x(), frame.left(), frame.right() - inset),
-                   std::clamp(viewPoint.y(), frame.top(), frame.bottom() - inset));
-}
-
 std::optional<QPointF> CanvasPass::planePoint(QPointF viewPoint) const {
     if (tilted && !canvasFrame.contains(viewPoint)) return std::nullopt;
     const auto plane = projection.unproject(viewPoint);

@@ -134,13 +134,6 @@ struct CanvasPass {
     std::optional<QPointF> planePoint(QPointF viewPoint) const;
     // The view point carried back through the tilt alone (none behind the camera).
     std::optional<QPointF> unproject(QPointF viewPoint) const;
-    // Where a mark begun at a view point starts: the point itself inside the scene frame; a
-    // press at most `kPlacementReach` points off it, aiming at the picture's edge, at the
-    // nearest point of the frame; none farther out.
-    std::optional<QPointF> placementStart(QPointF viewPoint) const;
 };
-
-// How far off the scene frame a press still begins a mark, in view points.
-inline constexpr double kPlacementReach = 24;
 
 }  // namespace annotation

@@ -12,6 +12,7 @@
 #include "studio/inspector/StudioCaptionsRules.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/InspectorFieldControls.h"
 
 namespace studio {
 
@@ -64,7 +65,7 @@ StudioSubtitleRow::StudioSubtitleRow(RecordingStudioModel& model, RecordingSubti
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setTabChangesFocus(true);
-    m_text->setFont(ui::interfaceFont(11, QFont::Medium));
+    m_text->setFont(ui::inspectorFieldFont());
     m_text->document()->setDocumentMargin(0);
     m_text->viewport()->setAutoFillBackground(false);
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));

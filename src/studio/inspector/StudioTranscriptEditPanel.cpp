@@ -18,10 +18,12 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/InterfaceText.h"
 #include "ui/widgets/ClickAwayMonitor.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCircleButton.h"
 #include "ui/widgets/EditorKeyMonitor.h"
+#include "ui/widgets/InspectorFieldControls.h"
 
 namespace studio {
 
@@ -42,7 +44,8 @@ public:
     }
 };
 
-// The selection bar's cut button: a red scissors-and-title label on a field-like rounded fill.
+// The selection bar's cut button: a red scissors-and-title label in an inspector field, 28 high
+// with corners of 5; the label stands back while pressed, as a plain button's does.
 class CutButton : public QAbstractButton {
 public:
     explicit CutButton(QWidget* parent) : QAbstractButton(parent) {
@@ -56,23 +59,19 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath field;
-        field.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-        p.fillPath(field, ui::tokens::ink.resolve(ui::appearanceFor(this), isDown() ? 0.1 : 0.05));
-        p.strokePath(field, QPen(ui::tokens::hairline.resolve(this), 1));
+        ui::paintInspectorFieldChrome(p, QRectF(rect()), 5, this);
+        if (isDown()) p.setOpacity(0.6);
         QColor red = ui::tokens::danger.resolve(this);
         red.setAlphaF(0.88f);
-        const QFont font = ui::interfaceFont(11, QFont::Medium);
-        const QFontMetricsF metrics(font);
-        const double textWidth = metrics.horizontalAdvance(text());
+        const QFont& font = ui::inspectorFieldFont();
+        const double textWidth = ui::InterfaceTextMetrics(font).horizontalAdvance(text());
         const double total = 11 + 6 + textWidth;
         const double x = (width() - total) / 2;
         ui::paintSymbol(p, "scissors", QRectF(x, (height() - 11) / 2.0, 11, 11), red,
                         ui::kSymbolSemibold);
-        p.setFont(font);
         p.setPen(red);
-        p.drawText(QRectF(x + 17, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   text());
+        ui::drawInterfaceText(p, QRectF(x + 17, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                              text(), font);
     }
 };
 

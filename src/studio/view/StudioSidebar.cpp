@@ -12,6 +12,7 @@
 #include "studio/view/StudioClipSection.h"
 #include "studio/view/StudioInspectorViews.h"
 #include "studio/view/StudioKeysSection.h"
+#include "ui/DesignTokens.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/ChangeFade.h"
@@ -226,6 +227,8 @@ void StudioSidebar::rebuildEditor() {
         },
         this);
     editor->setObjectName("studioEditorSidebar");
+    // The Studio's panels take its panel colour.
+    editor->setPanelFill(ui::tokens::cardBackground);
     editor->onSelect = [this](const std::string& id) {
         if (const auto section = studioSectionFromRaw(id)) select(*section);
     };

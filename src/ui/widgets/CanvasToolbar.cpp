@@ -98,7 +98,7 @@ void CanvasToolbarButton::paintEvent(QPaintEvent*) {
     m_press.applyTo(p, QRectF(rect()).center());
     p.fillPath(capsule(QRectF(rect())), fillColor());
     const QColor ink = m_active ? tokens::accent.resolve(this) : tokens::textPrimary.resolve(this);
-    paintSymbol(p, m_symbol, QRectF(kButtonInset, (height() - kSymbol) / 2.0, kSymbol, kSymbol), ink, kSymbolSemibold);
+    paintSymbol(p, m_symbol, QRectF(kButtonInset, (height() - kSymbol) / 2.0, kSymbol, kSymbol), ink, kSymbolMedium);
     p.setPen(ink);
     p.setFont(titleFont());
     ui::drawInterfaceText(p, QRectF(kButtonInset + kSymbol + kGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text(), p.font());

@@ -23,9 +23,7 @@ QRectF EditorCapsule::surfaceRect() const {
 void EditorCapsule::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRectF surface = surfaceRect();
-    QPainterPath capsule;
-    capsule.addRoundedRect(surface, surface.height() / 2, surface.height() / 2);
-    paintEditorSurface(p, capsule, 10, this);
+    paintEditorSurface(p, surface, surface.height() / 2, 10, this);
 }
 
 }  // namespace ui

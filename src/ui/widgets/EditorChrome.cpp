@@ -104,23 +104,34 @@ double EditorHoverFade::value() const { return std::clamp(m_motion->value(), 0.0
 
 // --- surface -------------------------------------------------------------------------------
 
-void paintEditorSurface(QPainter& p, const QPainterPath& shape, double shadowRadius, const QWidget* context) {
+void paintEditorSurface(QPainter& p, const QRectF& rect, double cornerRadius, double shadowRadius,
+                        const QWidget* context) {
     const bool dark = isDark(context);
+    // The outline inset by `by`, its corners following.
+    const auto inset = [&](double by) {
+        QPainterPath path;
+        const double radius = std::max(0.0, cornerRadius - by);
+        path.addRoundedRect(rect.adjusted(by, by, -by, -by), radius, radius);
+        return path;
+    };
+    const QPainterPath shape = inset(0);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     paintSoftShadow(p, shape, editorSurfaceShadowRadius(shadowRadius), {0, 4}, dark ? 0.32 : 0.07);
     paintSoftShadow(p, shape, 1, {0, 0.5}, dark ? 0.3 : 0.08);
     p.fillPath(shape, dark ? tokens::controlFill.resolve(Appearance::dark)
                            : tokens::surfaceMuted.resolve(Appearance::light));
+    // Both lines lie inside the outline: the border's half-width in from it, the highlight's
+    // the same in from the outline inset by 0.5.
     p.setPen(QPen(tokens::hairline.resolve(context), 0.5));
-    p.drawPath(shape);
+    p.drawPath(inset(0.25));
     if (dark) {
         const QRectF bounds = shape.boundingRect();
         QLinearGradient highlight(bounds.topLeft(), QPointF(bounds.left(), bounds.center().y()));
         highlight.setColorAt(0, QColor(255, 255, 255, static_cast<int>(0.07 * 255)));
         highlight.setColorAt(1, QColor(255, 255, 255, 0));
-        p.setPen(QPen(QBrush(highlight), 0.5));
-        p.drawPath(shape);
+        p.setPen(QPen(QBrush(highlight), 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawPath(inset(0.75));
     }
     p.restore();
 }
@@ -194,6 +205,8 @@ EditorModeSwitch::EditorModeSwitch(std::vector<Option> options, QWidget* parent)
                                   if (onSelect) onSelect(m_options[std::size_t(i)].id);
                               },
                               .isEnabled = [this](int i) { return m_options[std::size_t(i)].isEnabled; },
+                              // A click never shows a ring; the keyboard, which can reach the
+                              // segments only through this stop of Tab, needs to see where it is.
                               .ringRadius = kSegmentHeight / 2});
     m_thumb = new MotionAnimation(
         [this](double x) {
@@ -275,13 +288,16 @@ void EditorModeSwitch::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = isDark(this);
     if (!isEnabled()) p.setOpacity(0.5);
-    const QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    QPainterPath capsule;
-    capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-    p.fillPath(capsule, dark ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 15));
+    const auto capsule = [this](double inset) {
+        const QRectF bounds = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        QPainterPath path;
+        path.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+        return path;
+    };
+    p.fillPath(capsule(0), dark ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 15));
     const QColor primary = tokens::textPrimary.resolve(this);
     p.setPen(QPen(withAlpha(primary, dark ? 0.06 : 0.04), 0.5));
-    p.drawPath(capsule);
+    p.drawPath(capsule(0.25));  // inside the outline
 
     const QColor secondary = tokens::textSecondary.resolve(this);
     const QColor accent = tokens::accent.resolve(this);

@@ -72,8 +72,9 @@ private:
 };
 
 // Paints a raised surface of the kit (fill with a contact and a soft shadow, a hairline
-// border, a faint top highlight in the dark) in `shape`.
-void paintEditorSurface(QPainter& painter, const QPainterPath& shape, double shadowRadius,
+// border inside the outline, a faint top highlight in the dark) in the rounded rectangle
+// `rect` with corners of `cornerRadius` (half its height: a capsule).
+void paintEditorSurface(QPainter& painter, const QRectF& rect, double cornerRadius, double shadowRadius,
                         const QWidget* context);
 
 // A one-line window title with an optional detail after it; the title gives way (middle

@@ -13,6 +13,8 @@
 #include "ui/InterfaceText.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/InspectorViews.h"
 
@@ -206,7 +208,7 @@ ChoiceTile::ChoiceTile(const std::string& title, const std::string& symbol, bool
     setAccessibleName(text());
     setFixedHeight(56);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus);
+    setAccessibleChoice(*this, [this] { return m_selected; }, 11);
     m_press.follow(this);
 }
 
@@ -234,6 +236,7 @@ void ChoiceTile::leaveEvent(QEvent* event) {
 void ChoiceTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(kEditorDisabledOpacity);
     m_press.applyTo(p, rect().center());
     const QRectF bounds = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     QPainterPath tile;

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <utility>
 
+#include <QChar>
+#include <QList>
+#include <QString>
+
 #include "foundation/Numbers.h"
 
 namespace ui {
@@ -34,22 +38,33 @@ bool headingRepeatsSection(bool asCard, const std::optional<std::string>& sectio
 }
 
 std::optional<double> firstNumber(std::string_view text) {
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    for (std::size_t start = 0; start < text.size(); ++start) {
-        std::size_t i = start;
+    // The first run of decimal digits of any script is the number; only ASCII ones convert.
+    const QList<uint> chars =
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
+    const auto isDigit = [&](qsizetype at) { return at < chars.size() && QChar::isDigit(chars[at]); };
+    for (qsizetype start = 0; start < chars.size(); ++start) {
+        qsizetype i = start;
         std::string number;
-        if (text[i] == '-') {
+        bool ascii = true;
+        const auto takeDigits = [&] {
+            for (; isDigit(i); ++i) {
+                ascii = ascii && chars[i] < 0x80;
+                number += static_cast<char>(chars[i]);
+            }
+        };
+        if (chars[i] == '-') {
             number += '-';
             ++i;
         }
-        const std::size_t digitsStart = i;
-        while (i < text.size() && isDigit(text[i])) number += text[i++];
+        const qsizetype digitsStart = i;
+        takeDigits();
         if (i == digitsStart) continue;
-        if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && isDigit(text[i + 1])) {
+        if (i < chars.size() && (chars[i] == '.' || chars[i] == ',') && isDigit(i + 1)) {
             number += '.';
             ++i;
-            while (i < text.size() && isDigit(text[i])) number += text[i++];
+            takeDigits();
         }
+        if (!ascii) return std::nullopt;
         double value = 0;
         const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
         if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;

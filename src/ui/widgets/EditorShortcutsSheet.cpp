@@ -18,6 +18,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
 #include "ui/WindowScreenFit.h"
+#include "ui/widgets/InspectorViews.h"
 
 namespace ui {
 
@@ -61,7 +62,7 @@ private:
 };
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new InterfaceLabel(text, parent);
     l->setFont(font);
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -92,11 +93,12 @@ QWidget* shortcutColumnsWidget(const std::vector<EditorShortcutGroup>& groups, s
                 auto* row = new QHBoxLayout;
                 row->setSpacing(10);
                 // A line longer than the column leaves wraps under itself rather than being cut.
-                auto* action = label(QString::fromStdString(shortcut.action), interfaceFont(13, QFont::Normal),
+                auto* action = label(QString::fromStdString(shortcut.action), interfaceFont(12.5, QFont::Normal),
                                      primary, columnWidget);
                 action->setWordWrap(true);
                 // The line takes the room the caps leave, so it wraps only where it must.
                 row->addWidget(action, 1);
+                addFlexibleSpace(row, 8);
                 auto* caps = new QHBoxLayout;
                 caps->setSpacing(3);
                 for (const std::string& cap : keyCaps(shortcut.keys)) caps->addWidget(new KeyCap(cap, columnWidget));

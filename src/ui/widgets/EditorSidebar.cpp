@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -18,6 +20,8 @@
 #include "ui/Motion.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleCells.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/OverlayScrollBar.h"
 
@@ -43,7 +47,8 @@ QColor mixed(const QColor& from, const QColor& to, double t) {
 
 // The rounded panel behind the scroll view. Its scroll bar lies over the panel's trailing
 // padding, clear of the rounded corners, so the content is as wide when it scrolls as when
-// it doesn't.
+// it doesn't. The scroll view isn't clipped to the corners: a widget's mask cuts without
+// antialiasing, and the page's 18 of padding keep its content clear of them.
 class PanelFrame : public QWidget {
 public:
     explicit PanelFrame(QWidget* parent) : QWidget(parent) {}
@@ -72,25 +77,72 @@ protected:
     }
 };
 
+// The back button above an open page: a chevron and the section's title in the accent, 12.5
+// medium, the whole of it taking clicks.
+class PageBackButton final : public QAbstractButton {
+public:
+    PageBackButton(const std::string& title, QWidget* parent) : QAbstractButton(parent) {
+        setText(QString::fromStdString(title));
+        setToolTip(QString::fromStdString("Back to " + title));
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const double width = kChevron + kGap + InterfaceTextMetrics(font()).horizontalAdvance(text());
+        return {static_cast<int>(std::ceil(width)) + 1, static_cast<int>(std::ceil(InterfaceTextMetrics(font()).height()))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = tokens::accent.resolve(this);
+        paintSymbol(p, "chevron.left", QRectF(0, (height() - kChevron) / 2.0, kChevron, kChevron), accent,
+                    kSymbolSemibold);
+        p.setPen(accent);
+        drawInterfaceText(p, QRectF(kChevron + kGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text(),
+                          font());
+    }
+
+private:
+    static constexpr double kChevron = 11;
+    static constexpr double kGap = 4;
+};
+
 }  // namespace
 
-// One round tab of the rail: a 38 disc with the symbol over a small title.
-class EditorRailTab : public QWidget {
+// One round tab of the rail: a 38 disc with the symbol over a small title. A screen reader
+// hears the selected one as selected.
+class EditorRailTab : public QAbstractButton {
 public:
     static constexpr int kHeight = 56;
 
     EditorRailTab(const EditorSidebar::Section& section, QWidget* parent)
-        : QWidget(parent), m_section(section), m_press(0.92, this) {
+        : QAbstractButton(parent), m_section(section), m_press(0.92, this) {
         setFixedSize(60, kHeight);
+        setText(QString::fromStdString(section.title));
         setToolTip(QString::fromStdString(section.title));
         setAccessibleName(QString::fromStdString(section.title));
-        QObject::connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
+        setAccessibleChoice(*this, [this] { return m_selected; }, 12);
+        // No stop of Tab: a window coming forward would hand its keyboard to the first tab.
+        setFocusPolicy(Qt::NoFocus);
+        m_press.follow(this);
+        QObject::connect(this, &QAbstractButton::clicked, this, [this] {
+            if (action) action();
+        });
         m_tick.setInterval(int(kRailFrameSeconds * 1000));
         QObject::connect(&m_tick, &QTimer::timeout, this, [this] { stepMotion(kRailFrameSeconds); });
     }
     std::function<void()> action;
     void setSelected(bool selected) {
+        if (selected == m_selected) return;
         m_selected = selected;
+        if (QAccessible::isActive()) {
+            QAccessible::State changed;
+            changed.selected = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        }
         update();
     }
     // The disc behind the icon, in the tab's coordinates; the selected one is the rail's.
@@ -127,14 +179,6 @@ protected:
         p.setPen(m_selected ? primary : mixed(secondary, primary, hover));
         ui::drawFittedInterfaceText(p, QRectF(0, 41, 60, 14), Qt::AlignCenter, QString::fromStdString(m_section.title),
                                     p.font(), 0.8);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) m_press.setPressed(true);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return;
-        m_press.setPressed(false);
-        if (rect().contains(event->position().toPoint()) && action) action();
     }
     void enterEvent(QEnterEvent*) override { setHovered(true); }
     void leaveEvent(QEvent*) override { setHovered(false); }
@@ -391,6 +435,7 @@ void EditorSidebar::rebuild() {
     m_builtAppearance = appearanceFor(this);
     for (std::size_t i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setSelected(m_sections[i].id == m_selection);
     const Section* section = selectedSection();
+    // A selection outside the sections has no title of its own: its id stands in.
     const Section fallback{m_selection, m_selection, ""};
     const Section& shown = section ? *section : fallback;
 
@@ -405,18 +450,21 @@ void EditorSidebar::rebuild() {
     stack->setSpacing(0);
 
     auto* header = new QWidget(page);
-    auto* headerRow = new QHBoxLayout(header);
-    const QColor accent = tokens::accent.resolve(this);
+    // The title row, with the accessory laid over its trailing end.
+    auto* headerGrid = new QGridLayout(header);
+    headerGrid->setContentsMargins(0, 0, 0, 0);
+    auto* headerRow = new QHBoxLayout;
+    headerGrid->addLayout(headerRow, 0, 0);
     if (m_panel->openPage()) {
         headerRow->setContentsMargins(0, 14, 0, 6);
-        auto* back = new QPushButton(QString::fromStdString(shown.title), header);
-        back->setFlat(true);
-        back->setFocusPolicy(Qt::NoFocus);
-        back->setToolTip(QString::fromStdString("Back to " + shown.title));
-        back->setIcon(symbolPixmap("chevron.left", QSize(11, 11), accent, devicePixelRatioF(), kSymbolSemibold));
-        back->setFont(interfaceFont(13, QFont::Medium));
-        back->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 0; }").arg(accent.name()));
-        connect(back, &QPushButton::clicked, this, [this] { m_panel->setOpenPage(std::nullopt); });
+        auto* back = new PageBackButton(shown.title, header);
+        back->setFont(interfaceFont(12.5, QFont::Medium));
+        connect(back, &QAbstractButton::clicked, this, [this] {
+            // The section comes back on the sidebar's spring: the page's picture fades over it.
+            if (!m_pageFade) m_pageFade = new ChangeFade(m_panelFrame);
+            m_pageFade->begin(kRailSpring, editorReduceMotion());
+            m_panel->setOpenPage(std::nullopt);
+        });
         headerRow->addWidget(back);
         headerRow->addStretch(1);
     } else {
@@ -452,7 +500,10 @@ void EditorSidebar::rebuild() {
     if (QWidget* accessory = m_panel->headerAccessory(); accessory && !m_panel->openPage()) {
         accessory->setParent(header);
         accessory->setFixedHeight(24);
-        headerRow->addWidget(accessory, 0, Qt::AlignTop);
+        auto* corner = new QVBoxLayout;
+        corner->setContentsMargins(0, 13, 0, 0);
+        corner->addWidget(accessory);
+        headerGrid->addLayout(corner, 0, 0, Qt::AlignTop | Qt::AlignRight);
         accessory->show();
     }
     stack->addStretch(1);

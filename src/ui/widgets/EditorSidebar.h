@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace ui {
 
+class ChangeFade;
 class EditorRailTab;
 class OverlayScrollBar;
 
@@ -82,6 +83,7 @@ private:
     std::vector<EditorRailTab*> m_tabs;
     QWidget* m_panelFrame = nullptr;
     QWidget* m_header = nullptr;
+    ChangeFade* m_pageFade = nullptr;  // over the panel while a closed page fades out
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     Appearance m_builtAppearance = Appearance::light;

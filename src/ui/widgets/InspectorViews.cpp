@@ -50,13 +50,27 @@ void TokenLabel::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
 }
 
+void InterfaceLabel::setMinimumScale(double scale) {
+    m_minimumScale = std::clamp(scale, 0.0, 1.0);
+    updateGeometry();
+    update();
+}
+
+QSize InterfaceLabel::minimumSizeHint() const {
+    QSize size = QLabel::minimumSizeHint();
+    // A text that can shrink and be cut takes what width the layout gives.
+    if (m_minimumScale < 1 && !wordWrap()) size.setWidth(0);
+    return size;
+}
+
 void InterfaceLabel::paintEvent(QPaintEvent* event) {
     const double size = interfaceSize(font());
     const bool fractional = std::abs(size - std::round(size)) > 1e-3;
+    const bool fits = m_minimumScale >= 1 || wordWrap();
     const bool plain = textFormat() == Qt::PlainText ||
                        (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
     const bool selectable = textInteractionFlags() & Qt::TextSelectableByMouse;
-    if (!fractional || !plain || selectable || text().isEmpty()) {
+    if ((!fractional && fits) || !plain || selectable || text().isEmpty()) {
         QLabel::paintEvent(event);
         return;
     }
@@ -64,7 +78,8 @@ void InterfaceLabel::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
     const QRectF box = QRectF(contentsRect()).adjusted(margin(), margin(), -margin(), -margin());
-    drawInterfaceText(painter, box, flags, text(), font());
+    if (fits) drawInterfaceText(painter, box, flags, text(), font());
+    else drawFittedInterfaceText(painter, box, flags, text(), font(), m_minimumScale);
 }
 
 void TokenLabel::changeEvent(QEvent* event) {
@@ -83,7 +98,7 @@ InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWi
     m_title = new TokenLabel(QString::fromStdString(title), isCaption ? tokens::textTertiary : tokens::textPrimary, this);
     m_title->setFont(isCaption ? interfaceFont(12, QFont::Medium) : interfaceFont(13.5, QFont::DemiBold));
     row->addWidget(m_title);
-    row->addStretch(1);
+    addFlexibleSpace(row, 8);
     if (accessory) row->addWidget(accessory);
     setMinimumHeight(20);
 }

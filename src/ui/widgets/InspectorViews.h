@@ -23,13 +23,20 @@ struct ColorToken;
 
 // A label whose plain text in a font of a fractional size (11.5) is drawn at that size; a
 // label's own drawing would round it to a whole one. Its colour is its palette's, as any label's.
+// Given a minimum scale, a one-line text too wide for the label shrinks down to that share of
+// its size before it is cut with an ellipsis.
 class InterfaceLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+    void setMinimumScale(double scale);
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_minimumScale = 1;
 };
 
 // A label in one of the kit's text colours, resolved again whenever it is shown (the window

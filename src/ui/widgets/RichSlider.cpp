@@ -27,6 +27,7 @@
 #include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/KeyboardFocusRing.h"
+#include "ui/widgets/RollingText.h"
 
 namespace ui {
 
@@ -71,7 +72,7 @@ public:
     RichSlider& slider() const { return m_slider; }
     QRectF knobRing() const {
         const double k = m_slider.knobDiameter();
-        const double x = sliderKnobCenter(m_slider.value(), m_range, width(), k);
+        const double x = sliderKnobCenter(m_slider.shownValue(), m_range, width(), k);
         constexpr double kAround = 3;
         return {x - k / 2 - kAround, height() / 2.0 - k / 2 - kAround, k + 2 * kAround, k + 2 * kAround};
     }
@@ -87,7 +88,7 @@ protected:
         track.addRoundedRect(QRectF(0, cy - h / 2, width(), h), h / 2, h / 2);
         p.fillPath(track, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.16 : 0.14));
         const SliderRange range{m_range.lo, m_range.hi};
-        const double knobX = sliderKnobCenter(m_slider.value(), range, width(), k);
+        const double knobX = sliderKnobCenter(m_slider.shownValue(), range, width(), k);
         double origin = 0;
         if (m_fillOrigin) origin = range.hi - range.lo > 0 ? sliderKnobCenter(*m_fillOrigin, range, width(), k) : k / 2;
         QPainterPath fill;
@@ -199,6 +200,8 @@ constexpr int kSystemSteps = 100000;
 
 // Where a read-out's text may ink: clear of a box's rounded sides.
 constexpr int kBoxInset = 3;
+// The least share of its size a read-out's text shrinks to before it is shortened.
+constexpr double kSmallestScale = 0.8;
 
 QRectF textArea(QRect bounds, bool boxed) {
     return QRectF(bounds).adjusted(boxed ? kBoxInset : 0, 0, boxed ? -kBoxInset : 0, 0);
@@ -244,7 +247,13 @@ private:
 }  // namespace
 
 TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent)
-    : QWidget(parent), m_boxed(boxed), m_width(width), m_clickAway(new ClickAwayMonitor(*this)) {
+    : QWidget(parent),
+      m_boxed(boxed),
+      m_width(width),
+      m_clickAway(new ClickAwayMonitor(*this)),
+      m_roll(new TextRoll(&motionClock(), snappySpring, TextRoll::Direction::countsUp, *this)) {
+    // A rolling change brings the new digits in over the old ones; what the two share stays put.
+    m_roll->setKeepsCommonStart(true);
     // A boxed read-out sits on a card slider, a bare one on the panel's.
     setFont(numberFont(m_boxed ? 11.5 : 12, QFont::Medium));
     m_clickAway->onClickAway = [this] { commitEditing(); };
@@ -256,9 +265,11 @@ TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent
 // The outline lives on the parent: it goes with the read-out.
 TypableValue::~TypableValue() { delete m_outline; }
 
-void TypableValue::setText(const std::string& text) {
+void TypableValue::setText(const std::string& text, bool rolls) {
     if (text == m_text) return;
     m_text = text;
+    if (rolls) m_roll->setText(QString::fromStdString(m_text), editorReduceMotion());
+    else m_roll->jumpTo(QString::fromStdString(m_text));
     updateGeometry();
     update();
 }
@@ -289,12 +300,19 @@ void TypableValue::paintEvent(QPaintEvent*) {
     const double spare = area.width() / shown.scale - area.width();
     const QRectF scaled = m_boxed ? area.adjusted(-spare / 2, 0, spare / 2, 0) : area.adjusted(-spare, 0, 0, 0);
     p.setPen(ink);
+    if (m_roll->isRolling() && shown.text == m_roll->text()) {
+        // The roll draws from the left: its line starts where the aligned text would.
+        const double advance = InterfaceTextMetrics(p.font()).horizontalAdvance(shown.text);
+        const double left = m_boxed ? scaled.center().x() - advance / 2 : scaled.right() - advance;
+        m_roll->paint(p, QRectF(left, scaled.top(), advance + 1, scaled.height()), p.font());
+        return;
+    }
     ui::drawInterfaceText(p, scaled, (m_boxed ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignRight), shown.text, p.font());
 }
 
 int TypableValue::boxWidthFor(const std::string& text) const {
-    const int advance = fontMetrics().horizontalAdvance(QString::fromStdString(text));
-    return advance + 2 * kBoxInset + 1;
+    const double advance = fontMetrics().horizontalAdvance(QString::fromStdString(text));
+    return static_cast<int>(std::ceil(advance * kSmallestScale)) + 2 * kBoxInset + 1;
 }
 
 void TypableValue::setBoxWidth(int width) {
@@ -309,10 +327,9 @@ TypableValue::Fitted TypableValue::fitted() const {
     const double room = textArea(rect(), m_boxed).width();
     const double advance = fontMetrics().horizontalAdvance(text);
     if (advance <= room || advance <= 0) return {text, 1};
-    constexpr double kSmallest = 0.8;
     const double scale = room / advance;
-    if (scale >= kSmallest) return {text, scale};
-    return {fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(room / kSmallest)), kSmallest};
+    if (scale >= kSmallestScale) return {text, scale};
+    return {fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(room / kSmallestScale)), kSmallestScale};
 }
 
 void TypableValue::resizeEvent(QResizeEvent*) {
@@ -399,12 +416,14 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
     m_title = new TokenLabel(QString::fromStdString(m_options.title), tokens::textPrimary, this);
     m_readout = new TypableValue(m_cardForm, m_cardForm ? std::optional<int>(46) : std::nullopt, this);
     if (m_cardForm) {
-        // At least 46, and wide enough for the texts at the ends of the range whole.
+        // 46, unless a text at an end of the range would be cut even at its smallest size (the
+        // tilt's "Back 40°"): the box then widens just enough to show it whole.
         int box = 46;
         for (const double end : {m_options.range.lo, m_options.range.hi, m_options.defaultValue})
             box = std::max(box, m_readout->boxWidthFor(sliderDisplayText(end, m_options.range, m_options.valueText)));
         m_readout->setBoxWidth(box);
     }
+    m_shown = new MotionAnimation([this](double) { showValue(); }, value, this);
     m_readout->onReset = [this] { reset(); };
     m_readout->onCommit = [this](const std::string& text) { commitTyped(text); };
 
@@ -417,6 +436,7 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
         track->setFixedHeight(context.inGroupCard ? 24 : 22);
         m_track = track;
         m_title->setFont(interfaceFont(context.inGroupCard ? 13 : 12.5, QFont::Normal));
+        m_title->setMinimumScale(0.85);
         if (context.inGroupCard) {
             auto* stack = new QVBoxLayout(this);
             stack->setContentsMargins(0, 7, 0, 7);
@@ -424,7 +444,7 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             row->addWidget(m_title);
-            row->addStretch(1);
+            addFlexibleSpace(row, 8);
             row->addWidget(m_readout);
             stack->addLayout(row);
             stack->addWidget(m_track);
@@ -449,7 +469,7 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
         }
         m_title->setFont(interfaceFont(13, QFont::Normal));
         row->addWidget(m_title);
-        row->addStretch(1);
+        addFlexibleSpace(row, 8);
         row->addWidget(m_readout);
         stack->addLayout(row);
         // Fine enough that no step shows; the keys move a hundredth, Page Up and Down a tenth.
@@ -476,12 +496,32 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
     addAction(resetAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     refreshText();
+    showValue();
 }
 
 void RichSlider::setValue(double value) {
     if (!std::isfinite(value) || value == m_value) return;
     m_value = value;
+    // A reset glides to the default; every other change shows at once.
+    if (m_resetting) m_shown->animateTo(value, SpringCurve{0.22, 0.85, 0}, editorReduceMotion());
+    else m_shown->jumpTo(value);
     refreshText();
+    showValue();
+}
+
+double RichSlider::shownValue() const { return m_shown->value(); }
+
+void RichSlider::showValue() {
+    if (m_system) {
+        const double span = m_options.range.hi - m_options.range.lo;
+        const double f = span > 0 ? std::clamp((m_shown->value() - m_options.range.lo) / span, 0.0, 1.0) : 0.0;
+        const QSignalBlocker block(m_system);
+        m_system->setValue(static_cast<int>(std::lround(f * kSystemSteps)));
+    }
+    if (m_track) {
+        m_track->update();
+        KeyboardFocusRing::shared().reshape(*m_track);
+    }
 }
 
 void RichSlider::write(double value) {
@@ -492,7 +532,8 @@ void RichSlider::write(double value) {
 }
 
 void RichSlider::refreshText() {
-    m_readout->setText(sliderDisplayText(m_value, m_options.range, m_options.valueText));
+    // Only a change that glides (a reset) rolls its digits; a drag or a typed value shows at once.
+    m_readout->setText(sliderDisplayText(m_value, m_options.range, m_options.valueText), m_resetting);
     const bool atDefault = sliderIsAtDefault(m_value, m_options.defaultValue);
     // Secondary in the panel form, and at the default inside a group card.
     m_readout->setSecondary(!m_cardForm || (m_context.inGroupCard && atDefault));
@@ -501,15 +542,7 @@ void RichSlider::refreshText() {
                                                              sliderDisplayText(m_options.defaultValue, m_options.range,
                                                                                m_options.valueText)));
     if (!actions().isEmpty()) actions().front()->setEnabled(!atDefault);
-    if (m_system) {
-        const double span = m_options.range.hi - m_options.range.lo;
-        const double f = span > 0 ? std::clamp((m_value - m_options.range.lo) / span, 0.0, 1.0) : 0.0;
-        const QSignalBlocker block(m_system);
-        m_system->setValue(static_cast<int>(std::lround(f * kSystemSteps)));
-    }
     if (m_track) {
-        m_track->update();
-        KeyboardFocusRing::shared().reshape(*m_track);
         if (QAccessible::isActive()) {
             QAccessibleValueChangeEvent changed(m_track, m_value);
             QAccessible::updateAccessibility(&changed);
@@ -541,7 +574,9 @@ void RichSlider::changeEvent(QEvent* event) {
 void RichSlider::reset() {
     if (sliderIsAtDefault(m_value, m_options.defaultValue)) return;
     if (onChange) onChange();
+    m_resetting = true;
     write(m_options.defaultValue);
+    m_resetting = false;
     if (onEnded) onEnded();
 }
 

@@ -18,6 +18,9 @@ class QSlider;
 namespace ui {
 
 class ClickAwayMonitor;
+class InterfaceLabel;
+class TextRoll;
+class MotionAnimation;
 
 // A value read-out the user can edit in place: a click starts typing (the field starts with
 // the number shown), Return, a press anywhere outside it or leaving the field commits once,
@@ -30,7 +33,8 @@ public:
 
     std::function<void()> onReset;
     std::function<void(const std::string&)> onCommit;
-    void setText(const std::string& text);
+    // `rolls`: the new text's digits roll in over the old ones (a change made in a glide).
+    void setText(const std::string& text, bool rolls = false);
     const std::string& text() const { return m_text; }
     bool isEditing() const { return m_editor != nullptr; }
     void setSecondary(bool secondary) {
@@ -44,7 +48,7 @@ public:
     // The text as drawn: whole while it fits the width at no less than 0.8 of the font's size,
     // else shortened with an ellipsis at that size.
     QString shownText() const { return fitted().text; }
-    // The width a box needs to show `text` whole at the full font size.
+    // The width a box needs to show `text` whole, at the least size it shrinks to.
     int boxWidthFor(const std::string& text) const;
     // A box's width (the width given at construction until changed).
     std::optional<int> boxWidth() const { return m_width; }
@@ -76,6 +80,7 @@ private:
     QLineEdit* m_editor = nullptr;
     QTimer m_singleClick;  // a single click waits to be sure it is not a double click
     ClickAwayMonitor* m_clickAway;  // active exactly while editing
+    TextRoll* m_roll;               // the read-out as it rolls to a new text
 };
 
 // The numeric slider of the inspectors: a title, a typable read-out and a track. Inside an
@@ -100,6 +105,8 @@ public:
     std::function<void(double)> setValueBinding;
 
     double value() const { return m_value; }
+    // The value the knob shows now: the value, or on its way there after a reset.
+    double shownValue() const;
     void setValue(double value);
     bool isCardForm() const { return m_cardForm; }
     bool isDragging() const { return m_dragging; }
@@ -129,15 +136,18 @@ protected:
 private:
     void write(double value);
     void refreshText();
+    void showValue();
     Options m_options;
     InspectorContext m_context;
     bool m_cardForm;
     double m_value;
     bool m_dragging = false;
+    bool m_resetting = false;
+    MotionAnimation* m_shown = nullptr;
     TypableValue* m_readout = nullptr;
     QWidget* m_track = nullptr;
     QSlider* m_system = nullptr;
-    QLabel* m_title = nullptr;
+    InterfaceLabel* m_title = nullptr;
 };
 
 }  // namespace ui

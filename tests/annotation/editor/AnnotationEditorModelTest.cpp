@@ -75,7 +75,7 @@ TEST_F(EditorModelTest, ClicksCountWithinTheIntervalAndFivePoints) {
     const auto press = [&](QPointF at, double later) {
         m_now += later;
         m_model->beginPress(std::nullopt, at, frame);
-        m_model->endPress(std::nullopt, at);
+        m_model->endPress(std::nullopt, at, frame);
         counts.push_back(m_model->lastClickCount());
     };
     press({10, 10}, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
 #include <QImage>
 
 #include "foundation/AtomicFile.h"
@@ -67,6 +68,22 @@ TEST_F(AnnotationImageCropperTest, JpegBecomesPng) {
     EXPECT_EQ(result->url.extension(), ".png");
     EXPECT_EQ(m_codec.formatOfFile(result->url), platform::ImageFormat::png);
     EXPECT_EQ(QImage(QString::fromStdString(result->url.string())).size(), QSize(150, 100));
+}
+
+// A 16-bit picture in a wide colour space keeps both once cut.
+TEST_F(AnnotationImageCropperTest, TheCutKeepsTheSourcesDepthAndColourSpace) {
+    QImage deep(40, 30, QImage::Format_RGBA64);
+    deep.fill(QColor::fromRgba64(qRgba64(0x1234, 0x8765, 0xfedc, 0xffff)));
+    deep.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const auto source = root() / "deep.png";
+    ASSERT_TRUE(deep.save(QString::fromStdString(source.string()), "PNG"));
+    const auto result = AnnotationImageCropper::crop(m_codec, source, {0, 0, 0.5, 0.5});
+    ASSERT_TRUE(result);
+    const QImage cut(QString::fromStdString(result->url.string()));
+    EXPECT_EQ(cut.size(), QSize(20, 15));
+    EXPECT_EQ(cut.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    EXPECT_EQ(cut.depth(), 64);
+    EXPECT_EQ(cut.pixelColor(3, 3).rgba64(), qRgba64(0x1234, 0x8765, 0xfedc, 0xffff));
 }
 
 }  // namespace

@@ -159,16 +159,41 @@ protected:
     }
 };
 
-TEST_P(CoveredDetailTest, ADetailUnderAMarkIsNotOfferedAgain) {
+TEST_P(CoveredDetailTest, ADetailUnderTheUsersOwnMarkIsCountedAndCovered) {
+    const auto box = AnnoShape{.id = {"box"},
+                               .x = 290,
+                               .y = 390,
+                               .kind = GeoProps{.w = 220,
+                                                .h = 50,
+                                                .swatch = AnnotationSwatch::palette()[0],
+                                                .fill = AnnoFillStyle::solid}};
+    const auto blur = AnnoShape{
+        .id = {"blur"},
+        .x = 290,
+        .y = 390,
+        .kind = RedactionProps{.kind = RedactionKind::blur, .w = 220, .h = 50, .density = 1}};
+    const QRectF glyphs(300, 400, 200, 30);
     auto model = modelFindingTheAddress();
     model->load(m_history->addScreenshot(makePicture("shot.png", 1000, 800)).value());
     model->setSmartRedactionCover(GetParam());
     model->startSmartRedactionScan();
     finishScans();
-    ASSERT_EQ(model->applySmartRedaction(), 1);
-    EXPECT_EQ(model->selectedSmartRedactionCount(), 1);  // the model's own cover: still offered
+    for (const AnnoShape& mark : {box, blur}) {
+        SCOPED_TRACE(mark.id.raw);
+        model->engine().replaceDocument({mark}, {});
+        EXPECT_EQ(model->selectedSmartRedactionCount(), 1);
+        ASSERT_EQ(model->applySmartRedaction(), 1);
+        ASSERT_EQ(model->engine().document().shapes().size(), 2u);
+        // The user deletes their mark: the cover is still over the address.
+        model->engine().document().removeShapes({mark.id});
+        EXPECT_TRUE(redactedArea(model->engine().document().shapes()).contains(glyphs));
+        model->clearSmartRedactionShapes();
+    }
 
-    // After a crop the picture is read again: the cover moved with the picture and hides it.
+    // After a crop the picture is read again; the earlier cover, moved with the picture, is an
+    // ordinary mark now, and the address still counts and gets a cover of its own.
+    model->engine().replaceDocument({}, {});
+    ASSERT_EQ(model->applySmartRedaction(), 1);
     model->beginCrop();
     model->setCropRect({0.2, 0.25, 0.6, 0.5});
     model->applyCrop();
@@ -176,73 +201,9 @@ TEST_P(CoveredDetailTest, ADetailUnderAMarkIsNotOfferedAgain) {
     model->startSmartRedactionScan();
     finishScans();
     ASSERT_TRUE(model->hasCurrentSmartRedactionScan());
-    EXPECT_EQ(model->smartRedactionCount(SmartRedactionKind::email), 1);
-    EXPECT_EQ(model->selectedSmartRedactionCount(), 0);
-    EXPECT_EQ(model->applySmartRedaction(), 0);
-    EXPECT_EQ(model->engine().document().shapes().size(), 1u);
-
-    // Moved off by half its height, it no longer hides the address.
-    AnnoShape cover = model->engine().document().shapes()[0];
-    cover.y += 20;
-    model->engine().replaceDocument({cover}, {});
     EXPECT_EQ(model->selectedSmartRedactionCount(), 1);
-}
-
-TEST_F(CoveredDetailTest, OnlyAMarkThatHidesTheDetailCountsAsItsCover) {
-    const AnnotationSwatch black = AnnotationSwatch::palette()[0];
-    AnnotationSwatch halfBlack = black;
-    halfBlack.alpha = 0.5;
-    const auto box = [](const AnnotationSwatch& swatch, AnnoFillStyle fill, double opacity) {
-        return AnnoShape{.id = {"mark"},
-                         .x = 290,
-                         .y = 390,
-                         .opacity = opacity,
-                         .kind = GeoProps{.w = 220, .h = 50, .swatch = swatch, .fill = fill}};
-    };
-    const auto cover = [](RedactionKind kind, double density, double opacity) {
-        return AnnoShape{
-            .id = {"mark"},
-            .x = 290,
-            .y = 390,
-            .opacity = opacity,
-            .kind = RedactionProps{.kind = kind, .w = 220, .h = 50, .density = density}};
-    };
-    struct Row {
-        const char* name;
-        AnnoShape mark;
-        bool hides;
-    };
-    const Row rows[] = {
-        {"an opaque black box", box(black, AnnoFillStyle::solid, 1), true},
-        {"a black box at 10 % opacity", box(black, AnnoFillStyle::solid, 0.1), false},
-        {"a box of half-transparent black", box(halfBlack, AnnoFillStyle::solid, 1), false},
-        {"an outlined box", box(black, AnnoFillStyle::none, 1), false},
-        {"a blur at the covers' strength", cover(RedactionKind::blur, 0.55, 1), true},
-        // A cover is drawn whole whatever the mark's opacity.
-        {"a faded blur at the covers' strength", cover(RedactionKind::blur, 0.55, 0.1), true},
-        {"a strong pixelate", cover(RedactionKind::pixelate, 1, 1), true},
-        {"a weak blur", cover(RedactionKind::blur, 0.2, 1), false},
-        {"a weak pixelate", cover(RedactionKind::pixelate, 0.3, 1), false},
-    };
-    auto model = modelFindingTheAddress();
-    model->load(m_history->addScreenshot(makePicture("shot.png", 1000, 800)).value());
-    model->startSmartRedactionScan();
-    finishScans();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        model->engine().replaceDocument({row.mark}, {});
-        EXPECT_EQ(model->selectedSmartRedactionCount(), row.hides ? 0 : 1);
-        EXPECT_EQ(model->applySmartRedaction(), row.hides ? 0 : 1);
-        model->clearSmartRedactionShapes();
-    }
-    // Selecting the weak blur makes its strength the tool's; it still hides nothing.
-    model->engine().replaceDocument({cover(RedactionKind::blur, 0.2, 1)}, {});
-    model->setRedactionDensity(0.2);
-    EXPECT_EQ(model->selectedSmartRedactionCount(), 1);
-    // Covers chosen stronger than the default ask as much of a hand-drawn blur.
-    model->setRedactionDensity(0.9);
-    model->engine().replaceDocument({cover(RedactionKind::blur, 0.55, 1)}, {});
-    EXPECT_EQ(model->selectedSmartRedactionCount(), 1);
+    EXPECT_EQ(model->applySmartRedaction(), 1);
+    EXPECT_EQ(model->engine().document().shapes().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(SmartRedaction, CoveredDetailTest,

@@ -171,14 +171,6 @@ private:
     const QImage& reducedPicture(const QImage& shown, QSize target);
 
     // Pointer input and cursors.
-    // What a press at a view point does: where it starts (a drawing tool's mark begun just off
-    // the scene starts at its edge), the plane point there and the engine's answer.
-    struct PressTarget {
-        QPointF start;
-        std::optional<QPointF> plane;
-        AnnoPointerHint intent;
-    };
-    PressTarget pressTarget(QPointF location, std::optional<QPointF> plane);
     void press(QPointF location);
     void move(QPointF location);
     void release(QPointF location);

@@ -93,29 +93,16 @@ void AnnotationCanvas::leaveEvent(QEvent* event) {
     applyCursor(AnnotationCanvasCursor::arrow);
 }
 
-AnnotationCanvas::PressTarget AnnotationCanvas::pressTarget(QPointF location,
-                                                           std::optional<QPointF> plane) {
-    const CanvasPass& pass = *m_pass;
-    const QRectF frame = pass.frameGeometry.imageRect;
-    const PressTarget target{location, plane, m_model.hoverHint(plane, location, frame)};
-    if (target.intent == AnnoPointerHint::grab || pass.sceneFrame.contains(location)) return target;
-    if (const std::optional<QPointF> start = pass.placementStart(location)) {
-        const std::optional<QPointF> startPlane = pass.planePoint(*start);
-        if (m_model.hoverHint(startPlane, *start, frame) == AnnoPointerHint::place) {
-            return {*start, startPlane, AnnoPointerHint::place};
-        }
-    }
-    return target;
-}
-
 void AnnotationCanvas::press(QPointF location) {
     const CanvasPass& pass = *m_pass;
     AnnoEditor& engine = m_model.engine();
     engine.setSurfaceMapping(pass.surfaceMapping);
-    const PressTarget target = pressTarget(location, pass.planePoint(location));
-    const bool inScene = pass.sceneFrame.contains(target.start);
-    if (target.intent == AnnoPointerHint::place && !inScene) return;
-    if (target.intent != AnnoPointerHint::grab && !target.plane && !inScene) {
+    const QRectF frame = pass.frameGeometry.imageRect;
+    const std::optional<QPointF> plane = pass.planePoint(location);
+    const AnnoPointerHint intent = m_model.hoverHint(plane, location, frame);
+    const bool inScene = pass.sceneFrame.contains(location);
+    if (intent == AnnoPointerHint::place && !inScene) return;
+    if (intent != AnnoPointerHint::grab && !plane && !inScene) {
         // A click away ends the typing of a text.
         if (engine.editingTextId()) {
             engine.endTextEditing();
@@ -126,13 +113,13 @@ void AnnotationCanvas::press(QPointF location) {
     }
     m_hasActiveInteraction = true;
     if (onEditorAction) onEditorAction();
-    m_model.beginPress(target.plane, target.start, pass.frameGeometry.imageRect);
-    move(target.start);
+    m_model.beginPress(plane, location, frame);
+    move(location);
 }
 
 void AnnotationCanvas::move(QPointF location) {
     const std::optional<QPointF> plane = m_pass->unproject(location);
-    if (!m_model.isCropping()) m_model.dragPress(plane, location);
+    if (!m_model.isCropping()) m_model.dragPress(plane, location, m_pass->frameGeometry.imageRect);
     refresh();
     chooseCursor({location, plane});
 }
@@ -140,7 +127,7 @@ void AnnotationCanvas::move(QPointF location) {
 void AnnotationCanvas::release(QPointF location) {
     if (!m_hasActiveInteraction) return;
     const std::optional<QPointF> plane = m_pass->unproject(location);
-    if (!m_model.isCropping()) m_model.endPress(plane, location);
+    if (!m_model.isCropping()) m_model.endPress(plane, location, m_pass->frameGeometry.imageRect);
     m_hasActiveInteraction = false;
     refresh();
     chooseCursor({location, plane});
@@ -172,12 +159,11 @@ void AnnotationCanvas::chooseCursor(const CanvasPointer& pointer) {
                      ? AnnotationCanvasCursor::closedHand
                      : AnnotationCanvasCursor::placement;
     } else {
-        const PressTarget target = pressTarget(pointer.screen, pointer.plane);
-        switch (target.intent) {
+        switch (m_model.hoverHint(pointer.plane, pointer.screen, frame)) {
         case AnnoPointerHint::grab: cursor = AnnotationCanvasCursor::openHand; break;
         case AnnoPointerHint::place:
-            cursor = pass.sceneFrame.contains(target.start) ? AnnotationCanvasCursor::placement
-                                                            : AnnotationCanvasCursor::arrow;
+            cursor = pass.sceneFrame.contains(pointer.screen) ? AnnotationCanvasCursor::placement
+                                                              : AnnotationCanvasCursor::arrow;
             break;
         case AnnoPointerHint::plain: break;
         }

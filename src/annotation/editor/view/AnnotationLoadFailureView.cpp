@@ -99,9 +99,7 @@ void AnnotationLoadFailureView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(kShadowRadius, kShadowRadius, -kShadowRadius,
                                                 -kShadowRadius);
-    QPainterPath shape;
-    shape.addRoundedRect(card, kCornerRadius, kCornerRadius);
-    ui::paintEditorSurface(painter, shape, kShadowRadius, this);
+    ui::paintEditorSurface(painter, card, kCornerRadius, kShadowRadius, this);
 }
 
 }  // namespace annotation

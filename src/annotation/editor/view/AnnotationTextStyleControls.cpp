@@ -258,7 +258,13 @@ AnnotationTextStyleControls::AnnotationTextStyleControls(AnnotationEditorModel& 
     refresh();
 }
 
-AnnotationTextStyleControls::~AnnotationTextStyleControls() = default;
+// A size typed and not yet committed is taken when the card goes away (its page closed, another
+// tab chosen), as leaving the field would.
+AnnotationTextStyleControls::~AnnotationTextStyleControls() {
+    m_size->removeEventFilter(this);
+    if (m_size->text() != QString::number(foundation::roundedWhole(m_model.displayedTextFontSize())))
+        commitFontSizeText();
+}
 
 void AnnotationTextStyleControls::refresh() {
     const AnnoFontFamily family = m_model.displayedTextFontFamily();

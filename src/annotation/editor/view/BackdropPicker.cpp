@@ -45,7 +45,7 @@ class TabButton : public QAbstractButton {
 public:
     enum class Look { plain, capsule, wide };
     TabButton(const QString& text, std::string symbol, Look look, QWidget* parent)
-        : QAbstractButton(parent), m_symbol(std::move(symbol)), m_look(look), m_press(look == Look::wide ? 0.97 : 0.9, this) {
+        : QAbstractButton(parent), m_symbol(std::move(symbol)), m_look(look), m_press(look == Look::wide ? 0.97 : look == Look::capsule ? 0.94 : 0.9, this) {
         setText(text);
         setFocusPolicy(Qt::NoFocus);
         setFont(ui::interfaceFont(look == Look::plain ? 11 : look == Look::capsule ? 11.5 : 12, QFont::Medium));
@@ -55,8 +55,7 @@ public:
     }
     QSize sizeHint() const override {
         const int text = fontMetrics().horizontalAdvance(this->text());
-        const int symbol = m_symbol.empty() ? 0 : 14;
-        return {text + symbol + (m_look == Look::plain ? 4 : 16), height()};
+        return {text + symbolRoom() + (m_look == Look::plain ? 4 : 16), height()};
     }
 
 protected:
@@ -76,10 +75,11 @@ protected:
             p.fillPath(fill, ui::alpha(primary, m_look == Look::capsule ? 0.08 : 0.05));
         }
         const int text = fontMetrics().horizontalAdvance(this->text());
-        const int symbol = m_symbol.empty() ? 0 : 14;
+        const int symbol = symbolRoom();
         double x = (width() - text - symbol) / 2.0;
         if (m_look == Look::capsule && symbol) {
-            ui::paintSymbol(p, m_symbol, QRectF(x, (height() - 11) / 2.0, 11, 11), ink, ui::kSymbolSemibold);
+            ui::paintSymbol(p, m_symbol, QRectF(x, (height() - kCapsuleSymbol) / 2.0, kCapsuleSymbol, kCapsuleSymbol),
+                            ink, ui::kSymbolSemibold);
             x += symbol;
         }
         p.setPen(ink);
@@ -89,6 +89,14 @@ protected:
     }
 
 private:
+    // The capsule's symbol, 11, and the 4 between it and the text; the wide look's trailing
+    // chevron keeps its room.
+    static constexpr int kCapsuleSymbol = 11;
+    int symbolRoom() const {
+        if (m_symbol.empty()) return 0;
+        return m_look == Look::capsule ? kCapsuleSymbol + 4 : 14;
+    }
+
     std::string m_symbol;
     Look m_look;
     ui::EditorPressFeedback m_press;
@@ -283,20 +291,21 @@ void BackdropPicker::loadThumbnail(const std::string& key, const fs::path& file)
         });
 }
 
-// As the canvas shows a wallpaper: the picture; black with a warning when it can't be read; a
-// faint fill with a small turning spinner while it is read.
-void BackdropPicker::paintThumbnail(QPainter& p, const QRectF& rect, const std::string& key) const {
+// The picture; a faint fill with a small turning spinner while it is read. An image of the
+// user's that can't be read shows black with a warning, as the canvas would show it; a
+// built-in wallpaper without a thumbnail shows the grey placeholder.
+void BackdropPicker::paintThumbnail(QPainter& p, const QRectF& rect, const std::string& key, bool builtIn) const {
     const auto it = m_thumbnails.find(key);
     if (it != m_thumbnails.end() && !it->second.image.isNull()) {
         paintCover(p, rect, it->second.image);
         return;
     }
-    if (it != m_thumbnails.end() && it->second.failed) {
+    if (it != m_thumbnails.end() && it->second.failed && !builtIn) {
         paintUnreadableWallpaper(p, rect, 18);
         return;
     }
     p.fillRect(rect, QColor(128, 128, 128, 51));
-    if (it == m_thumbnails.end()) return;
+    if (it == m_thumbnails.end() || it->second.failed) return;
     const double side = std::min(12.0, std::min(rect.width(), rect.height()) / 3);
     QRectF spinner(0, 0, side, side);
     spinner.moveCenter(rect.center());
@@ -311,7 +320,7 @@ ui::BackdropTile* BackdropPicker::pictureTile(const std::string& title, const fs
     const std::string key = file.string();
     loadThumbnail(key, file);
     auto* tile = new ui::BackdropTile(title, [this, key, badge](QPainter& p, const QRectF& rect) {
-        paintThumbnail(p, rect, key);
+        paintThumbnail(p, rect, key, false);
         if (badge != PictureBadge::desktop) return;
         // The desktop's own picture: a computer on a dark disc, 3 points in from the corner.
         const QRectF disc(rect.left() + 3, rect.bottom() - 3 - 14, 14, 14);
@@ -385,7 +394,7 @@ QWidget* BackdropPicker::buildWallpaperTab() {
             const std::string key = thumb ? thumb->string() : std::string();
             if (thumb) loadThumbnail(key, *thumb);
             auto* tile = new ui::BackdropTile(std::string(wallpaper.title), [this, key, favorite](QPainter& p, const QRectF& rect) {
-                paintThumbnail(p, rect, key);
+                paintThumbnail(p, rect, key, true);
                 if (favorite) {
                     const QRectF star(rect.right() - 5 - 8, rect.top() + 5, 8, 8);
                     const QImage glyph = ui::symbolPixmap("star.fill", QSize(8, 8), Qt::white, p.device()->devicePixelRatioF(),

@@ -127,7 +127,8 @@ private:
         QImage image;
         bool failed = false;
     };
-    void paintThumbnail(QPainter& painter, const QRectF& rect, const std::string& key) const;
+    // `builtIn`: a wallpaper of the catalogue, else an image of the user's.
+    void paintThumbnail(QPainter& painter, const QRectF& rect, const std::string& key, bool builtIn) const;
 
     std::map<std::string, Thumbnail> m_thumbnails;
     QTimer m_spinnerTick;  // turns the loading tiles' spinners

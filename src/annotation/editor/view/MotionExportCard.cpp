@@ -109,9 +109,8 @@ void MotionExportCard::refresh() {
 void MotionExportCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    ui::paintEditorSurface(p, shape, 24, this);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    ui::paintEditorSurface(p, card, 16, 24, this);
 
     const QColor accent = ui::tokens::accent.resolve(this);
     const QColor primary = ui::tokens::textPrimary.resolve(this);

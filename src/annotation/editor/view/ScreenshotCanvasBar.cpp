@@ -39,21 +39,35 @@ constexpr CropAspectRatio kCropShapes[] = {CropAspectRatio::freeform,  CropAspec
 
 }  // namespace
 
-// The social sizes are named for the kind of post, never after a service's product.
 CanvasAspectLabels canvasAspectLabels(Aspect aspect) {
     switch (aspect) {
-    case Aspect::automatic: return {"Auto - fit the screenshot", "Auto", std::nullopt, std::nullopt};
-    case Aspect::square: return {"1:1  Square", "1:1", "Square post  1:1", 1.0};
-    case Aspect::fourThree: return {"4:3  Standard", "4:3", std::nullopt, 4.0 / 3.0};
-    case Aspect::threeTwo: return {"3:2", "3:2", std::nullopt, 1.5};
-    case Aspect::sixteenNine: return {"16:9  Widescreen", "16:9", "Wide post, video thumbnail  16:9", 16.0 / 9.0};
-    case Aspect::fourFive: return {"4:5  Portrait post", "4:5", "Portrait post  4:5", 0.8};
-    case Aspect::nineSixteen: return {"9:16  Story", "9:16", "Story, short video  9:16", 0.5625};
-    case Aspect::linkPreview: return {"1.91:1  Link preview", "1.91:1", "Link preview  1.91:1", 1.91};
-    case Aspect::productHunt:
-        return {"Gallery image", "Gallery", "Gallery image  1270\u00D7760", 1270.0 / 760.0};
+    case Aspect::automatic: return {"Auto - fit the screenshot", "Auto", std::nullopt};
+    case Aspect::square: return {"1:1  Square", "1:1", 1.0};
+    case Aspect::fourThree: return {"4:3  Standard", "4:3", 4.0 / 3.0};
+    case Aspect::threeTwo: return {"3:2", "3:2", 1.5};
+    case Aspect::sixteenNine: return {"16:9  Widescreen", "16:9", 16.0 / 9.0};
+    case Aspect::fourFive: return {"4:5  Portrait post", "4:5", 0.8};
+    case Aspect::nineSixteen: return {"9:16  Story", "9:16", 0.5625};
+    case Aspect::linkPreview: return {"1.91:1  Link preview", "1.91:1", 1.91};
+    case Aspect::productHunt: return {"Gallery image", "Gallery", 1270.0 / 760.0};
     }
-    return {"Auto - fit the screenshot", "Auto", std::nullopt, std::nullopt};
+    return {"Auto - fit the screenshot", "Auto", std::nullopt};
+}
+
+// The social sizes are named for the kind of post, never after a service's product.
+std::string socialTitle(Aspect aspect) {
+    switch (aspect) {
+    case Aspect::automatic: return "Auto - fit the screenshot";
+    case Aspect::square: return "Square post  1:1";
+    case Aspect::fourThree: return "4:3  Standard";
+    case Aspect::threeTwo: return "3:2";
+    case Aspect::sixteenNine: return "Wide post, video thumbnail  16:9";
+    case Aspect::fourFive: return "Portrait post  4:5";
+    case Aspect::nineSixteen: return "Story, short video  9:16";
+    case Aspect::linkPreview: return "Link preview  1.91:1";
+    case Aspect::productHunt: return "Gallery image  1270\u00D7760";
+    }
+    return "Auto - fit the screenshot";
 }
 
 std::string cropShapeLabel(CropAspectRatio aspect) { return std::string(cropAspectTitle(aspect)); }
@@ -232,7 +246,7 @@ void ScreenshotCanvasBar::buildMenus() {
     }
     m_sizeMenu->addSection(QStringLiteral("Social"));
     for (Aspect aspect : kSocialAspects) {
-        QAction* row = m_sizeMenu->addAction(QString::fromStdString(*canvasAspectLabels(aspect).socialRow));
+        QAction* row = m_sizeMenu->addAction(QString::fromStdString(socialTitle(aspect)));
         connect(row, &QAction::triggered, this, [this, aspect] { chooseCanvasAspect(aspect); });
     }
     auto* shapes = new QActionGroup(m_shapeMenu);

@@ -25,15 +25,16 @@ namespace annotation {
 
 class AnnotationEditorModel;
 
-// How the bar names a canvas aspect: its row in the size menu, its short title on the bar,
-// its row under "Social" (none when not offered there) and the ratio of its glyph.
+// How the bar names a canvas aspect: its row in the size menu, its short title on the bar and
+// the ratio of its glyph.
 struct CanvasAspectLabels {
     std::string menuRow;
     std::string barTitle;
-    std::optional<std::string> socialRow;
     std::optional<double> glyphRatio;
 };
 CanvasAspectLabels canvasAspectLabels(AnnotationBackgroundAspectRatio aspect);
+// The aspect's title in a canvas-size menu's "Social" section; every aspect has one.
+std::string socialTitle(AnnotationBackgroundAspectRatio aspect);
 // "Freeform", "Original", "1:1"… for the crop shapes.
 std::string cropShapeLabel(CropAspectRatio aspect);
 

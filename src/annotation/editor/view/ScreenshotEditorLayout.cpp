@@ -108,9 +108,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF body = QRectF(rect()).adjusted(m_shadow, m_shadow, -m_shadow, -m_shadow);
         const double radius = m_radius < 0 ? body.height() / 2 : m_radius;
-        QPainterPath shape;
-        shape.addRoundedRect(body, radius, radius);
-        ui::paintEditorSurface(p, shape, m_shadow, this);
+        ui::paintEditorSurface(p, body, radius, m_shadow, this);
     }
 
 private:

@@ -54,9 +54,9 @@ void drag(AnnotationEditorModel& model, QPointF from, QPointF to) {
     const QRectF frame(QPointF(0, 0), model.imageSize());
     const QPointF middle = (from + to) / 2;
     model.beginPress(from, from, frame);
-    model.dragPress(middle, middle);
-    model.dragPress(to, to);
-    model.endPress(to, to);
+    model.dragPress(middle, middle, frame);
+    model.dragPress(to, to, frame);
+    model.endPress(to, to, frame);
 }
 
 AnnotationEditorServices services(platform::Defaults& defaults, const platform::ImageCodec& codec,

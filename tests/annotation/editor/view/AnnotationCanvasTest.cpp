@@ -288,25 +288,25 @@ TEST_F(AnnotationCanvasTest, APressOutsideTheSceneStartsNothing) {
     EXPECT_EQ(m_model->engine().document().shapes().size(), 1u);
 }
 
-// A drag begun a little off the scene (the picture without a backdrop, the backdrop with one)
-// draws, from the scene's edge; a press inside a backdrop's padding keeps its place there.
-TEST_F(AnnotationCanvasTest, ADragBegunJustOffTheSceneDrawsFromItsEdge) {
+// Just off the scene (the picture without a backdrop, the backdrop with one) a drawing tool
+// shows the arrow and a drag draws nothing; inside a backdrop's padding it draws where pressed.
+TEST_F(AnnotationCanvasTest, ADrawingToolDrawsOnlyWithinTheScene) {
     struct Case {
         const char* name;
         bool backdrop;
-        double offPicture;  // view points left of the picture's edge
-        double expectedX;   // the mark's left edge in picture pixels; NAN: relative to the scene
+        double offPicture;  // view points left of the picture's edge; NAN: 10 off the backdrop
+        bool draws;
     };
-    for (const Case& c : {Case{"no backdrop, just off the picture", false, 10, 0},
-                          Case{"no backdrop, the picture's edge", false, 0, 0},
-                          Case{"backdrop, inside the padding", true, 10, NAN},
-                          Case{"backdrop, just off the backdrop", true, NAN, NAN}}) {
+    for (const Case& c : {Case{"no backdrop, just off the picture", false, 10, false},
+                          Case{"no backdrop, the picture's edge", false, 0, true},
+                          Case{"backdrop, inside the padding", true, 10, true},
+                          Case{"backdrop, just off the backdrop", true, NAN, false}}) {
         SCOPED_TRACE(c.name);
-        AnnoShapeIDSet drawn;
-        for (const AnnoShape& shape : m_model->engine().document().shapes()) drawn.insert(shape.id);
-        m_model->engine().document().removeShapes(drawn);
+        m_model->engine().replaceDocument({}, {});
         m_model->setBackgroundSettings(c.backdrop ? solidLook() : AnnotationBackgroundSettings{});
         AnnotationCanvas& canvas = makeCanvas();
+        int interactions = 0;
+        canvas.onEditorAction = [&] { ++interactions; };
         m_model->selectTool(AnnotationTool::rectangle);
         canvas.refresh();
         const CanvasPass& pass = canvas.pass();
@@ -317,22 +317,36 @@ TEST_F(AnnotationCanvasTest, ADragBegunJustOffTheSceneDrawsFromItsEdge) {
         const QPointF start(left, viewPoint({0, 50}).y());
 
         hover(start);
-        EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::placement);
+        EXPECT_EQ(canvas.currentCursor(),
+                  c.draws ? AnnotationCanvasCursor::placement : AnnotationCanvasCursor::arrow);
         mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
         mouse(QEvent::MouseMove, viewPoint({60, 90}), Qt::LeftButton);
         mouse(QEvent::MouseMove, viewPoint({120, 140}), Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, viewPoint({120, 140}), Qt::NoButton);
         const auto& shapes = m_model->engine().document().shapes();
-        ASSERT_EQ(shapes.size(), 1u);
-        const double expectedX =
-            std::isnan(c.expectedX)
-                ? (std::max(start.x(), pass.sceneFrame.left()) - picture.left()) / s
-                : c.expectedX;
-        EXPECT_NEAR(shapes[0].x, expectedX, 1e-6);
+        EXPECT_EQ(interactions, c.draws ? 1 : 0);
+        ASSERT_EQ(shapes.size(), c.draws ? 1u : 0u);
+        if (!c.draws) continue;
+        EXPECT_NEAR(shapes[0].x, (start.x() - picture.left()) / s, 1e-6);
         EXPECT_NEAR(shapes[0].y, 50, 1e-6);
-        EXPECT_FALSE(shapes[0].layer == AnnoShapeLayer::canvas && !c.backdrop)
-            << "a mark begun at the picture's edge belongs to the picture";
     }
+}
+
+// A press off the scene while a text is typed ends the typing and starts no text of its own.
+TEST_F(AnnotationCanvasTest, APressOffTheSceneEndsTheTypingOnly) {
+    AnnotationCanvas& canvas = makeCanvas();
+    m_model->engine().document().addShape(
+        AnnoShape{.id = {"t"}, .x = 60, .y = 100, .opacity = 1, .kind = TextProps{.text = "Hi"}});
+    m_model->selectTool(AnnotationTool::text);
+    m_model->engine().beginTextEditing({"t"});
+    canvas.refresh();
+    const QPointF off = canvas.pass().frameGeometry.imageRect.topLeft() + QPointF(-10, 40);
+    hover(off);
+    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::arrow);
+    mouse(QEvent::MouseButtonPress, off, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, off, Qt::NoButton);
+    EXPECT_FALSE(m_model->engine().editingTextId());
+    EXPECT_EQ(m_model->engine().document().shapes().size(), 1u);
 }
 
 TEST_F(AnnotationCanvasTest, AReleaseBehindTheCameraUsesTheLastPlanePoint) {

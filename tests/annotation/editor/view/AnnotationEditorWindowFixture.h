@@ -90,8 +90,8 @@ protected:
         model.selectTool(AnnotationTool::rectangle);
         const QRectF frame = m_window->canvas().imageFrame();
         model.beginPress(frame.topLeft() + QPointF(20, 20), frame.topLeft() + QPointF(20, 20), frame);
-        model.dragPress(frame.topLeft() + QPointF(90, 70), frame.topLeft() + QPointF(90, 70));
-        model.endPress(frame.topLeft() + QPointF(90, 70), frame.topLeft() + QPointF(90, 70));
+        model.dragPress(frame.topLeft() + QPointF(90, 70), frame.topLeft() + QPointF(90, 70), frame);
+        model.endPress(frame.topLeft() + QPointF(90, 70), frame.topLeft() + QPointF(90, 70), frame);
         ASSERT_TRUE(model.hasUnsavedChanges());
     }
 

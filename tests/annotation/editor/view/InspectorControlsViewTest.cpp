@@ -153,6 +153,12 @@ TEST_F(InspectorControlsViewTest, TextCardSetsNewTextStyleAndClampsTypedSizes) {
         EXPECT_EQ(controls.sizeField()->text(), s.shown);
         EXPECT_DOUBLE_EQ(m_model->textFontSize(), s.model);
     }
+    // A size typed and left in the field is taken when the card goes away.
+    {
+        AnnotationTextStyleControls leaving(*m_model, ui::InspectorContext{});
+        leaving.sizeField()->setText("31");
+    }
+    EXPECT_DOUBLE_EQ(m_model->textFontSize(), 31);
     // Minus with typed text commits it first, then steps from it.
     controls.sizeField()->setText("12");
     controls.decreaseFontSize();

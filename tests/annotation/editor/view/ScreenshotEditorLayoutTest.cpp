@@ -67,15 +67,15 @@ TEST(CanvasBarLabelsTest, AspectsAndCropShapesReadAsDesigned) {
     EXPECT_EQ(canvasAspectLabels(Aspect::square).menuRow, "1:1  Square");
     EXPECT_EQ(canvasAspectLabels(Aspect::threeTwo).barTitle, "3:2");
     EXPECT_EQ(canvasAspectLabels(Aspect::threeTwo).glyphRatio, 1.5);
-    EXPECT_EQ(canvasAspectLabels(Aspect::productHunt).socialRow, "Gallery image  1270\u00D7760");
+    EXPECT_EQ(socialTitle(Aspect::productHunt), "Gallery image  1270\u00D7760");
     for (const Aspect aspect : {Aspect::square, Aspect::sixteenNine, Aspect::fourFive, Aspect::nineSixteen,
                                 Aspect::linkPreview, Aspect::productHunt}) {
         const CanvasAspectLabels labels = canvasAspectLabels(aspect);
-        for (const std::string& text : {labels.menuRow, labels.barTitle, *labels.socialRow})
+        for (const std::string& text : {labels.menuRow, labels.barTitle, socialTitle(aspect)})
             for (const char* service : {"Instagram", "YouTube", "TikTok", "Reels", "LinkedIn", "Product Hunt", "X post"})
                 EXPECT_EQ(text.find(service), std::string::npos) << text;
     }
-    EXPECT_EQ(canvasAspectLabels(Aspect::fourThree).socialRow, std::nullopt);
+    EXPECT_EQ(socialTitle(Aspect::fourThree), "4:3  Standard");
     EXPECT_EQ(cropShapeLabel(CropAspectRatio::freeform), "Freeform");
     EXPECT_EQ(cropShapeLabel(CropAspectRatio::nineSixteen), "9:16");
 }
