@@ -357,7 +357,13 @@ if [[ -z "$problem" ]]; then
     poll 300 movie_longer_than "$folder/camera.mov" 1.6 || problem="$problem; camera.mov never grew past 1.6 s"
     answer=$(action StopScreenRecording 2>&1)
     [[ "$answer" == "()" ]] || problem="$problem; StopScreenRecording answered: $answer"
-    poll 100 test -f "$folder/capture.json" || problem="$problem; no capture.json 10 s after the stop"
+    # capture.json is there from the start; the stop writes it again with the length and the
+    # camera, once the movies are closed.
+    finished_manifest() {
+        python3 -c 'import json, sys; sys.exit(0 if json.load(open(sys.argv[1])).get("duration", 0) > 0 else 1)' \
+            "$folder/capture.json" 2>/dev/null
+    }
+    poll 100 finished_manifest || problem="$problem; no finished capture.json 10 s after the stop"
     codec=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height \
         -of csv=p=0 "$folder/camera.mov" 2>/dev/null)
     [[ "$codec" == "h264,1280,720" ]] || problem="$problem; camera.mov is '$codec'"
