@@ -256,6 +256,47 @@ TEST_F(ChromeFixture, AHoveredTilesKeyCapHangsOffItsTopTrailingCorner) {
     }
 }
 
+// A tile and a chip are capsules: the pointer over a rounded-off corner of their rectangle
+// neither hovers nor presses them; over the capsule it does both.
+TEST_F(ChromeFixture, TilesAndChipsTakeThePointerOnlyOnTheirCapsule) {
+    start();
+    dragArea({100, 100, 400, 300});
+    clock.advance(1);
+    const auto send = [](BarButton* control, QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, control->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton
+                                                                                          : Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &event);
+    };
+    BarButton* tile = chrome(kLeft).screenTile();
+    ASSERT_FALSE(tile->rect().isEmpty());
+    chrome(kLeft).actionTile(CaptureAction::record)->click();
+    clock.advance(1);
+    BarButton* chip = chrome(kLeft).inputTiles()->cameraChip();
+    ASSERT_TRUE(chip->isVisible());
+    for (BarButton* control : {tile, chip}) {
+        SCOPED_TRACE(control->accessibleName().toStdString());
+        int clicks = 0;
+        control->setAction([&clicks] { ++clicks; });
+        const QPointF corner(1, 1);
+        send(control, QEvent::MouseMove, corner);
+        EXPECT_FALSE(control->isHovered());
+        send(control, QEvent::MouseButtonPress, corner);
+        send(control, QEvent::MouseButtonRelease, corner);
+        EXPECT_EQ(clicks, 0) << "a press outside the capsule is not the control's";
+        const QPointF middle = QRectF(control->rect()).center();
+        send(control, QEvent::MouseMove, middle);
+        EXPECT_TRUE(control->isHovered());
+        send(control, QEvent::MouseButtonPress, middle);
+        send(control, QEvent::MouseButtonRelease, middle);
+        EXPECT_EQ(clicks, 1);
+        send(control, QEvent::MouseMove, corner);
+        EXPECT_FALSE(control->isHovered()) << "leaving the capsule ends the hover";
+    }
+}
+
 TEST_F(ChromeFixture, TimerTileMenuAndRecordSetup) {
     start();
     dragArea({100, 100, 400, 300});
