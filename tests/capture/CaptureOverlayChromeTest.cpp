@@ -11,6 +11,8 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include "ui/widgets/AppearTransition.h"
 #include <QBackingStore>
 #include <QWindow>
 #include <memory>
@@ -190,6 +192,12 @@ TEST_F(ChromeFixture, RatioTileAndMenu) {
     EXPECT_FALSE(c.ratioTile()->isVisible());
     EXPECT_EQ(c.instruction(), "Click the window to capture");
     c.areaTile()->click();
+    // Back in area mode the tile grows in from 0.9 of its size while it fades in.
+    const auto* grow = c.ratioTile()->findChild<ui::AppearTransition*>();
+    ASSERT_NE(grow, nullptr);
+    EXPECT_TRUE(c.ratioTile()->isVisible());
+    EXPECT_TRUE(grow->isMoving());
+    EXPECT_NEAR(grow->scale(), 0.9, 0.01);
     c.ratioTile()->click();
     overlay->pointerPressed({100, 100}, 1);
     overlay->pointerDragged({300, 300});

@@ -24,6 +24,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
 #include "ui/Shadow.h"
+#include "ui/widgets/AppearTransition.h"
 
 namespace capture {
 
@@ -426,7 +427,7 @@ void CaptureOverlayChrome::refresh() {
     // the new fades in, and the bar's panel springs to its new width.
     if (showsPickBar && modeChanged) m_pickMotion->beginContentChange();
     m_pickMotion->setShown(showsPickBar);
-    if (showsPickBar) updatePickBar();
+    if (showsPickBar) updatePickBar(modeChanged);
     const bool barWasShown = m_barMotion->isShown();
     const QPointF barWasAt = m_bar->geometry().center();
     if (m_showedBar && stepChanged) m_barMotion->beginContentChange();
@@ -442,7 +443,32 @@ void CaptureOverlayChrome::refresh() {
     m_refreshing = false;
 }
 
-void CaptureOverlayChrome::updatePickBar() {
+void CaptureOverlayChrome::showOptionalTile(QWidget& piece, bool shown, bool barCrossFades) {
+    if (shown == !piece.isHidden()) return;
+    // Grown from 0.9 about its centre while it fades, on the quick ease; with reduce motion it
+    // only fades.
+    const ui::AppearTransition::Style style{.hiddenScale = 0.9,
+                                            .curve = ui::quickEase,
+                                            .reduced = ui::AppearTransition::Reduced::fadeOnly,
+                                            .start = ui::AppearTransition::Start::onScreen,
+                                            .reduceMotion = m_controller.reduceMotion() &&
+                                                            m_controller.reduceMotion()()};
+    auto* transition = piece.findChild<ui::AppearTransition*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!transition) {
+        transition = new ui::AppearTransition(&piece, style);
+    }
+    if (shown) {
+        transition->setShown(true);
+        return;
+    }
+    // It leaves the row at once, so that the bar closes up; its picture shrinks away where it
+    // stood, unless the bar's whole content is fading over to the new one anyway.
+    if (!barCrossFades && piece.isVisible()) new ui::LeavingPicture(piece, style);
+    transition->setShown(false);
+    transition->settle();
+}
+
+void CaptureOverlayChrome::updatePickBar(bool modeChanged) {
     const PickMode mode = m_controller.pickMode();
     m_areaTile->setLook({.title = "Area", .systemImage = "rectangle.dashed",
                          .isDefault = mode == PickMode::area, .highlight = true,
@@ -454,8 +480,8 @@ void CaptureOverlayChrome::updatePickBar() {
                            .help = "The whole screen (F)"});
     const AspectLock lock = m_controller.aspectLock();
     const bool area = mode == PickMode::area;
-    m_ratioDivider->setVisible(area);
-    m_ratioTile->setVisible(area);
+    showOptionalTile(*m_ratioDivider, area, modeChanged);
+    showOptionalTile(*m_ratioTile, area, modeChanged);
     m_ratioTile->setLook({.title = ratioTileTitle(lock), .systemImage = "aspectratio",
                           .isOn = lock != AspectLock::free || m_isRatioMenuOpen,
                           .keyLabel = "Shift", .showsChevron = true,
@@ -463,8 +489,8 @@ void CaptureOverlayChrome::updatePickBar() {
     const auto& remembered = m_controller.rememberedAreas();
     const auto same = remembered.find(m_displayID);
     const bool hasSame = same != remembered.end();
-    m_sameAreaDivider->setVisible(hasSame);
-    m_sameAreaTile->setVisible(hasSame);
+    showOptionalTile(*m_sameAreaDivider, hasSame, modeChanged);
+    showOptionalTile(*m_sameAreaTile, hasSame, modeChanged);
     m_sameAreaHint->setVisible(hasSame);
     if (hasSame) {
         m_sameAreaTile->setLook({.title = sameAreaTitle(same->second),
