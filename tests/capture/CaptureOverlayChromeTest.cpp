@@ -441,6 +441,18 @@ TEST_F(ChromeFixture, WithNoCameraTheCameraMenuHoldsOffAlone) {
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->options().size(), 2u);
     EXPECT_EQ(one->listHeight(), 70);
+
+    // A camera plugged in while the menu is open shows up in it, as the chips see it.
+    cameras.push_back({"usb-cam-2", "Second Camera"});
+    const auto shown = [&] {
+        auto* menu = qobject_cast<DeviceMenuList*>(c.openMenuWidget());
+        return menu ? menu->options().size() : 0u;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (shown() != 3u && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(shown(), 3u);
+    EXPECT_TRUE(c.openMenu()) << "the menu stays open";
 }
 
 // The pieces come and go in motion while placement and hit regions already hold their final

@@ -365,6 +365,12 @@ void CaptureOverlayChrome::buildCaptureBar() {
          .toggleMenu = [this](DeviceMenu menu) { toggleMenu(menu); }},
         m_setupGroup);
     connect(m_inputs, &RecordInputTiles::lookChanged, this, &CaptureOverlayChrome::refresh);
+    // An open device menu follows the devices as the chips do.
+    connect(m_inputs, &RecordInputTiles::refreshed, this, [this] {
+        if (!qobject_cast<DeviceMenuList*>(m_menuWidget.data()) || m_refreshing) return;
+        updateMenus();
+        reportRects();
+    });
     setup->addWidget(m_inputs);
     setup->addWidget(new BarDivider(m_setupGroup));
     m_timerChip = new SourceChip(m_setupGroup);
@@ -590,6 +596,16 @@ void CaptureOverlayChrome::updateMenus() {
     in.selection = m_controller.selection();
     in.barSize = m_bar->size();
     in.chipFrame = chipFrame(*m_openMenu);
+    const auto devicesOf = [this](MediaKind kind) {
+        const auto& previews = m_controller.previews();
+        return previews.availableDevices ? previews.availableDevices(kind) : std::vector<CaptureDevice>{};
+    };
+    // A device menu reads the devices again on every refresh: one plugged in or pulled out
+    // while the menu is open shows there at once.
+    if (auto* list = qobject_cast<DeviceMenuList*>(m_menuWidget.data()); list && m_menuWidgetKind == m_openMenu) {
+        const std::vector<CaptureDevice> shown(list->options().begin() + 1, list->options().end());
+        if (devicesOf(list->kind()) != shown) closeMenuWidget();
+    }
     if (m_menuWidgetKind != m_openMenu) {
         closeMenuWidget();
         auto onClose = [this] {
@@ -600,8 +616,7 @@ void CaptureOverlayChrome::updateMenus() {
             m_menuWidget = new TimerMenuList(m_controller, onClose, this);
         } else {
             const MediaKind kind = *m_openMenu == DeviceMenu::camera ? MediaKind::camera : MediaKind::microphone;
-            const auto& previews = m_controller.previews();
-            auto devices = previews.availableDevices ? previews.availableDevices(kind) : std::vector<CaptureDevice>{};
+            auto devices = devicesOf(kind);
             m_menuWidget = new DeviceMenuList(kind, m_controller, m_controller.defaults(),
                                               std::move(devices), menuMaxHeight(in), onClose, this);
         }
