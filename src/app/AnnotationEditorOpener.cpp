@@ -40,6 +40,7 @@ annotation::AnnotationEditorWindow* AnnotationEditorOpener::open(const fs::path&
     std::erase_if(m_windows, [](const auto& entry) { return entry.second.isNull(); });
     auto* editor = new annotation::AnnotationEditorWindow(m_environment, file);
     m_windows[keyFor(file)] = editor;
+    if (m_onWindowMade) m_onWindowMade(*editor);
     editor->show();
     return editor;
 }

@@ -336,6 +336,7 @@ studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionF
     // they leave is handed back rather than kept for the next one.
     QObject::connect(made, &QObject::destroyed,
                      [] { QTimer::singleShot(0, [] { foundation::returnFreedMemoryInBackground(); }); });
+    if (m_onWindowMade) m_onWindowMade(*made);
     made->show();
     return made;
 }
