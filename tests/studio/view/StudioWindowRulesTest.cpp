@@ -26,6 +26,7 @@ TEST(StudioWindowTextsTest, BreadcrumbDetailAndWindowTitle) {
     EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, true, true), "1:06 \u00B7 Edited");
     EXPECT_EQ(studioWindowTitle("Demo", false), "Demo");
     EXPECT_EQ(studioWindowTitle("Demo", true), "Demo - Edited");
+    EXPECT_EQ(studioWindowTitle("", false), "Kestrel Capture Recording Editor");
 }
 
 TEST(StudioWindowTextsTest, PillPercentagesRoundHalvesUp) {
