@@ -85,6 +85,14 @@ private:
     bool m_capsule;
 };
 
+// The drawer's pieces sit on white at 6 % in a capsule as large as the widget.
+void paintDrawerCapsule(QPainter& painter, const QWidget& widget) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(indicatorWhite(0.06));
+    painter.drawRoundedRect(QRectF(widget.rect()), widget.height() / 2.0, widget.height() / 2.0);
+}
+
 // What is being recorded: the source's symbol and its label, elided in the middle. The label
 // is drawn as plain text whatever it holds (a window title is outside input).
 class SourceChip final : public QWidget {
@@ -109,10 +117,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(indicatorWhite(0.06));
-        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        paintDrawerCapsule(painter, *this);
         constexpr double kSymbol = 11;
         ui::paintSymbol(painter, m_symbol,
                         QRectF(kChipInset, (height() - kSymbol) / 2, kSymbol, kSymbol), indicatorWhite(0.6),
@@ -137,10 +142,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(indicatorWhite(0.06));
-        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        paintDrawerCapsule(painter, *this);
     }
 };
 
