@@ -57,8 +57,8 @@ protected:
 // as high as the box, not as high as that width.
 class RecentMenuStyle final : public QProxyStyle {
 public:
-    static constexpr int kBoxWidth = preview::RecentCaptureThumbnails::kBoxWidth;
-    static constexpr int kBoxHeight = preview::RecentCaptureThumbnails::kBoxHeight;
+    static constexpr int kBoxWidth = int(preview::RecentCaptureThumbnails::kBoxWidth);
+    static constexpr int kBoxHeight = int(preview::RecentCaptureThumbnails::kBoxHeight);
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_SmallIconSize) return kBoxWidth;

@@ -11,10 +11,6 @@ namespace preview {
 
 namespace {
 
-// The thumbnail's box in the menu, in points.
-constexpr double kBoxWidth = RecentCaptureThumbnails::kBoxWidth;
-constexpr double kBoxHeight = RecentCaptureThumbnails::kBoxHeight;
-
 // The shortest plain decimal text that reads back as the same double (never an exponent); a
 // whole number keeps one decimal.
 std::string shortestDecimal(double value) {

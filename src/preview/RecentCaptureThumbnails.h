@@ -29,8 +29,8 @@ class RecentCaptureThumbnails : public QObject {
 public:
     static constexpr int kMaxPixelSize = 96;
     // The box a thumbnail is shown in, in points.
-    static constexpr int kBoxWidth = 34;
-    static constexpr int kBoxHeight = 22;
+    static constexpr double kBoxWidth = 34;
+    static constexpr double kBoxHeight = 22;
 
     explicit RecentCaptureThumbnails(QObject* parent = nullptr);
     ~RecentCaptureThumbnails() override;
