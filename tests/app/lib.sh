@@ -760,8 +760,11 @@ show_page() {
     poll 100 page_titled "$1" || { problem="the $1 window never showed"; return 1; }
 }
 
+# The height of the editor window's menu bar, which holds its File menu.
+editor_menu_bar=22
 # The editor the card of the capture $stem opens on a double click, at the front: sets
-# $editor and its geometry $wx $wy $ww $wh, then the places editor_layout names. Nonzero with
+# $editor and the geometry of its content under the menu bar, $wx $wy $ww $wh, then the places
+# editor_layout names. Nonzero with
 # $problem set when no editor opens.
 editor_window() { search_windows --onlyvisible --name "^${stem}" | head -1; }
 open_editor_from_card() {
@@ -771,7 +774,8 @@ open_editor_from_card() {
     editor=$(editor_window)
     xdotool windowactivate --sync "$editor" 2>/dev/null
     eval "$(xdotool getwindowgeometry --shell "$editor")"
-    wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+    # The editor's own layout starts under the window's menu bar (the File menu).
+    wx=$X wy=$((Y + editor_menu_bar)) ww=$WIDTH wh=$((HEIGHT - editor_menu_bar))
     editor_layout
 }
 
