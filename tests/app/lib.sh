@@ -553,15 +553,21 @@ studio_session() {
 word_at() {
     local word=$1 top=${2:-0} bottom=${3:-1080}
     import -window root "$root/ocr.png" 2>/dev/null || return 1
-    convert "$root/ocr.png" -crop "1920x$((bottom - top))+0+$top" +repage -colorspace gray \
-        -negate -resize 200% "$root/ocr-band.png" 2>/dev/null || return 1
-    # Read whole before it is searched: awk leaves at the first match, and a reader still writing
-    # then would die of the closed pipe and fail the pipeline under pipefail.
-    local words
-    words=$(OMP_THREAD_LIMIT=1 tesseract "$root/ocr-band.png" - --psm 11 tsv 2>/dev/null) || return 1
-    awk -F'\t' -v w="$word" -v top="$top" '
-        NR > 1 && ($12 == w || (w ~ /\*$/ && index($12, substr(w, 1, length(w) - 1)) == 1)) { printf "%d %d\n", ($7 + $9 / 2) / 2, top + ($8 + $10 / 2) / 2; found = 1; exit }
-        END { exit !found }' <<<"$words"
+    # As the screen is, then with its greys pulled apart: a bar's words over a busy window (a
+    # terminal, the Studio's timeline) beside their symbols read better so.
+    local contrast
+    for contrast in "" "30%,70%"; do
+        convert "$root/ocr.png" -crop "1920x$((bottom - top))+0+$top" +repage -colorspace gray \
+            -negate ${contrast:+-level "$contrast"} -resize 200% "$root/ocr-band.png" 2>/dev/null || return 1
+        # Read whole before it is searched: awk leaves at the first match, and a reader still
+        # writing then would die of the closed pipe and fail the pipeline under pipefail.
+        local words
+        words=$(OMP_THREAD_LIMIT=1 tesseract "$root/ocr-band.png" - --psm 11 tsv 2>/dev/null) || return 1
+        awk -F'\t' -v w="$word" -v top="$top" '
+            NR > 1 && ($12 == w || (w ~ /\*$/ && index($12, substr(w, 1, length(w) - 1)) == 1)) { printf "%d %d\n", ($7 + $9 / 2) / 2, top + ($8 + $10 / 2) / 2; found = 1; exit }
+            END { exit !found }' <<<"$words" && return 0
+    done
+    return 1
 }
 
 # The notch's notice, read at the top of a 1920-wide screen: its whole line of words. Only
