@@ -56,6 +56,7 @@ annotation::AnnotationEditorWindow* AnnotationEditorOpener::open(const fs::path&
             foundation::returnFreedMemoryInBackground();
         });
     });
+    if (m_onWindowMade) m_onWindowMade(*editor);
     editor->show();
     return editor;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,9 +30,12 @@ public:
     // The program ends without asking (a logout): every open editor keeps its unsaved edits
     // beside its screenshot, for the next opening.
     void keepUnsavedEdits();
+    // Told of each window it makes, before the window shows (its application menu goes in).
+    void setOnWindowMade(std::function<void(QMainWindow&)> made) { m_onWindowMade = std::move(made); }
 
 private:
     annotation::AnnotationEditorEnvironment m_environment;
+    std::function<void(QMainWindow&)> m_onWindowMade;
     std::map<std::string, QPointer<annotation::AnnotationEditorWindow>> m_windows;
 };
 

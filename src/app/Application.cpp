@@ -9,6 +9,7 @@
 
 #include "app/FirstRunNotice.h"
 #include "app/LaunchTiming.h"
+#include "app/WindowFileMenu.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureRequest.h"
 #include "foundation/Log.h"
@@ -134,6 +135,15 @@ Application::Application(std::unique_ptr<PlatformServices> services)
     // The links that point up the construction order, set now that both ends exist.
     m_capture.setPresentation(&m_preview);
     m_preview.setOpenSettings([this] { m_notch.presenter().showSettings(false); });
+    // The editor and Studio windows carry the application's File menu: the capture command and
+    // "Show Library".
+    const auto addFileMenu = [this](QMainWindow& window) {
+        addWindowFileMenu(window, {.captureTitle = [this] { return m_capture.coordinator().captureMenuTitle(); },
+                                   .toggleCapture = [this] { m_capture.coordinator().toggle(); },
+                                   .showLibrary = [this] { m_library.model().openLibrary(); }});
+    };
+    m_preview.editors().setOnWindowMade(addFileMenu);
+    m_preview.studios().setOnWindowMade(addFileMenu);
     m_capture.recorder().setRequestQuit([this] { m_delegate.confirmQuit(); });
     // The recorder's stand-in for leaving our windows out of its frames: the cards keep off
     // what it records, and the exclusion's changes (a new window, the setting) apply at once.

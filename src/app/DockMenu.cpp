@@ -1,13 +1,18 @@
 #include "app/DockMenu.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QTimer>
 
+#include "preview/RecentCaptureThumbnails.h"
 #include "ui/RelativeDate.h"
 #include "ui/SymbolIcons.h"
 
@@ -47,6 +52,29 @@ protected:
     }
 };
 
+// The recent-capture entries show their thumbnails in a 34 x 22 point box: the menu's icons are
+// given room 34 points wide (a thumbnail keeps its own shape inside it), and its rows stay
+// as high as the box, not as high as that width.
+class RecentMenuStyle final : public QProxyStyle {
+public:
+    static constexpr int kBoxWidth = int(preview::RecentCaptureThumbnails::kBoxWidth);
+    static constexpr int kBoxHeight = int(preview::RecentCaptureThumbnails::kBoxHeight);
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_SmallIconSize) return kBoxWidth;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuItem && option) {
+            const int row = std::max(option->fontMetrics.height() + 8, kBoxHeight + 4);
+            if (result.height() > row) result.setHeight(row);
+        }
+        return result;
+    }
+};
+
 ActionMenuItem* addItem(QMenu& menu, const QString& title, std::optional<std::string_view> symbol,
                         std::function<void()> handler) {
     auto* item = new ActionMenuItem(title, symbol, std::move(handler), &menu);
@@ -83,6 +111,9 @@ std::unique_ptr<QMenu> DockMenu::makeMenu(bool includeQuit, const Services& serv
 
     menu->addSeparator();
     QMenu* recent = menu->addMenu(QStringLiteral("Recent"));
+    auto* recentStyle = new RecentMenuStyle;
+    recentStyle->setParent(recent);
+    recent->setStyle(recentStyle);
     if (auto icon = symbolIcon("clock", kSymbolSize)) recent->setIcon(*icon);
     fillRecentMenu(*recent, services);
 

@@ -15,6 +15,8 @@ namespace app {
 // it): the first left-button release after the drag began, inside the program, or the end of
 // the drag itself, wherever the file was dropped. A new watch first ends the one in progress.
 // Main thread only.
+// The cards drag without it: Qt's QDrag::exec returns only once the drag has ended, wherever
+// the file went, so a card reports the start before the call and the end after it.
 class DragEndWatcher : public QObject {
     Q_OBJECT
 

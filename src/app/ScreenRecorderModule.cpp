@@ -138,7 +138,7 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
       m_writer(*platform.movieWriters),
       m_pointer(*platform.inputMonitor, *platform.cursor, context.clock, context.scheduler),
       m_keystrokes(*platform.inputMonitor, context.clock),
-      m_highlight(*platform.windowShape, platform.desktopSettings.get(),
+      m_highlight(*platform.windowShape,
                   [&exclusion = context.windowExclusion](QWidget* panel) {
                       exclusion.registerWindow(panel, true);
                   }),

@@ -18,6 +18,7 @@
 #include "cloud/CloudCredentialStore.h"
 #include "foundation/FileOps.h"
 #include "library/ScreenshotExport.h"
+#include "platform/DesktopSettings.h"
 #include "platform/ScreenProvider.h"
 
 #ifndef KC_WEBSITE_URL

@@ -340,6 +340,7 @@ studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionF
     QObject::connect(made, &QObject::destroyed,
                      [] { QTimer::singleShot(0, [] { foundation::returnFreedMemoryInBackground(); }); });
     if (workArea) ui::setOpeningWorkArea(*made, *workArea);
+    if (m_onWindowMade) m_onWindowMade(*made);
     made->show();
     return made;
 }

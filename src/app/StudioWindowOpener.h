@@ -122,6 +122,8 @@ public:
     studio::RecordingStudioWindow* window(const std::filesystem::path& sessionFolder) const;
     // What the More menu's "Kestrel Capture Settings…" runs in every window.
     void setOpenSettings(std::function<void()> open) { m_environment.openSettings = std::move(open); }
+    // Told of each window it makes, before the window shows (its application menu goes in).
+    void setOnWindowMade(std::function<void(QMainWindow&)> made) { m_onWindowMade = std::move(made); }
 
 private:
     std::unique_ptr<studio::RecordingStudioModel> makeModel(const std::filesystem::path& url);
@@ -129,6 +131,7 @@ private:
     studio::StudioShareServices shareServices();
 
     Services m_services;
+    std::function<void(QMainWindow&)> m_onWindowMade;
     std::unique_ptr<studio::SoundEffectsRenderer> m_effectsRenderer;
     // Declared after what its jobs use, so it finishes them before those go.
     foundation::SerialQueue m_mediaQueue{"studio-media"};

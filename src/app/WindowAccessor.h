@@ -13,6 +13,8 @@ namespace app {
 // `onChange` runs each time the hosting window changes: the window when the view is placed in
 // one (or moved to another), null when it is taken out. A view without a parent hosts itself
 // and counts as in no window. Lives as long as the view (it is the view's child).
+// The editor windows need no bridge to reach it: each is its own QMainWindow, and any Qt view
+// finds its window with QWidget::window().
 class WindowAccessor : public QObject {
     Q_OBJECT
 

@@ -15,6 +15,7 @@
 #include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 #include "capture/ScrollCaptureSession.h"
+#include "capture/TextRecognition.h"
 #include "foundation/FileOps.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -31,10 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using CaptureError = ScreenshotCapturer::CaptureError;
-
-bool isBlank(std::string_view text) {
-    return std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 }  // namespace
 
@@ -397,7 +394,7 @@ void CaptureCoordinator::captureText(const CaptureRequest& request,
 
 void CaptureCoordinator::finishText(const fs::path& url, std::string text,
                                     const std::function<void(CaptureTextOutcome)>& done) {
-    if (isBlank(text)) {
+    if (isBlankText(text)) {
         m_services.showNotice(CaptureTextFeedbackPresenter::noTextNotice());
         if (settings::read(m_services.defaults, settings::playSounds)) m_services.sound.beep();
         removeTemporaryFile(url);

@@ -274,8 +274,7 @@ std::string singleLineText(Blocks blocks, double lineHeight) {
 
 std::string orderedText(const Blocks& blocks, double lineHeight);
 
-// The lines of side-by-side groups of blocks (columns, or blocks standing on one row) that
-// line up row by row, as the table test has cells line up: every group holds at least two
+// The lines of side-by-side columns of blocks that line up row by row, as the table test has cells line up: every group holds at least two
 // lines, some block holds several (blocks of one line each are the table test's own case),
 // and the lines of each pair of neighbouring groups mostly have a partner at their height in
 // the other. A listing is such a layout: the lines of each of its fields stack into one block
@@ -392,8 +391,9 @@ std::string orderedText(const Blocks& blocks, double lineHeight) {
     if (blocks.size() == 1) return blocks.front()->text;
     const std::vector<Blocks> columns = split(blocks, minXOf, maxXOf, kColumnGap * lineHeight);
     if (columns.size() >= 2 && !looksLikeTable(columns, lineHeight)) {
-        // Columns whose lines line up row by row, short ones among them, are the fields of a
-        // listing's rows rather than text to read one column after the other.
+        // Kept on purpose: columns whose lines line up row by row, short ones among them, are
+        // the fields of a listing's rows, and a terminal's listing read column after column
+        // (every permission, then every owner, then every name) is plainly wrong text.
         if (someColumnIsShort(columns) && linesLineUp(columns, lineHeight)) {
             return lineRowsText(blocks, lineHeight);
         }
@@ -402,15 +402,7 @@ std::string orderedText(const Blocks& blocks, double lineHeight) {
         return joined(texts, "\n\n");
     }
     const std::vector<Blocks> rows = split(blocks, minYOf, maxYOf, kRowGap);
-    if (rows.size() < 2) {
-        // Blocks of several lines side by side on one row: their lines, row by row.
-        Blocks byX = blocks;
-        std::ranges::stable_sort(byX, {}, minXOf);
-        std::vector<Blocks> each;
-        for (const Block* block : byX) each.push_back({block});
-        if (linesLineUp(each, lineHeight)) return lineRowsText(blocks, lineHeight);
-        return singleLineText(blocks, lineHeight);
-    }
+    if (rows.size() < 2) return singleLineText(blocks, lineHeight);
     return columns.size() < 2 ? stackedText(rows, lineHeight) : tableText(rows);
 }
 

@@ -17,6 +17,11 @@
 
 namespace capture {
 
+bool isBlankText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed().isEmpty();
+}
+
+
 namespace fs = std::filesystem;
 
 TextRecognition::TextRecognition(platform::TextRecognizer& recognizer)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "capture/StillCapturer.h"
 
@@ -19,6 +20,11 @@ class TextRecognizer;
 }
 
 namespace capture {
+
+// Whether recognised `text` (UTF-8) holds nothing once white space and line breaks, of any
+// script (no-break spaces, line and paragraph separators), are taken off both ends: no text to
+// copy. Only a test; what is copied keeps them.
+[[nodiscard]] bool isBlankText(std::string_view text);
 
 // Reads the text of a captured picture: decodes the file's first picture, has the text
 // recognizer read every line with its box in pixels, and joins the lines in reading order

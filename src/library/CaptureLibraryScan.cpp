@@ -70,8 +70,9 @@ CaptureLibraryItem recordingItem(const std::string& key, const RecordingSession&
         item.pixelWidth = manifest->pixelWidth;
         item.pixelHeight = manifest->pixelHeight;
         item.duration = manifest->duration;
-        // An edited recording is as long as its edit plays, the Studio's draft first, as the
-        // Studio opens it.
+        // Kept on purpose in place of the manifest's length: the card gives the length of what
+        // opens, and the Studio opens an edited recording as its edit plays (its draft first),
+        // so a 10:00 recording cut to 7:52 reads 7:52.
         auto edit = session.readRecord<studio::RecordingEditDocument>(RecordingSession::kEditDraft);
         if (!edit) edit = session.readRecord<studio::RecordingEditDocument>(RecordingSession::kEdit);
         if (edit) item.duration = studio::RecordingClipTimeline::ofDocument(*edit, manifest->duration).duration();

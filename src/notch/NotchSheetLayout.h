@@ -66,6 +66,10 @@ const std::array<Tile, 5>& tiles();
 std::string tileTooltip(const Tile& tile);
 
 inline constexpr double kTileHeight = 132;
+// The tile's stack: 8 between its pieces, the subtitle in a frame of two lines' height.
+inline constexpr double kStackSpacing = 8;
+inline constexpr double kSubtitleHeight = 28;
+inline constexpr int kSubtitleLines = 2;
 inline constexpr double kTileSpacing = 8;
 inline constexpr double kTopInset = 12;
 inline constexpr double kSideInset = 28;

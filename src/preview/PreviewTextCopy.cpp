@@ -13,14 +13,6 @@
 
 namespace preview {
 
-namespace {
-
-bool isBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
-}
-
-}  // namespace
-
 PreviewTextCopy::PreviewTextCopy(ScreenshotPreviewStack& stack, PreviewServices& services, QObject* parent)
     : QObject(parent), m_stack(stack), m_services(services) {}
 
@@ -33,7 +25,7 @@ void PreviewTextCopy::copyText(const foundation::Uuid& id) {
 void PreviewTextCopy::recognizeText(const fs::path& picture, std::function<void()> done) {
     m_services.textRecognition.recognizeText(
         picture, this, [this, done = std::move(done)](std::string text) {
-            if (!isBlank(text)) {
+            if (!capture::isBlankText(text)) {
                 m_services.pasteboard.writeText(text);  // as recognised, line breaks and all
                 if (m_services.showNotice) {
                     capture::CaptureTextFeedbackPresenter(m_services.showNotice).showCopied(text);

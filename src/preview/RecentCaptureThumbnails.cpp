@@ -11,10 +11,6 @@ namespace preview {
 
 namespace {
 
-// The thumbnail's box in the menu, in points.
-constexpr double kBoxWidth = 34;
-constexpr double kBoxHeight = 22;
-
 // The shortest plain decimal text that reads back as the same double (never an exponent); a
 // whole number keeps one decimal.
 std::string shortestDecimal(double value) {
@@ -84,6 +80,8 @@ void RecentCaptureThumbnails::load(const std::vector<library::ScreenshotHistoryI
                 m_pending.erase(key);
                 if (thumbnail.isNull()) return;
                 const QSizeF size = displaySize(thumbnail.width(), thumbnail.height());
+                // A picture has one pixel ratio for both sides: the width sets it, and the height
+                // follows within a fraction of a point of the rounded one.
                 thumbnail.setDevicePixelRatio(thumbnail.width() / size.width());
                 auto images = m_images;
                 images[key] = std::move(thumbnail);

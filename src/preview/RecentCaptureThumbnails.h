@@ -28,6 +28,9 @@ class RecentCaptureThumbnails : public QObject {
 
 public:
     static constexpr int kMaxPixelSize = 96;
+    // The box a thumbnail is shown in, in points.
+    static constexpr double kBoxWidth = 34;
+    static constexpr double kBoxHeight = 22;
 
     explicit RecentCaptureThumbnails(QObject* parent = nullptr);
     ~RecentCaptureThumbnails() override;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <system_error>
+#include <vector>
 
 namespace recorder {
 
@@ -37,19 +38,27 @@ std::optional<Date> fileModificationDate(const fs::path& path) {
 }
 
 std::int64_t allocatedSize(const fs::path& folder, std::stop_token stop) {
-    std::error_code error;
-    // A subfolder that can't be read counts nothing; the walk goes on past it.
-    fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
-    if (error) return 0;
     std::int64_t total = 0;
-    for (auto it = fs::begin(entries); it != fs::end(entries); it.increment(error)) {
-        if (error) break;
-        if (stop.stop_requested()) return total;
-        struct stat status {};
-        // What the files take: the folders holding them count nothing of their own. Symbolic
-        // links count as what they take themselves, as the link is what the folder holds.
-        if (::lstat(it->path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
-            total += static_cast<std::int64_t>(status.st_blocks) * 512;
+    std::vector<fs::path> folders{folder};
+    while (!folders.empty()) {
+        const fs::path current = std::move(folders.back());
+        folders.pop_back();
+        // A folder that can't be read, or the rest of one whose reading fails, counts nothing;
+        // the walk goes on with every other folder.
+        std::error_code error;
+        fs::directory_iterator entries(current, fs::directory_options::skip_permission_denied, error);
+        if (error) continue;
+        for (auto it = fs::begin(entries); it != fs::end(entries); it.increment(error)) {
+            if (error) break;
+            if (stop.stop_requested()) return total;
+            struct stat status {};
+            if (::lstat(it->path().c_str(), &status) != 0) continue;
+            // What the files take: the folders holding them count nothing of their own.
+            // Symbolic links count as what they take themselves (a link to a folder is not
+            // walked), as the link is what the folder holds.
+            if (S_ISDIR(status.st_mode)) folders.push_back(it->path());
+            else total += static_cast<std::int64_t>(status.st_blocks) * 512;
+        }
     }
     return total;
 }

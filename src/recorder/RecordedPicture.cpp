@@ -46,13 +46,13 @@ PointerCaptureFile measuredInMovie(PointerCaptureFile capture, const std::option
 }
 
 PointerCaptureFile pointerForMovie(const PointerCaptureFile& capture, const std::optional<CaptureManifest>& manifest,
-                                   QSizeF movie, double duration, QSizeF reference) {
+                                   QSizeF movie, double duration) {
     PointerCaptureFile inMovie = measuredInMovie(capture, manifest, movie);
     const auto outside = [duration](const auto& event) { return !(event.time >= 0 && event.time <= duration); };
     std::erase_if(inMovie.travel, outside);
     std::erase_if(inMovie.presses, outside);
     std::erase_if(inMovie.keystrokes, outside);
-    return PointerStream::make(inMovie, reference.width(), reference.height()).sanitizedCapture;
+    return PointerStream::make(inMovie, movie.width(), movie.height()).sanitizedCapture;
 }
 
 }  // namespace recorder

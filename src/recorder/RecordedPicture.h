@@ -26,11 +26,11 @@ namespace recorder {
 
 // The recorded pointer and keys as a movie `duration` seconds long with a picture of size `movie`
 // shows them: measured in the movie (measuredInMovie), without the events timed outside 0 …
-// `duration`, and cleaned for replay (PointerStream) against `reference`, the picture in points.
+// `duration`, and cleaned for replay (PointerStream) against the movie's picture in pixels.
 // What every reader of a recording's "input.json" replays; a time far past the movie's end would
 // otherwise stretch every timeline made of it.
 [[nodiscard]] PointerCaptureFile pointerForMovie(const PointerCaptureFile& capture,
                                                  const std::optional<CaptureManifest>& manifest, QSizeF movie,
-                                                 double duration, QSizeF reference);
+                                                 double duration);
 
 }  // namespace recorder

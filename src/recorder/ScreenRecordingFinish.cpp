@@ -3,6 +3,7 @@
 // finish action says. Footage that was written is never thrown away by a failure.
 
 #include <string>
+#include <string_view>
 
 #include "foundation/Log.h"
 #include "foundation/Memory.h"
@@ -28,10 +29,25 @@ bool isUsable(const ScreenRecordingWriterResult& result) {
     return result.url && result.sessionStartUptime && result.duration > kMinimumUsableDuration;
 }
 
-// Why the movie ended before the user stopped it, in the alert that says the footage was kept.
-std::string stopCause(platform::MovieWriteError error) {
-    if (error == platform::MovieWriteError::DiskFull) return "The disk is full, so the recording stopped.";
-    return std::string(platform::describe(error));
+// An error's description inside the alert's parentheses, without its closing full stop. A full
+// disk reads as just that: the movie's own words ("couldn't be written") would say the footage
+// was lost in an alert that says it was kept.
+std::string cause(std::string_view description) {
+    if (description.ends_with('.')) description.remove_suffix(1);
+    return std::string(description);
+}
+std::string cause(platform::MovieWriteError error) {
+    if (error == platform::MovieWriteError::DiskFull) return "The disk is full";
+    return cause(platform::describe(error));
+}
+
+// Why the movie ended before the user stopped it, in the alert that says the footage was kept:
+// while recording, and again from the writer's result at the finish.
+std::string stoppedText(const std::string& cause) {
+    return "Recording stopped (" + cause + "). Everything captured so far was saved.";
+}
+std::string endedEarlyText(const std::string& cause) {
+    return "Recording ended early (" + cause + "). Everything captured so far was saved.";
 }
 
 // Where a recording that ended badly is kept, and how long it is.
@@ -184,13 +200,8 @@ void ScreenRecordingManager::completeFinish(const ScreenRecordingWriterResult& w
             for (const auto& warning : warnings) text = text.empty() ? warning : text + "\n\n" + warning;
             setErrorMessage(joined(m_errorMessage, text));
         }
-        // The alert's title says the recording ended early and the footage was saved; its text
-        // gives the cause, once: a writer failure reported while recording is not said again.
         if (writerResult.error) {
-            const std::string cause = stopCause(*writerResult.error);
-            if (!m_errorMessage || m_errorMessage->find(cause) == std::string::npos) {
-                setErrorMessage(joined(m_errorMessage, cause));
-            }
+            setErrorMessage(joined(m_errorMessage, endedEarlyText(cause(*writerResult.error))));
         }
         switch (action) {
         case Action::preview: {
@@ -285,7 +296,7 @@ void ScreenRecordingManager::handleStreamError(ScreenRecordingCaptureError error
         setErrorMessage("Screen recording failed to start: " + description);
         m_finishAction = Action::discard;
     } else {
-        setErrorMessage(description);
+        setErrorMessage(stoppedText(cause(description)));
         m_finishAction = Action::preview;
     }
     finish(false);
@@ -293,7 +304,7 @@ void ScreenRecordingManager::handleStreamError(ScreenRecordingCaptureError error
 
 void ScreenRecordingManager::handleWriterFailure(platform::MovieWriteError error) {
     if (m_state != ScreenRecordingState::recording && m_state != ScreenRecordingState::paused) return;
-    setErrorMessage(stopCause(error));
+    setErrorMessage(stoppedText(cause(error)));
     m_finishAction = Action::preview;
     finish(false);
 }

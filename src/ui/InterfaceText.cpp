@@ -124,4 +124,32 @@ QRectF InterfaceTextMetrics::boundingRect(const QRectF& rect, int flags, const Q
     return QRectF(rect.topLeft() + local.topLeft() * m_scale, local.size() * m_scale);
 }
 
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maximumLines) {
+    const InterfaceTextMetrics metrics(font);
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (lines.size() + 1 == maximumLines) {
+            // The last line takes the rest.
+            const QString rest = words.mid(i).join(QLatin1Char(' '));
+            line = line.isEmpty() ? rest : line + QLatin1Char(' ') + rest;
+            break;
+        }
+        const QString tried = line.isEmpty() ? words[i] : line + QLatin1Char(' ') + words[i];
+        if (line.isEmpty() || metrics.horizontalAdvance(tried) <= width) {
+            line = tried;
+        } else {
+            lines.push_back(line);
+            line.clear();
+            --i;
+        }
+    }
+    if (!line.isEmpty() && maximumLines > 0) lines.push_back(line);
+    for (QString& each : lines) {
+        if (metrics.horizontalAdvance(each) > width) each = metrics.elidedText(each, Qt::ElideRight, width);
+    }
+    return lines;
+}
+
 }  // namespace ui

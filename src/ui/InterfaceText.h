@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class QPaintDevice;
@@ -50,6 +51,7 @@ public:
     double ascent() const { return m_metrics.ascent() * m_scale; }
     double descent() const { return m_metrics.descent() * m_scale; }
     double capHeight() const { return m_metrics.capHeight() * m_scale; }
+    double lineSpacing() const { return m_metrics.lineSpacing() * m_scale; }
     QRectF boundingRect(const QString& text) const;
     QRectF boundingRect(const QRectF& rect, int flags, const QString& text) const;
     QString elidedText(const QString& text, Qt::TextElideMode mode, double width) const {
@@ -60,5 +62,10 @@ private:
     double m_scale;
     QFontMetricsF m_metrics;
 };
+
+// `text` broken at spaces into lines no wider than `width` in `font` at its exact size, at most
+// `maximumLines` of them: the last line holds what is left, cut with an ellipsis where it is
+// too wide (a label limited to a few lines). A word wider than a line is cut on its own line.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maximumLines);
 
 }  // namespace ui

@@ -161,14 +161,26 @@ TEST_F(DockMenuTest, ARecentThumbnailBecomesTheEntrysImage) {
     m_items = {item(60)};
     auto withThumbnail = services();
     withThumbnail.thumbnail = [](const ScreenshotHistoryItem&) {
-        QImage image(16, 16, QImage::Format_ARGB32);
+        // As the thumbnails come: 34 x 19 points of a wide picture, at two pixels a point.
+        QImage image(68, 38, QImage::Format_ARGB32);
         image.fill(Qt::red);
+        image.setDevicePixelRatio(2);
         return image;
     };
     const auto menu = DockMenu::makeMenu(true, withThumbnail);
-    const QIcon icon = recentMenu(*menu)->actions()[0]->icon();
+    QMenu* recent = recentMenu(*menu);
+    const QIcon icon = recent->actions()[0]->icon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    // The menu draws it in its 34 x 22 box, 34 points wide, in a row no taller than the box.
+    const QImage drawn = recent->grab().toImage();
+    const QRect row = recent->actionGeometry(recent->actions()[0]);
+    int redColumns = 0;
+    for (int x = row.left(); x <= row.right(); ++x) {
+        const QColor seen = drawn.pixelColor(int(x * drawn.devicePixelRatio()), int(row.center().y() * drawn.devicePixelRatio()));
+        redColumns += seen.red() > 200 && seen.green() < 60;
+    }
+    EXPECT_NEAR(redColumns / drawn.devicePixelRatio(), 34, 1);
+    EXPECT_LE(row.height(), 26);
 }
 
 TEST_F(DockMenuTest, KeyEquivalentOnlyForOneCharacterKeys) {

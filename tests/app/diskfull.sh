@@ -79,7 +79,8 @@ else
     # Its words, read on the screen (dark on light), joined without their line breaks.
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -colorspace gray -resize 200% "$root/alert.png"
     said=$(OMP_THREAD_LIMIT=1 tesseract "$root/alert.png" - --psm 6 2>/dev/null | tr -d '\n' | tr -s ' ')
-    [[ "$said" == *"The disk is full, so the recording stopped."* ]] || problem="$problem; the alert says: $said"
+    [[ "$said" == *"Recording stopped"*"The disk is full"*"Everything captured"*"saved."* ]] ||
+        problem="$problem; the alert says: $said"
     # The folder's name up to its random tail: letters like O and 0 in the tail read either way,
     # as do a capital and its small letter, and an underscore and a space.
     named=$(basename "$folder")

@@ -554,15 +554,21 @@ studio_session() {
 word_at() {
     local word=$1 top=${2:-0} bottom=${3:-1080} scale=${4:-2}
     import -window root "$root/ocr.png" 2>/dev/null || return 1
-    convert "$root/ocr.png" -crop "0x$((bottom - top))+0+$top" +repage -colorspace gray \
-        -negate -resize "$((scale * 100))%" "$root/ocr-band.png" 2>/dev/null || return 1
-    # Read whole before it is searched: awk leaves at the first match, and a reader still writing
-    # then would die of the closed pipe and fail the pipeline under pipefail.
-    local words
-    words=$(OMP_THREAD_LIMIT=1 tesseract "$root/ocr-band.png" - --psm 11 tsv 2>/dev/null) || return 1
-    awk -F'\t' -v w="$word" -v top="$top" -v k="$scale" '
-        NR > 1 && ($12 == w || (w ~ /\*$/ && index($12, substr(w, 1, length(w) - 1)) == 1)) { printf "%d %d\n", ($7 + $9 / 2) / k, top + ($8 + $10 / 2) / k; found = 1; exit }
-        END { exit !found }' <<<"$words"
+    # As the screen is, then with its greys pulled apart: a bar's words over a busy window (a
+    # terminal, the Studio's timeline) beside their symbols read better so.
+    local contrast
+    for contrast in "" "30%,70%"; do
+        convert "$root/ocr.png" -crop "0x$((bottom - top))+0+$top" +repage -colorspace gray \
+            -negate ${contrast:+-level "$contrast"} -resize "$((scale * 100))%" "$root/ocr-band.png" 2>/dev/null || return 1
+        # Read whole before it is searched: awk leaves at the first match, and a reader still
+        # writing then would die of the closed pipe and fail the pipeline under pipefail.
+        local words
+        words=$(OMP_THREAD_LIMIT=1 tesseract "$root/ocr-band.png" - --psm 11 tsv 2>/dev/null) || return 1
+        awk -F'\t' -v w="$word" -v top="$top" -v k="$scale" '
+            NR > 1 && ($12 == w || (w ~ /\*$/ && index($12, substr(w, 1, length(w) - 1)) == 1)) { printf "%d %d\n", ($7 + $9 / 2) / k, top + ($8 + $10 / 2) / k; found = 1; exit }
+            END { exit !found }' <<<"$words" && return 0
+    done
+    return 1
 }
 
 # The notch's notice, read at the top of a 1920-wide screen: its whole line of words. Only
@@ -826,8 +832,11 @@ show_page() {
     poll 100 page_titled "$1" || { problem="the $1 window never showed"; return 1; }
 }
 
+# The height of the editor window's menu bar, which holds its File menu.
+editor_menu_bar=22
 # The editor the card of the capture $stem opens on a double click, at the front: sets
-# $editor and its geometry $wx $wy $ww $wh, then the places editor_layout names. Nonzero with
+# $editor and the geometry of its content under the menu bar, $wx $wy $ww $wh, then the places
+# editor_layout names. Nonzero with
 # $problem set when no editor opens.
 editor_window() { search_windows --onlyvisible --name "^${stem}" | head -1; }
 open_editor_from_card() {
@@ -837,7 +846,8 @@ open_editor_from_card() {
     editor=$(editor_window)
     xdotool windowactivate --sync "$editor" 2>/dev/null
     eval "$(xdotool getwindowgeometry --shell "$editor")"
-    wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+    # The editor's own layout starts under the window's menu bar (the File menu).
+    wx=$X wy=$((Y + editor_menu_bar)) ww=$WIDTH wh=$((HEIGHT - editor_menu_bar))
     editor_layout
 }
 

@@ -11,6 +11,8 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include "ui/widgets/AppearTransition.h"
 #include <QBackingStore>
 #include <QWindow>
 #include <memory>
@@ -190,6 +192,12 @@ TEST_F(ChromeFixture, RatioTileAndMenu) {
     EXPECT_FALSE(c.ratioTile()->isVisible());
     EXPECT_EQ(c.instruction(), "Click the window to capture");
     c.areaTile()->click();
+    // Back in area mode the tile grows in from 0.9 of its size while it fades in.
+    const auto* grow = c.ratioTile()->findChild<ui::AppearTransition*>();
+    ASSERT_NE(grow, nullptr);
+    EXPECT_TRUE(c.ratioTile()->isVisible());
+    EXPECT_TRUE(grow->isMoving());
+    EXPECT_NEAR(grow->scale(), 0.9, 0.01);
     c.ratioTile()->click();
     overlay->pointerPressed({100, 100}, 1);
     overlay->pointerDragged({300, 300});
@@ -253,6 +261,47 @@ TEST_F(ChromeFixture, AHoveredTilesKeyCapHangsOffItsTopTrailingCorner) {
         QCoreApplication::sendEvent(tile, &leave);
         tile->settle();
         EXPECT_EQ(tile->keycap(), nullptr);
+    }
+}
+
+// A tile and a chip are capsules: the pointer over a rounded-off corner of their rectangle
+// neither hovers nor presses them; over the capsule it does both.
+TEST_F(ChromeFixture, TilesAndChipsTakeThePointerOnlyOnTheirCapsule) {
+    start();
+    dragArea({100, 100, 400, 300});
+    clock.advance(1);
+    const auto send = [](BarButton* control, QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, control->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton
+                                                                                          : Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &event);
+    };
+    BarButton* tile = chrome(kLeft).screenTile();
+    ASSERT_FALSE(tile->rect().isEmpty());
+    chrome(kLeft).actionTile(CaptureAction::record)->click();
+    clock.advance(1);
+    BarButton* chip = chrome(kLeft).inputTiles()->cameraChip();
+    ASSERT_TRUE(chip->isVisible());
+    for (BarButton* control : {tile, chip}) {
+        SCOPED_TRACE(control->accessibleName().toStdString());
+        int clicks = 0;
+        control->setAction([&clicks] { ++clicks; });
+        const QPointF corner(1, 1);
+        send(control, QEvent::MouseMove, corner);
+        EXPECT_FALSE(control->isHovered());
+        send(control, QEvent::MouseButtonPress, corner);
+        send(control, QEvent::MouseButtonRelease, corner);
+        EXPECT_EQ(clicks, 0) << "a press outside the capsule is not the control's";
+        const QPointF middle = QRectF(control->rect()).center();
+        send(control, QEvent::MouseMove, middle);
+        EXPECT_TRUE(control->isHovered());
+        send(control, QEvent::MouseButtonPress, middle);
+        send(control, QEvent::MouseButtonRelease, middle);
+        EXPECT_EQ(clicks, 1);
+        send(control, QEvent::MouseMove, corner);
+        EXPECT_FALSE(control->isHovered()) << "leaving the capsule ends the hover";
     }
 }
 
@@ -392,6 +441,18 @@ TEST_F(ChromeFixture, WithNoCameraTheCameraMenuHoldsOffAlone) {
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->options().size(), 2u);
     EXPECT_EQ(one->listHeight(), 70);
+
+    // A camera plugged in while the menu is open shows up in it, as the chips see it.
+    cameras.push_back({"usb-cam-2", "Second Camera"});
+    const auto shown = [&] {
+        auto* menu = qobject_cast<DeviceMenuList*>(c.openMenuWidget());
+        return menu ? menu->options().size() : 0u;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (shown() != 3u && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(shown(), 3u);
+    EXPECT_TRUE(c.openMenu()) << "the menu stays open";
 }
 
 // The pieces come and go in motion while placement and hit regions already hold their final

@@ -87,13 +87,13 @@ const std::vector<Case> kCases{
       at("the quick brown fox", 100, 0, 300), at("jumps over", 100, 1.1 * h, 300),
       at("the lazy dog", 100, 2.2 * h, 300)},
      "Line 270\tthe quick brown fox\nLine 271\tjumps over\nLine 272\tthe lazy dog"},
-    // The same listing with its texts 1.2 h after the numbers: one column, one row of two
-    // blocks, read row by row all the same.
-    {"ListingRowsWithinOneColumn",
+    // The same blocks with the texts 1.2 h after the numbers: one column, one row of two
+    // blocks, joined as the blocks of one row are, more than a line apart.
+    {"BlocksOfOneRowJoinOnOneLine",
      {at("Line 270", 0, 0, 60), at("Line 271", 0, 1.1 * h, 60), at("Line 272", 0, 2.2 * h, 60),
       at("the quick brown fox", 60 + 1.2 * h, 0, 300), at("jumps over", 60 + 1.2 * h, 1.1 * h, 300),
       at("the lazy dog", 60 + 1.2 * h, 2.2 * h, 300)},
-     "Line 270\tthe quick brown fox\nLine 271\tjumps over\nLine 272\tthe lazy dog"},
+     "Line 270\nLine 271\nLine 272\tthe quick brown fox\njumps over\nthe lazy dog"},
     // A file listing read column by column by the recogniser: permissions, links, owner, size
     // and name, each field a column of lines, the short ones beside wider ones. Each row is one
     // line, its fields apart; the listing's heading above it comes first.

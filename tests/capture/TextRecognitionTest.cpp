@@ -32,6 +32,14 @@
 namespace capture {
 namespace {
 
+// Blank is white space of any script at both ends; anything else is text.
+TEST(BlankTextTest, WhiteSpaceOfAnyScriptIsBlank) {
+    for (const char* blank : {"", " \t\n", "\u00a0\u2028\u2029\u3000", "\r\n\u00a0"}) {
+        EXPECT_TRUE(isBlankText(blank)) << blank;
+    }
+    for (const char* text : {"a", " \u00a0x\u00a0 ", "\n\n1"}) EXPECT_FALSE(isBlankText(text)) << text;
+}
+
 namespace fs = std::filesystem;
 using platform::RecognizedLine;
 using platform::TextRecognitionError;

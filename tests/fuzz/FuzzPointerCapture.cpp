@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const QSizeF picture(1920, 1080);
-    const auto kept = recorder::pointerForMovie(*record, std::nullopt, picture, kDuration, picture);
+    const auto kept = recorder::pointerForMovie(*record, std::nullopt, picture, kDuration);
     const auto cues = studio::zoom::ZoomCueSynthesizer::synthesize(kept, kDuration);
     const studio::zoom::ViewportTimeline viewport(cues, kept, studio::RecordingClipTimeline::wholeSource(kDuration));
     for (const auto& frame : viewport.frames()) {

@@ -127,11 +127,15 @@ TEST_F(NotchHomeViewTest, AHoveredTileGrowsAboutItsCentre) {
     }
     ASSERT_DOUBLE_EQ(tile->hoverProgress(), 1);
     const QImage hovered = picture();
-    // At rest the tile's card keeps a point clear of its frame's top and bottom edges; hovered,
-    // it reaches into both of those rows alike.
+    // At rest the card is the row's 132-point frame, with two points of room above and below;
+    // hovered, it reaches into the room's inner rows alike.
     const int x = tile->width() / 2;
-    const int bottom = tile->height() - 1;
-    const int top = qAlpha(hovered.pixel(x, 0)) - qAlpha(rest.pixel(x, 0));
+    ASSERT_EQ(tile->height(), 132 + 4);
+    EXPECT_LE(qAlpha(rest.pixel(x, 1)), 3) << "the room above the card is clear";
+    EXPECT_GT(qAlpha(rest.pixel(x, 2)), 0) << "the card starts at the frame's top";
+    EXPECT_GT(qAlpha(rest.pixel(x, 133)), 0) << "and ends at its bottom";
+    const int bottom = tile->height() - 2;
+    const int top = qAlpha(hovered.pixel(x, 1)) - qAlpha(rest.pixel(x, 1));
     const int low = qAlpha(hovered.pixel(x, bottom)) - qAlpha(rest.pixel(x, bottom));
     EXPECT_GT(top, 8) << "the top edge rises";
     EXPECT_NEAR(top, low, 6) << "as far as the bottom edge drops";

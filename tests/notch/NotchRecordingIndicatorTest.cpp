@@ -253,6 +253,30 @@ TEST_F(NotchRecordingIndicatorTest, DiscardNeedsASecondClickWithinThreeSeconds) 
     EXPECT_TRUE(pill->discardButton()->isVisible());
 }
 
+// The running form comes in at once and the starting form fades out, on the quick ease; the
+// input badges sit on a capsule of their own.
+TEST_F(NotchRecordingIndicatorTest, TheStateGroupFadesBetweenItsFormsAndTheInputsSitOnACapsule) {
+    NotchRecordingIndicator* pill = showPill();
+    recording.set(NotchRecordingState::recording, 1);
+    EXPECT_TRUE(pill->dot()->isVisible());
+    EXPECT_TRUE(pill->spinner()->isVisible()) << "the starting form is still on its way out";
+    clock.advance(0.2);
+    pill->tickTransitions();
+    EXPECT_FALSE(pill->spinner()->isVisible());
+
+    state.setRecordingPillExpanded(true);
+    QApplication::processEvents();
+    QWidget* group = pill->inputGroup();
+    ASSERT_TRUE(group->isVisible());
+    QImage picture(group->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    group->render(&picture, {}, {}, QWidget::DrawChildren);
+    // Inside the capsule's rounded left end, before the first badge: white at 6 %.
+    const QColor fill = picture.pixelColor(1, group->height() / 2);
+    EXPECT_GT(fill.alpha(), 0) << "the capsule is painted";
+    EXPECT_LT(fill.alpha(), 40);
+}
+
 TEST_F(NotchRecordingIndicatorTest, ReduceMotionStillsTheRingAndSpinner) {
     NotchRecordingIndicator* pill = showPill(/*reduceMotion=*/true);
     EXPECT_TRUE(pill->spinner()->isVisible());
@@ -269,6 +293,9 @@ TEST_F(NotchRecordingIndicatorTest, AnIdleMeterNeitherTicksNorRepaints) {
     shell->tick();
     ASSERT_FALSE(shell->isAnimating());
     recording.set(NotchRecordingState::paused, 3);
+    // The starting form fades out on the test's clock.
+    clock.advance(1);
+    pill->tickTransitions();
     QApplication::processEvents();
     EXPECT_FALSE(pill->meter()->isLive());
     for (const double h : pill->meter()->barHeights()) EXPECT_DOUBLE_EQ(h, 3.0);
@@ -417,6 +444,7 @@ TEST_F(NotchRecordingIndicatorTest, TheRedControlsCastBlurredShadowsPastTheirFra
         for (int i = 0; i < 120; ++i) {
             clock.advance(1.0 / 60);
             pill->tickDrawer();
+            pill->tickTransitions();
             shell->tick();
         }
         QApplication::processEvents();

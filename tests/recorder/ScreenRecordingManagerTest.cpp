@@ -713,8 +713,8 @@ TEST_F(ScreenRecordingManagerTest, RefusedOrBusyStartsChangeNothing) {
     EXPECT_EQ(controls.indicator, 7u);
 }
 
-TEST_F(ScreenRecordingManagerTest, FailuresWhileRecordingKeepWhatWasCapturedAndSayTheCauseOnce) {
-    // The alert's title says the footage was saved; its text is the cause, said once.
+TEST_F(ScreenRecordingManagerTest, FailuresWhileRecordingKeepWhatWasCapturedAndSayTheCause) {
+    // The alert says why the recording stopped; a failed writer's result says it ended early.
     const struct {
         const char* name;
         std::function<void()> fail;
@@ -722,13 +722,14 @@ TEST_F(ScreenRecordingManagerTest, FailuresWhileRecordingKeepWhatWasCapturedAndS
     } cases[] = {
         {"the window closed",
          [this] { stream.fail(platform::CaptureError::windowUnavailable); },
-         "The window being recorded closed."},
+         "Recording stopped (The window being recorded closed). Everything captured so far was saved."},
         {"the disk filled up",
          [this] {
              movies.logs.back()->failNextAppendWith = platform::MovieWriteError::DiskFull;
              grab(0.2);
          },
-         "The disk is full, so the recording stopped."},
+         "Recording stopped (The disk is full). Everything captured so far was saved.\n\n"
+         "Recording ended early (The disk is full). Everything captured so far was saved."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -887,20 +888,23 @@ TEST_F(ScreenRecordingManagerTest, ARecordingFromTheOverlayStartsOnceTheScreenIs
 // A disk that fills up during a recording: one alert says what was kept and where; the side
 // files are whole, written into the space held for them.
 TEST_F(ScreenRecordingManagerTest, ADiskThatFillsUpKeepsTheSideFilesWholeAndSaysWhereTheFootageIs) {
+    // Said when the writer fails, and again from its result when the movie it wrote ends early.
+    const std::string kStopped = "Recording stopped (The disk is full). Everything captured so far was saved.";
+    const std::string kEndedEarly = "Recording ended early (The disk is full). Everything captured so far was saved.";
     const foundation::FileError noSpace{.code = ENOSPC, .description = "No space left on device"};
     const struct {
         const char* name;
         int refusedReserve;  // the reserve call that fails (1: the start's), 0 none
         bool movieRefuses;
         bool inputRefusedAtStop;
-        std::string cause;  // the alert's first paragraph; empty: the start fails
-        std::string inputWarning;
+        std::string message;  // the alert's text before where the footage is; empty: the start fails
     } cases[] = {
-        {"the movie's file is refused", 0, true, false, "The disk is full, so the recording stopped.", ""},
-        {"no room to hold more space", 2, false, false, "The disk is full, so the recording stopped.", ""},
-        {"input.json refused at the stop", 0, true, true, "The disk is full, so the recording stopped.",
-         "The screen footage was saved, but the cursor and click data of its last seconds could not be saved."},
-        {"no room at the start", 1, false, false, "", ""},
+        {"the movie's file is refused", 0, true, false, kStopped + "\n\n" + kEndedEarly},
+        {"no room to hold more space", 2, false, false, kStopped},
+        {"input.json refused at the stop", 0, true, true,
+         kStopped + "\n\nThe screen footage was saved, but the cursor and click data of its last seconds could "
+                    "not be saved.\n\n" + kEndedEarly},
+        {"no room at the start", 1, false, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -924,7 +928,7 @@ TEST_F(ScreenRecordingManagerTest, ADiskThatFillsUpKeepsTheSideFilesWholeAndSays
         };
         const std::size_t foldersBefore = sessionFolders().size();
         startRecording();
-        if (c.cause.empty()) {
+        if (c.message.empty()) {
             ASSERT_TRUE(settleIdle());
             EXPECT_EQ(preflight.startAlerts, std::vector<std::string>{"The disk is full, so the movie couldn’t be written."});
             EXPECT_EQ(sessionFolders().size(), foldersBefore);
@@ -956,8 +960,7 @@ TEST_F(ScreenRecordingManagerTest, ADiskThatFillsUpKeepsTheSideFilesWholeAndSays
         EXPECT_FALSE(fs::exists(session.fileURL(".reserved-space")));
         ASSERT_FALSE(reservedWhileWritingInput.empty());
         EXPECT_FALSE(reservedWhileWritingInput.back());  // the held space was given back first
-        std::string expected = c.cause;
-        if (!c.inputWarning.empty()) expected += "\n\n" + c.inputWarning;
+        std::string expected = c.message;
         expected += "\n\nThe recording (" + ui::clockTenthsText(kept) + ") is kept in your Library and in “" +
                     session.directoryURL().string() + "”.";
         ASSERT_EQ(preflight.saveAlerts.size(), 1u);

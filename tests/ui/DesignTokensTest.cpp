@@ -171,4 +171,32 @@ TEST(DesignTokensTest, aFractionalSizeIsDrawnAndMeasuredAtThatSizeOnEveryDevice)
 }
 
 }  // namespace
+
+// Lines broken at spaces to a width, the last of the allowed lines taking the rest, cut.
+TEST(InterfaceTextTest, WrappedLinesBreakAtSpacesAndCutTheLastAllowedLine) {
+    testing_support::ensureApplication();
+    const QFont font = interfaceFont(10.5, QFont::Normal);
+    const InterfaceTextMetrics metrics(font);
+    const double width = metrics.horizontalAdvance(QStringLiteral("alpha beta")) + 1;
+    struct Case {
+        const char* text;
+        int maximumLines;
+        QStringList lines;
+    };
+    const QString ellipsis = QString(QChar(0x2026));
+    for (const Case& c : {Case{"alpha", 2, {"alpha"}},
+                          Case{"alpha beta gamma", 2, {"alpha beta", "gamma"}},
+                          Case{"", 2, {}}}) {
+        SCOPED_TRACE(c.text);
+        const QStringList lines = wrappedLines(QString::fromUtf8(c.text), font, width, c.maximumLines);
+        EXPECT_EQ(lines, c.lines);
+    }
+    const QStringList three =
+        wrappedLines(QStringLiteral("alpha beta gamma delta epsilon zeta"), font, width, 2);
+    ASSERT_EQ(three.size(), 2);
+    EXPECT_EQ(three[0], "alpha beta");
+    EXPECT_TRUE(three[1].endsWith(ellipsis)) << "the rest of the text is cut at the second line";
+    for (const QString& line : three) EXPECT_LE(metrics.horizontalAdvance(line), width);
+}
+
 }  // namespace ui

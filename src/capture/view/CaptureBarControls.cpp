@@ -213,22 +213,32 @@ void BarButton::paintEvent(QPaintEvent*) {
     paintContent(painter);
 }
 
-void BarButton::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    setState(kHoverState, true);
+void BarButton::setHovered(bool hovered) {
+    if (hovered == m_hovered) return;
+    m_hovered = hovered;
+    setState(kHoverState, hovered);
     update();
+    hoveredChanged();
+}
+
+void BarButton::enterEvent(QEnterEvent* event) {
+    setHovered(isInHitShape(event->position()));
     QWidget::enterEvent(event);
 }
 
 void BarButton::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    setState(kHoverState, false);
-    update();
+    setHovered(false);
     QWidget::leaveEvent(event);
+}
+
+void BarButton::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_pressed) setHovered(isInHitShape(event->position()));
+    QWidget::mouseMoveEvent(event);
 }
 
 void BarButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    if (!isInHitShape(event->position())) return event->ignore();
     m_pressed = true;
     setState(kPressState, true);
     update();
@@ -241,7 +251,7 @@ void BarButton::mouseReleaseEvent(QMouseEvent* event) {
     setState(kPressState, false);
     update();
     event->accept();
-    if (rect().contains(event->position().toPoint())) click();
+    if (isInHitShape(event->position())) click();
 }
 
 // BarTile --------------------------------------------------------------------------------------
@@ -382,6 +392,12 @@ QColor BarTile::contentColor() const {
 
 void BarTile::statesMoved() { placeKeycap(); }
 
+void BarTile::hoveredChanged() { placeKeycap(); }
+
+bool BarTile::isInHitShape(const QPointF& point) const { return capsulePath(rect()).contains(point); }
+
+bool SourceChip::isInHitShape(const QPointF& point) const { return capsulePath(rect()).contains(point); }
+
 QSize BarTile::sizeHint() const {
     double width = kPadding + kIconBox + kSpacing +
                    textWidth(barFont(13, QFont::Medium), m_look.title, kTitleMaxWidth);
@@ -399,7 +415,8 @@ void BarTile::paintContent(QPainter& painter) {
     const QColor content = contentColor();
     double x = kPadding;
     const double midY = bounds.center().y();
-    paintIcon(painter, m_look.systemImage, QRectF(x, midY - 10, kIconBox, kIconBox), content, 15);
+    paintIcon(painter, m_look.systemImage, QRectF(x, midY - 10, kIconBox, kIconBox), content, 15,
+              ui::kSymbolMedium);
     x += kIconBox + kSpacing;
     const QFont font = barFont(13, QFont::Medium);
     const double titleWidth = textWidth(font, m_look.title, kTitleMaxWidth);
@@ -536,7 +553,7 @@ void SourceChip::paintContent(QPainter& painter) {
     double x = kPadding;
     const std::string& icon =
         m_look.isActive || !m_look.offImage ? m_look.systemImage : *m_look.offImage;
-    paintIcon(painter, icon, QRectF(x, midY - 10, kIconBox, kIconBox), content, 15);
+    paintIcon(painter, icon, QRectF(x, midY - 10, kIconBox, kIconBox), content, 15, ui::kSymbolMedium);
     x += kIconBox + kSpacing;
     const QFont font = barFont(13, m_look.isActive ? QFont::Medium : QFont::Normal);
     const double valueWidth = textWidth(font, m_look.value, kValueMaxWidth);

@@ -77,11 +77,18 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Whether `point` is on the control: where the pointer hovers it and a press counts. Its
+    // whole rectangle unless the subclass draws a shape of its own.
+    virtual bool isInHitShape(const QPointF& point) const { return rect().contains(point.toPoint()); }
+    // Called when the pointer comes onto the hit shape or leaves it.
+    virtual void hoveredChanged() {}
 
     // Called on each step of the eased states.
     virtual void statesMoved() {}
 
 private:
+    void setHovered(bool hovered);
     static constexpr int kHoverState = 0;
     static constexpr int kPressState = 1;
     bool stepStates(double seconds);
@@ -128,6 +135,9 @@ public:
 
 protected:
     void statesMoved() override;
+    void hoveredChanged() override;
+    // The capsule it is drawn as.
+    bool isInHitShape(const QPointF& point) const override;
 
 private:
     static constexpr int kDefaultState = kFirstState;
@@ -225,6 +235,8 @@ public:
 protected:
     void paintContent(QPainter& painter) override;
     bool showsMeter() const override { return m_look.showsMeter; }
+    // The capsule it is drawn as.
+    bool isInHitShape(const QPointF& point) const override;
 
 private:
     static constexpr int kActiveState = kFirstState;

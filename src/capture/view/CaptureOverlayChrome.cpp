@@ -24,6 +24,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
 #include "ui/Shadow.h"
+#include "ui/widgets/AppearTransition.h"
 
 namespace capture {
 
@@ -364,6 +365,12 @@ void CaptureOverlayChrome::buildCaptureBar() {
          .toggleMenu = [this](DeviceMenu menu) { toggleMenu(menu); }},
         m_setupGroup);
     connect(m_inputs, &RecordInputTiles::lookChanged, this, &CaptureOverlayChrome::refresh);
+    // An open device menu follows the devices as the chips do.
+    connect(m_inputs, &RecordInputTiles::refreshed, this, [this] {
+        if (!qobject_cast<DeviceMenuList*>(m_menuWidget.data()) || m_refreshing) return;
+        updateMenus();
+        reportRects();
+    });
     setup->addWidget(m_inputs);
     setup->addWidget(new BarDivider(m_setupGroup));
     m_timerChip = new SourceChip(m_setupGroup);
@@ -426,7 +433,7 @@ void CaptureOverlayChrome::refresh() {
     // the new fades in, and the bar's panel springs to its new width.
     if (showsPickBar && modeChanged) m_pickMotion->beginContentChange();
     m_pickMotion->setShown(showsPickBar);
-    if (showsPickBar) updatePickBar();
+    if (showsPickBar) updatePickBar(modeChanged);
     const bool barWasShown = m_barMotion->isShown();
     const QPointF barWasAt = m_bar->geometry().center();
     if (m_showedBar && stepChanged) m_barMotion->beginContentChange();
@@ -442,7 +449,32 @@ void CaptureOverlayChrome::refresh() {
     m_refreshing = false;
 }
 
-void CaptureOverlayChrome::updatePickBar() {
+void CaptureOverlayChrome::showOptionalTile(QWidget& piece, bool shown, bool barCrossFades) {
+    if (shown == !piece.isHidden()) return;
+    // Grown from 0.9 about its centre while it fades, on the quick ease; with reduce motion it
+    // only fades.
+    const ui::AppearTransition::Style style{.hiddenScale = 0.9,
+                                            .curve = ui::quickEase,
+                                            .reduced = ui::AppearTransition::Reduced::fadeOnly,
+                                            .start = ui::AppearTransition::Start::onScreen,
+                                            .reduceMotion = m_controller.reduceMotion() &&
+                                                            m_controller.reduceMotion()()};
+    auto* transition = piece.findChild<ui::AppearTransition*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!transition) {
+        transition = new ui::AppearTransition(&piece, style);
+    }
+    if (shown) {
+        transition->setShown(true);
+        return;
+    }
+    // It leaves the row at once, so that the bar closes up; its picture shrinks away where it
+    // stood, unless the bar's whole content is fading over to the new one anyway.
+    if (!barCrossFades && piece.isVisible()) new ui::LeavingPicture(piece, style);
+    transition->setShown(false);
+    transition->settle();
+}
+
+void CaptureOverlayChrome::updatePickBar(bool modeChanged) {
     const PickMode mode = m_controller.pickMode();
     m_areaTile->setLook({.title = "Area", .systemImage = "rectangle.dashed",
                          .isDefault = mode == PickMode::area, .highlight = true,
@@ -454,8 +486,8 @@ void CaptureOverlayChrome::updatePickBar() {
                            .help = "The whole screen (F)"});
     const AspectLock lock = m_controller.aspectLock();
     const bool area = mode == PickMode::area;
-    m_ratioDivider->setVisible(area);
-    m_ratioTile->setVisible(area);
+    showOptionalTile(*m_ratioDivider, area, modeChanged);
+    showOptionalTile(*m_ratioTile, area, modeChanged);
     m_ratioTile->setLook({.title = ratioTileTitle(lock), .systemImage = "aspectratio",
                           .isOn = lock != AspectLock::free || m_isRatioMenuOpen,
                           .keyLabel = "Shift", .showsChevron = true,
@@ -463,8 +495,8 @@ void CaptureOverlayChrome::updatePickBar() {
     const auto& remembered = m_controller.rememberedAreas();
     const auto same = remembered.find(m_displayID);
     const bool hasSame = same != remembered.end();
-    m_sameAreaDivider->setVisible(hasSame);
-    m_sameAreaTile->setVisible(hasSame);
+    showOptionalTile(*m_sameAreaDivider, hasSame, modeChanged);
+    showOptionalTile(*m_sameAreaTile, hasSame, modeChanged);
     m_sameAreaHint->setVisible(hasSame);
     if (hasSame) {
         m_sameAreaTile->setLook({.title = sameAreaTitle(same->second),
@@ -564,6 +596,16 @@ void CaptureOverlayChrome::updateMenus() {
     in.selection = m_controller.selection();
     in.barSize = m_bar->size();
     in.chipFrame = chipFrame(*m_openMenu);
+    const auto devicesOf = [this](MediaKind kind) {
+        const auto& previews = m_controller.previews();
+        return previews.availableDevices ? previews.availableDevices(kind) : std::vector<CaptureDevice>{};
+    };
+    // A device menu reads the devices again on every refresh: one plugged in or pulled out
+    // while the menu is open shows there at once.
+    if (auto* list = qobject_cast<DeviceMenuList*>(m_menuWidget.data()); list && m_menuWidgetKind == m_openMenu) {
+        const std::vector<CaptureDevice> shown(list->options().begin() + 1, list->options().end());
+        if (devicesOf(list->kind()) != shown) closeMenuWidget();
+    }
     if (m_menuWidgetKind != m_openMenu) {
         closeMenuWidget();
         auto onClose = [this] {
@@ -574,8 +616,7 @@ void CaptureOverlayChrome::updateMenus() {
             m_menuWidget = new TimerMenuList(m_controller, onClose, this);
         } else {
             const MediaKind kind = *m_openMenu == DeviceMenu::camera ? MediaKind::camera : MediaKind::microphone;
-            const auto& previews = m_controller.previews();
-            auto devices = previews.availableDevices ? previews.availableDevices(kind) : std::vector<CaptureDevice>{};
+            auto devices = devicesOf(kind);
             m_menuWidget = new DeviceMenuList(kind, m_controller, m_controller.defaults(),
                                               std::move(devices), menuMaxHeight(in), onClose, this);
         }

@@ -105,7 +105,9 @@ private:
     void buildPickBar();
     void buildCaptureBar();
     void applyResets();
-    void updatePickBar();
+    void updatePickBar(bool modeChanged);
+    // Shows or hides the ratio or the same-area tile (or its divider) with its own transition.
+    void showOptionalTile(QWidget& piece, bool shown, bool barCrossFades);
     void updateCaptureBar();
     void updateMenus();
     void placePieces();

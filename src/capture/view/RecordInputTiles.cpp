@@ -148,6 +148,7 @@ void RecordInputTiles::refresh() {
     layout()->activate();
     adjustSize();
     if (sizeHint() != before) emit lookChanged();
+    emit refreshed();
 }
 
 }  // namespace capture

@@ -42,6 +42,9 @@ public:
 signals:
     // The row's size may have changed.
     void lookChanged();
+    // The chips were drawn anew from the devices and settings as they are now (every half
+    // second while the row is on screen).
+    void refreshed();
 
 protected:
     // The timers run only while the tiles are on screen.

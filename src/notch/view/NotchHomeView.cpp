@@ -11,6 +11,7 @@
 #include "notch/view/NotchHoverButton.h"
 #include "notch/view/NotchSoftening.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/KeyboardFocusRing.h"
@@ -23,6 +24,9 @@ namespace home = home_layout;
 
 constexpr ui::SpringCurve kEntranceSpring{0.42, 0.78, 0};
 constexpr double kTileRadius = 14;
+// Room around each tile's card for the card to grow into under the pointer (2 % of 132 is
+// under 3 points, shared between two sides); the card itself is the layout's frame.
+constexpr int kTileGrowRoom = 2;
 
 QColor tokenColor(const ui::ColorToken& token, double alpha) {
     QColor color = token.resolve(ui::Appearance::dark);
@@ -41,8 +45,9 @@ public:
         setToolTip(QString::fromStdString(home::tileTooltip(tile)));
         setAccessibleName(text());
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(int(home::kTileHeight));
-        ui::KeyboardFocusRing::shared().setShape(*this, {.area = {}, .radius = kTileRadius});
+        setFixedHeight(int(home::kTileHeight) + 2 * kTileGrowRoom);
+        ui::KeyboardFocusRing::shared().setShape(
+            *this, {.area = [this] { return std::optional<QRectF>(card()); }, .radius = kTileRadius});
     }
 
     const home::Tile& tile() const { return m_tile; }
@@ -77,6 +82,12 @@ public:
     }
 
 protected:
+    bool hitButton(const QPoint& pos) const override {
+        QPainterPath shape;
+        shape.addRoundedRect(card(), kTileRadius, kTileRadius);
+        return shape.contains(pos);
+    }
+
     void paintEvent(QPaintEvent*) override {
         const double p = std::clamp(m_progress.value(), 0.0, 1.5);
         if (p <= 0) return;  // not in yet
@@ -96,13 +107,16 @@ protected:
     }
 
 private:
+    // The tile's card: its frame in the row, inside the room it grows into.
+    QRectF card() const { return QRectF(rect()).adjusted(kTileGrowRoom, kTileGrowRoom, -kTileGrowRoom, -kTileGrowRoom); }
+
     // The tile in its entrance pose `p` (0 hidden, 1 at rest) and its hover state.
     void paintTile(QPainter& painter, double p) {
         painter.setRenderHint(QPainter::Antialiasing);
         const double hidden = 1 - std::min(p, 1.0);
         // Hidden pose: smaller about the top centre and 12 points up.
         const double scale = 1 - (1 - m_entrance.hiddenScale) * hidden;
-        const QPointF anchor(width() / 2.0, 0);
+        const QPointF anchor(width() / 2.0, kTileGrowRoom);
         painter.translate(anchor + QPointF(0, m_entrance.hiddenOffset * hidden));
         painter.scale(scale, scale);
         painter.translate(-anchor);
@@ -113,13 +127,14 @@ private:
         painter.scale(1 + 0.02 * hover, 1 + 0.02 * hover);
         painter.translate(-centre);
 
-        const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const QRectF card = this->card();
         QPainterPath shape;
         shape.addRoundedRect(card, kTileRadius, kTileRadius);
         painter.fillPath(shape, tokenColor(ui::tokens::ink, 0.055 + 0.045 * hover));
         painter.setPen(QPen(tokenColor(ui::tokens::ink, 0.07 + 0.09 * hover), 0.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), kTileRadius, kTileRadius);
+        painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), kTileRadius - 0.25,
+                                kTileRadius - 0.25);
 
         const bool record = m_tile.action == NotchCaptureAction::record;
         const QRectF content = card.adjusted(12, 12, -12, -12);
@@ -136,23 +151,26 @@ private:
                                : tokenColor(ui::tokens::ink, 0.92),
                         ui::kSymbolMedium);
 
-        // Subtitle: a 28-point frame at the bottom, at most two lines; the title above it.
-        const QRectF subtitle(content.left(), content.bottom() - 28, content.width(), 28);
-        const QFont subtitleFont = ui::interfaceFont(11, QFont::Normal);
-        const QFontMetrics subtitleMetrics(subtitleFont);
+        // Subtitle: a 28-point frame at the bottom, at most two lines; the title 8 above it.
+        const QRectF subtitle(content.left(), content.bottom() - home::kSubtitleHeight,
+                              content.width(), home::kSubtitleHeight);
+        const QFont subtitleFont = ui::interfaceFont(10.5, QFont::Normal);
         const QFont titleFont = ui::interfaceFont(13, QFont::DemiBold);
-        const QFontMetrics titleMetrics(titleFont);
-        const QRectF title(content.left(), subtitle.top() - titleMetrics.height() - 2,
+        const ui::InterfaceTextMetrics titleMetrics(titleFont);
+        const QRectF title(content.left(), subtitle.top() - home::kStackSpacing - titleMetrics.height(),
                            content.width(), titleMetrics.height());
-        painter.setFont(titleFont);
         painter.setPen(tokenColor(ui::tokens::ink, 1));
-        painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(text(), Qt::ElideRight, int(title.width())));
-        painter.setFont(subtitleFont);
+        ui::drawInterfaceText(painter, title, Qt::AlignLeft | Qt::AlignVCenter,
+                              titleMetrics.elidedText(text(), Qt::ElideRight, title.width()), titleFont);
         painter.setPen(tokenColor(ui::tokens::ink, 0.5));
-        painter.setClipRect(subtitle.adjusted(0, 0, 0, -(28 - 2 * subtitleMetrics.lineSpacing()) / 2));
-        painter.drawText(subtitle, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         QString::fromUtf8(m_tile.subtitle));
+        const ui::InterfaceTextMetrics subtitleMetrics(subtitleFont);
+        const QStringList lines = ui::wrappedLines(QString::fromUtf8(m_tile.subtitle), subtitleFont,
+                                                   subtitle.width(), home::kSubtitleLines);
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRectF line(subtitle.left(), subtitle.top() + i * subtitleMetrics.lineSpacing(),
+                              subtitle.width(), subtitleMetrics.lineSpacing());
+            ui::drawInterfaceText(painter, line, Qt::AlignLeft | Qt::AlignTop, lines[i], subtitleFont);
+        }
     }
 
     home::Tile m_tile;
@@ -213,8 +231,8 @@ void NotchHomeView::resizeEvent(QResizeEvent* event) {
     const double tileWidth = (rowWidth - 4 * home::kTileSpacing) / 5;
     double x = home::kSideInset;
     for (HomeActionTile* tile : m_tiles) {
-        tile->setGeometry(int(std::lround(x)), int(home::kTopInset), int(std::floor(tileWidth)),
-                          int(home::kTileHeight));
+        tile->setGeometry(int(std::lround(x)) - kTileGrowRoom, int(home::kTopInset) - kTileGrowRoom,
+                          int(std::floor(tileWidth)) + 2 * kTileGrowRoom, int(home::kTileHeight) + 2 * kTileGrowRoom);
         x += tileWidth + home::kTileSpacing;
     }
 }

@@ -1,9 +1,11 @@
 #include "notch/view/NotchRecordingControls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <QPainterPath>
 
 #include "foundation/Clock.h"
@@ -250,9 +252,32 @@ DrawerButton::DrawerButton(const QString& title, std::string systemImage, Style 
 }
 
 void DrawerButton::setContent(const QString& title, std::string systemImage, const QString& help) {
+    setToolTip(help);
+    if (title == text() && systemImage == m_systemImage) return;
+    // The old title and symbol give way to the new ones: the title cross-fades, the symbol
+    // shrinks away while the new one grows in its place.
+    if (isVisible()) {
+        m_previousText = text();
+        m_previousSystemImage = m_systemImage;
+        if (!m_contentAnimation) {
+            m_contentAnimation = new QVariantAnimation(this);
+            m_contentAnimation->setDuration(static_cast<int>(ui::quickEase.duration * 1000));
+            m_contentAnimation->setEasingCurve(ui::quickEase.easing());
+            connect(m_contentAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+                m_contentProgress = v.toDouble();
+                update();
+            });
+        }
+        m_contentAnimation->stop();
+        m_contentProgress = 0;
+        m_contentAnimation->setStartValue(0.0);
+        m_contentAnimation->setEndValue(1.0);
+        m_contentAnimation->start();
+    } else {
+        m_contentProgress = 1;
+    }
     setText(title);
     setAccessibleName(title);
-    setToolTip(help);
     m_systemImage = std::move(systemImage);
     setFixedSize(sizeHint());
     update();
@@ -303,16 +328,31 @@ void DrawerButton::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(capsulePath(face.adjusted(0.375, 0.375, -0.375, -0.375)));
 
+    const double shown = std::clamp(m_contentProgress, 0.0, 1.0);
+    if (shown < 1) paintContent(painter, face, m_previousText, m_previousSystemImage, 1 - shown);
+    paintContent(painter, face, text(), m_systemImage, shown);
+}
+
+void DrawerButton::paintContent(QPainter& painter, const QRectF& face, const QString& title,
+                                const std::string& systemImage, double presence) const {
+    if (presence <= 0) return;
     constexpr double kSymbol = 12;
-    const double textWidth = ui::InterfaceTextMetrics(font()).horizontalAdvance(text());
+    const double textWidth = ui::InterfaceTextMetrics(font()).horizontalAdvance(title);
     const double contentWidth = kSymbol + 6 + textWidth;
     double x = face.center().x() - contentWidth / 2;
-    ui::paintSymbol(painter, m_systemImage, QRectF(x, face.center().y() - kSymbol / 2, kSymbol, kSymbol),
+    painter.save();
+    painter.setOpacity(painter.opacity() * presence);
+    const double symbolSize = kSymbol * (0.5 + 0.5 * presence);
+    const QPointF symbolCentre(x + kSymbol / 2, face.center().y());
+    ui::paintSymbol(painter, systemImage,
+                    QRectF(symbolCentre.x() - symbolSize / 2, symbolCentre.y() - symbolSize / 2,
+                           symbolSize, symbolSize),
                     Qt::white, ui::kSymbolBold);
     x += kSymbol + 6;
     painter.setPen(Qt::white);
     ui::drawInterfaceText(painter, QRectF(x, face.top(), textWidth + 1, face.height()),
-                          Qt::AlignVCenter | Qt::AlignLeft, text(), font());
+                          Qt::AlignVCenter | Qt::AlignLeft, title, font());
+    painter.restore();
 }
 
 // DrawerIconButton -------------------------------------------------------------------------

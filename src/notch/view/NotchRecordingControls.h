@@ -17,6 +17,7 @@ class RecordingAudioMeter;
 }
 
 class QPainter;
+class QVariantAnimation;
 
 namespace notch {
 
@@ -141,9 +142,17 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
+    void paintContent(QPainter& painter, const QRectF& face, const QString& title,
+                      const std::string& systemImage, double presence) const;
+
     std::string m_systemImage;
     Style m_style;
     int m_minWidth;
+    // The content it had before the last change, drawn going while the new one comes in.
+    QString m_previousText;
+    std::string m_previousSystemImage;
+    double m_contentProgress = 1;
+    QVariantAnimation* m_contentAnimation = nullptr;
 };
 
 // A round symbol button of the drawer (Retake, Discard).

@@ -18,6 +18,7 @@
 #include "notch/view/NotchRecordingControls.h"
 #include "notch/view/NotchScaleFade.h"
 #include "ui/DesignTokens.h"
+#include "ui/MonospacedDigits.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/RollingText.h"
@@ -84,12 +85,21 @@ private:
     bool m_capsule;
 };
 
+// The drawer's pieces sit on white at 6 % in a capsule as large as the widget.
+void paintDrawerCapsule(QPainter& painter, const QWidget& widget) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(indicatorWhite(0.06));
+    painter.drawRoundedRect(QRectF(widget.rect()), widget.height() / 2.0, widget.height() / 2.0);
+}
+
 // What is being recorded: the source's symbol and its label, elided in the middle. The label
 // is drawn as plain text whatever it holds (a window title is outside input).
 class SourceChip final : public QWidget {
 public:
     explicit SourceChip(QWidget* parent) : QWidget(parent) {
-        setFont(ui::interfaceFont(12, QFont::Medium));
+        // Digits of one width, so "Area · 640 × 480" keeps its width as the numbers change.
+        setFont(ui::monospacedDigits(ui::interfaceFont(12, QFont::Medium)));
         setToolTip(QStringLiteral("What is being recorded"));
         setFixedHeight(kChipHeight);
     }
@@ -107,10 +117,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(indicatorWhite(0.06));
-        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        paintDrawerCapsule(painter, *this);
         constexpr double kSymbol = 11;
         ui::paintSymbol(painter, m_symbol,
                         QRectF(kChipInset, (height() - kSymbol) / 2, kSymbol, kSymbol), indicatorWhite(0.6),
@@ -125,6 +132,18 @@ protected:
 private:
     QString m_label;
     std::string m_symbol;
+};
+
+// A row of controls on white at 6 % in a capsule (the drawer's input badges).
+class CapsuleRow final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        paintDrawerCapsule(painter, *this);
+    }
 };
 
 QHBoxLayout* row(QWidget* owner, int spacing) {
@@ -180,31 +199,44 @@ void NotchRecordingIndicator::build(const NotchGeometry& geometry) {
     compactRow->setContentsMargins(inset, 0, inset, 0);
 
     m_stateGroup = new QWidget(compact);
-    auto* stateRow = row(m_stateGroup, kStateSpacing);
-    m_spinner = new StartingSpinner(m_clock, m_services.reduceMotion, m_stateGroup);
-    stateRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
-    m_startingText = new QLabel(QStringLiteral("Starting"), m_stateGroup);
+    auto* stateRow = row(m_stateGroup, 0);
+    // The starting and the running form, each a row of its own, fade into one another as the
+    // state changes.
+    m_startingForm = new QWidget(m_stateGroup);
+    auto* startingRow = row(m_startingForm, kStateSpacing);
+    stateRow->addWidget(m_startingForm, 0, Qt::AlignVCenter);
+    m_runningForm = new QWidget(m_stateGroup);
+    auto* runningRow = row(m_runningForm, kStateSpacing);
+    stateRow->addWidget(m_runningForm, 0, Qt::AlignVCenter);
+    m_startingFade = new NotchScaleFade(*m_startingForm, 1, m_clock, m_services.reduceMotion);
+    m_runningFade = new NotchScaleFade(*m_runningForm, 1, m_clock, m_services.reduceMotion);
+    // The pill draws the dot's shadow and pulse, so they fade with the running form.
+    m_runningFade->setOnStep([this] { update(); });
+
+    m_spinner = new StartingSpinner(m_clock, m_services.reduceMotion, m_startingForm);
+    startingRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    m_startingText = new QLabel(QStringLiteral("Starting"), m_startingForm);
     m_startingText->setFont(ui::interfaceFont(12, QFont::DemiBold));
     setTextColor(m_startingText, indicatorWhite(0.75));
-    stateRow->addWidget(m_startingText, 0, Qt::AlignVCenter);
-    m_dot = new RecordingDot(m_stateGroup);
-    stateRow->addWidget(m_dot, 0, Qt::AlignVCenter);
+    startingRow->addWidget(m_startingText, 0, Qt::AlignVCenter);
+    m_dot = new RecordingDot(m_runningForm);
+    runningRow->addWidget(m_dot, 0, Qt::AlignVCenter);
     m_gifBadge = new Badge(QStringLiteral("GIF"), ui::interfaceFont(9, QFont::Black), Qt::white,
-                           indicatorWhite(0.18), 4, 14, false, m_stateGroup);
-    stateRow->addWidget(m_gifBadge, 0, Qt::AlignVCenter);
+                           indicatorWhite(0.18), 4, 14, false, m_runningForm);
+    runningRow->addWidget(m_gifBadge, 0, Qt::AlignVCenter);
     // The time counts up with a roll on a spring (at once under reduce motion).
     m_time = new ui::RollingText(m_services.reduceMotion ? nullptr : &m_clock, ui::SpringCurve{0.25, 0.85, 0},
-                                 ui::RollingText::Direction::countsUp, m_stateGroup);
+                                 ui::RollingText::Direction::countsUp, m_runningForm);
     QFont timeFont = ui::fontCounter();
     timeFont.setPixelSize(15);
     timeFont.setWeight(QFont::DemiBold);
     m_time->setFont(timeFont);
-    stateRow->addWidget(m_time, 0, Qt::AlignVCenter);
+    runningRow->addWidget(m_time, 0, Qt::AlignVCenter);
     QFont pausedFont = ui::interfaceFont(9, QFont::Bold);
     pausedFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     m_pausedBadge = new Badge(QStringLiteral("PAUSED"), pausedFont, token(ui::tokens::warning),
-                              token(ui::tokens::warning, 0.16), 6, 16, true, m_stateGroup);
-    stateRow->addWidget(m_pausedBadge, 0, Qt::AlignVCenter);
+                              token(ui::tokens::warning, 0.16), 6, 16, true, m_runningForm);
+    runningRow->addWidget(m_pausedBadge, 0, Qt::AlignVCenter);
     m_pausedFade = new NotchScaleFade(*m_pausedBadge, 0.9, m_clock, m_services.reduceMotion);
     compactRow->addWidget(m_stateGroup, 0, Qt::AlignVCenter);
 
@@ -249,10 +281,9 @@ QWidget* NotchRecordingIndicator::buildDrawer() {
     m_sourceChip = new SourceChip(drawer);
     layout->addWidget(m_sourceChip, 0, Qt::AlignTop);
 
-    m_inputGroup = new QWidget(drawer);
+    m_inputGroup = new CapsuleRow(drawer);
     auto* inputs = row(m_inputGroup, 2);
     inputs->setContentsMargins(2, 2, 2, 2);
-    m_inputGroup->setAutoFillBackground(false);
     layout->addWidget(m_inputGroup, 0, Qt::AlignTop);
     layout->addStretch(1);
 
@@ -331,7 +362,9 @@ QString NotchRecordingIndicator::timeText() const { return m_time->text(); }
 
 void NotchRecordingIndicator::tickTransitions() {
     m_time->tick();
-    for (NotchScaleFade* fade : {m_pausedFade, m_discardFade, m_confirmDiscardFade}) fade->tick();
+    for (NotchScaleFade* fade :
+         {m_startingFade, m_runningFade, m_pausedFade, m_discardFade, m_confirmDiscardFade})
+        fade->tick();
 }
 
 bool NotchRecordingIndicator::isTimeRolling() const { return m_time->isRolling(); }
@@ -354,12 +387,10 @@ void NotchRecordingIndicator::sync() {
     const bool paused = state == NotchRecordingState::paused;
     const bool locked = pill::controlsLocked(state);
 
-    m_spinner->setVisible(starting);
-    m_startingText->setVisible(starting);
-    m_dot->setVisible(!starting);
+    m_startingFade->setShown(starting);
+    m_runningFade->setShown(!starting);
     m_dot->setPaused(paused);
-    m_gifBadge->setVisible(!starting && purpose == NotchRecordingPurpose::gif);
-    m_time->setVisible(!starting);
+    m_gifBadge->setVisible(purpose == NotchRecordingPurpose::gif);
     m_time->setText(QString::fromStdString(pill::elapsedText(elapsed)));
     m_time->setColor(indicatorWhite(paused ? 0.5 : 1.0));
     m_pausedFade->setShown(!starting && paused);
@@ -487,6 +518,8 @@ void NotchRecordingIndicator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_pulseTimer.isActive() && m_dot->isVisible()) {
+        painter.save();
+        painter.setOpacity(m_runningFade->opacity());
         const pill::PulseRing ring = pill::pulseRing(m_clock.uptime());
         const QPointF centre = QRectF(m_dot->geometry()).center() +
                                QPointF(m_dot->parentWidget()->mapTo(this, QPoint(0, 0)));
@@ -494,6 +527,7 @@ void NotchRecordingIndicator::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(token(ui::tokens::recordingRed, ring.opacity));
         painter.drawEllipse(centre, radius, radius);
+        painter.restore();
     }
     paintControlShadows(painter);
     const double stop = std::clamp(m_stopShown.value(), 0.0, 1.0);
@@ -519,7 +553,12 @@ void NotchRecordingIndicator::paintControlShadows(QPainter& painter) {
         paint();
         painter.restore();
     };
-    if (m_dot->isVisibleTo(this)) at(*m_dot, [&] { m_dot->paintShadow(painter); });
+    if (m_dot->isVisibleTo(this)) {
+        at(*m_dot, [&] {
+            painter.setOpacity(m_runningFade->opacity());
+            m_dot->paintShadow(painter);
+        });
+    }
     if (m_compactStop->isVisibleTo(this)) at(*m_compactStop, [&] { m_compactStop->paintShadow(painter); });
     const double drawer = std::clamp(m_drawerShown.value(), 0.0, 1.0);
     if (!m_drawerBand->isVisibleTo(this) || drawer <= 0) return;

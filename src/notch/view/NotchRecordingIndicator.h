@@ -149,6 +149,10 @@ private:
     QLayout* m_trailingRow = nullptr;
 
     QWidget* m_stateGroup = nullptr;
+    QWidget* m_startingForm = nullptr;
+    QWidget* m_runningForm = nullptr;
+    NotchScaleFade* m_startingFade = nullptr;
+    NotchScaleFade* m_runningFade = nullptr;
     StartingSpinner* m_spinner = nullptr;
     QLabel* m_startingText = nullptr;
     RecordingDot* m_dot = nullptr;

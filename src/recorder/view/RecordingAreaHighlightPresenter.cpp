@@ -4,6 +4,7 @@
 #include <QWindow>
 
 #include "platform/WindowShape.h"
+#include "ui/DesignTokens.h"
 
 namespace recorder {
 
@@ -50,10 +51,8 @@ QRegion highlightShape(const QRect& screen, const QRect& area, bool composited)
 }
 
 RecordingAreaHighlightPresenter::RecordingAreaHighlightPresenter(
-    platform::WindowShape& windowShape, const platform::DesktopSettings* desktopSettings,
-    std::function<void(QWidget*)> registerAlwaysHidden)
+    platform::WindowShape& windowShape, std::function<void(QWidget*)> registerAlwaysHidden)
     : m_windowShape(windowShape),
-      m_desktopSettings(desktopSettings),
       m_registerAlwaysHidden(std::move(registerAlwaysHidden))
 {
 }
@@ -63,8 +62,8 @@ RecordingAreaHighlightPresenter::~RecordingAreaHighlightPresenter() { hide(); }
 void RecordingAreaHighlightPresenter::show(const QRectF& screenFrame, const QRectF& area)
 {
     hide();
-    const bool dark = m_desktopSettings &&
-                      m_desktopSettings->colorScheme() == platform::ColorScheme::dark;
+    // The program's own appearance, which the user may have set apart from the desktop's.
+    const bool dark = ui::appAppearance() == ui::Appearance::dark;
     const bool composited = m_windowShape.hasCompositor();
     QColor colour = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
     // Without a compositor an opaque dimming would hide the desktop: an outline instead.

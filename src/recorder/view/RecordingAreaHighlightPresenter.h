@@ -7,7 +7,6 @@
 #include <QRegion>
 #include <QWidget>
 
-#include "platform/DesktopSettings.h"
 
 namespace platform {
 class WindowShape;
@@ -22,14 +21,13 @@ namespace recorder {
 [[nodiscard]] QRegion highlightShape(const QRect& screen, const QRect& area, bool composited);
 
 // Shows which part of a display an area recording captures: a click-through window over the
-// whole screen dims everything but the area (black at 28 %, white at 16 % in a dark
-// appearance), or outlines it where nothing can blend. Main thread only.
+// whole screen dims everything but the area (black at 28 %, white at 16 % when the program draws
+// in its dark appearance), or outlines it where nothing can blend. Main thread only.
 class RecordingAreaHighlightPresenter {
 public:
     // `registerAlwaysHidden` is told of each panel, so recordings and screenshots leave it out.
-    RecordingAreaHighlightPresenter(platform::WindowShape& windowShape,
-                                    const platform::DesktopSettings* desktopSettings,
-                                    std::function<void(QWidget*)> registerAlwaysHidden = {});
+    explicit RecordingAreaHighlightPresenter(platform::WindowShape& windowShape,
+                                             std::function<void(QWidget*)> registerAlwaysHidden = {});
     ~RecordingAreaHighlightPresenter();
 
     // `screenFrame` and `area` in global logical coordinates; replaces a panel shown before.
@@ -41,7 +39,6 @@ public:
 
 private:
     platform::WindowShape& m_windowShape;
-    const platform::DesktopSettings* m_desktopSettings;
     std::function<void(QWidget*)> m_registerAlwaysHidden;
     QPointer<QWidget> m_panel;
 };

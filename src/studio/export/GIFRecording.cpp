@@ -49,14 +49,12 @@ RecordingStudioExporter::Configuration configuration(const RecordingSession& ses
     const bool drawn = manifest && manifest->pointerSynthesized.value_or(false);
     config.showsPressEffects = drawn && manifest->pressEffectsBaked == false;
     if (drawn) {
-        const double scale = manifest->pixelScale >= 1 ? manifest->pixelScale : 1.0;
-        const QSizeF points(size.width() / scale, size.height() / scale);
         const auto recorded = session.readRecord<recorder::PointerCaptureFile>(RecordingSession::kInput);
         const recorder::PointerCaptureFile capture = recorder::pointerForMovie(
-            recorded.value_or(recorder::PointerCaptureFile{}), manifest, size, duration, points);
+            recorded.value_or(recorder::PointerCaptureFile{}), manifest, size, duration);
         if (!capture.travel.empty() || !capture.presses.empty()) {
             config.pointerTimeline = std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-                capture, duration, points, CursorSmoothing::smooth, fallbackPointer, std::nullopt, &config.clipTimeline));
+                capture, duration, size, CursorSmoothing::smooth, fallbackPointer, std::nullopt, &config.clipTimeline));
         }
     }
     return config.normalized();

@@ -101,12 +101,9 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
     Plan plan;
     auto& config = plan.configuration;
 
-    // Pointer, measured in points.
-    const double scale = manifest && manifest->pixelScale >= 1 ? manifest->pixelScale : 1.0;
-    const QSizeF referenceSize(w / scale, h / scale);
+    // Pointer, measured in the video's pixels.
     const recorder::PointerCaptureFile capture = recorder::pointerForMovie(
-        inputs.pointerCapture.value_or(recorder::PointerCaptureFile{}), manifest, inputs.renderSize, duration,
-        referenceSize);
+        inputs.pointerCapture.value_or(recorder::PointerCaptureFile{}), manifest, inputs.renderSize, duration);
 
     // Look.
     RecordingStudioStyle style = document ? styleFromStored(document->style, services.wallpapers) : services.newRecordingStyle;
@@ -141,7 +138,7 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
     std::shared_ptr<const recorder::PointerTimeline> pointer;
     if (!capture.travel.empty() || !capture.presses.empty()) {
         pointer = std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-            capture, duration, referenceSize, style.cursorSmoothing, services.fallbackPointer,
+            capture, duration, inputs.renderSize, style.cursorSmoothing, services.fallbackPointer,
             style.hidesIdleCursor ? std::optional(kIdleHideDelay) : std::nullopt, &clips));
         plan.hasPointerTimeline = true;
     }

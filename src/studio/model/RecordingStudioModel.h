@@ -603,8 +603,6 @@ public:
     // follows: the reframing's windows over the zoom camera, or the zoom camera; none while
     // zooms are off and nothing is reframed.
     std::shared_ptr<const render::StudioFrameViewport> previewFrameViewport() const;
-    // The recording's screen in points: the space a synthesized pointer's artwork is sized in.
-    QSizeF pointerReferenceSize() const;
     // The drawn pointer over `clipTimeline`: the look's smoothing and idle hiding, the arrow
     // where the capture names no artwork it holds.
     std::shared_ptr<const recorder::PointerTimeline> makeSynthesizedPointerTimeline(

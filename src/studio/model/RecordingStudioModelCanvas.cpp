@@ -119,16 +119,11 @@ std::shared_ptr<const render::StudioFrameViewport> RecordingStudioModel::preview
     return render::makeFrameViewport(zoomViewport(), std::move(reframe));
 }
 
-QSizeF RecordingStudioModel::pointerReferenceSize() const {
-    const double scale = m_manifest ? std::max(1.0, m_manifest->pixelScale) : 1.0;
-    return m_videoSize / scale;
-}
-
 std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::makeSynthesizedPointerTimeline(
     const RecordingClipTimeline& clipTimeline) const {
     constexpr double kIdleCursorDelay = 1.5;
     return std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-        m_pointerCapture, m_sourceDuration, pointerReferenceSize(), m_style.cursorSmoothing, m_services.fallbackPointer,
+        m_pointerCapture, m_sourceDuration, m_videoSize, m_style.cursorSmoothing, m_services.fallbackPointer,
         m_style.hidesIdleCursor ? std::optional(kIdleCursorDelay) : std::nullopt, &clipTimeline));
 }
 
@@ -136,7 +131,7 @@ std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::makeFocus
     const RecordingClipTimeline& clipTimeline) const {
     if (m_pointerCapture.travel.empty() && m_pointerCapture.presses.empty()) return nullptr;
     return std::make_shared<const recorder::PointerTimeline>(
-        recorder::PointerTimeline::make(m_pointerCapture, m_sourceDuration, pointerReferenceSize(), CursorSmoothing::smooth,
+        recorder::PointerTimeline::make(m_pointerCapture, m_sourceDuration, m_videoSize, CursorSmoothing::smooth,
                                         m_services.fallbackPointer, std::nullopt, &clipTimeline));
 }
 

@@ -188,12 +188,10 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     write(StudioProperty::hasRecordedVoice, m_hasRecordedVoice, voice);
     write(StudioProperty::hasRecordedSystemAudio, m_hasRecordedSystemAudio, system);
 
-    // Pointer data, measured against the recording in points.
+    // Pointer data, measured against the recording's video in pixels.
     if (m_session) {
-        const double scale = m_manifest && m_manifest->pixelScale >= 1 ? m_manifest->pixelScale : 1.0;
         write(StudioProperty::pointerCapture, m_pointerCapture,
-              recorder::pointerForMovie(m_pointerCapture, m_manifest, m_videoSize, facts->duration,
-                                        m_videoSize / scale));
+              recorder::pointerForMovie(m_pointerCapture, m_manifest, m_videoSize, facts->duration));
         std::vector<double> presses;
         for (const auto& press : m_pointerCapture.presses) {
             if (press.phase == recorder::PointerPressEvent::PressPhase::down) presses.push_back(press.time);

@@ -22,7 +22,9 @@ std::optional<std::string> studioBreadcrumbDetail(bool isLoaded, double duration
 }
 
 std::string studioWindowTitle(const std::string& title, bool hasUnsavedChanges) {
-    return hasUnsavedChanges ? title + " - Edited" : title;
+    // A window that has no recording's title yet takes the window kind's own.
+    const std::string shown = title.empty() ? std::string(kStudioSceneTitle) : title;
+    return hasUnsavedChanges ? shown + " - Edited" : shown;
 }
 
 std::string studioPercentText(double progress) {

@@ -25,7 +25,10 @@ std::string studioClockText(double seconds);
 std::optional<std::string> studioBreadcrumbDetail(bool isLoaded, double duration, bool hasUnsavedChanges,
                                                   bool hasNoSavedEdit);
 
-// The window manager's title: the recording's title, with " - Edited" while unsaved.
+// The Studio window's title as a kind of window, shown until a recording names it.
+inline constexpr const char* kStudioSceneTitle = "Kestrel Capture Recording Editor";
+// The window manager's title: the recording's title (the kind's title while it has none), with
+// " - Edited" while unsaved.
 std::string studioWindowTitle(const std::string& title, bool hasUnsavedChanges);
 
 // A progress fraction as a percentage: ×100 rounded half away from zero, then "%" ("42%").

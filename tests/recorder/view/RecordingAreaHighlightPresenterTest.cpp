@@ -6,6 +6,7 @@
 #include "platform/fake/FakeDesktopSettings.h"
 #include "platform/fake/FakeWindowShape.h"
 #include "support/QtTestApplication.h"
+#include "ui/DesignTokens.h"
 
 namespace recorder {
 namespace {
@@ -28,8 +29,7 @@ protected:
     platform::FakeWindowShape shape;
     platform::FakeDesktopSettings settings;
     std::vector<QWidget*> registered;
-    RecordingAreaHighlightPresenter presenter{shape, &settings,
-                                              [this](QWidget* w) { registered.push_back(w); }};
+    RecordingAreaHighlightPresenter presenter{shape, [this](QWidget* w) { registered.push_back(w); }};
 };
 
 TEST_F(RecordingAreaHighlightPresenterTest, ShapeLeavesTheAreaOutWithOrWithoutACompositor)
@@ -55,17 +55,23 @@ TEST_F(RecordingAreaHighlightPresenterTest, ShapeLeavesTheAreaOutWithOrWithoutAC
 
 TEST_F(RecordingAreaHighlightPresenterTest, DimsInTheAppearanceColourAndIsClickThrough)
 {
+    // The program's appearance decides, whatever the desktop's scheme.
     struct Case {
         const char* name;
-        std::optional<platform::ColorScheme> scheme;
+        ui::Appearance appearance;
+        platform::ColorScheme desktop;
         QRgb colour;
         int alpha;
     };
-    for (const Case& c : {Case{"light", platform::ColorScheme::light, qRgb(0, 0, 0), 71},
-                          Case{"unknown", std::nullopt, qRgb(0, 0, 0), 71},
-                          Case{"dark", platform::ColorScheme::dark, qRgb(255, 255, 255), 41}}) {
+    for (const Case& c :
+         {Case{"light", ui::Appearance::light, platform::ColorScheme::light, qRgb(0, 0, 0), 71},
+          Case{"light on a dark desktop", ui::Appearance::light, platform::ColorScheme::dark, qRgb(0, 0, 0), 71},
+          Case{"dark", ui::Appearance::dark, platform::ColorScheme::dark, qRgb(255, 255, 255), 41},
+          Case{"dark on a light desktop", ui::Appearance::dark, platform::ColorScheme::light,
+               qRgb(255, 255, 255), 41}}) {
         SCOPED_TRACE(c.name);
-        settings.setColorScheme(c.scheme);
+        settings.setColorScheme(c.desktop);
+        ui::setAppAppearance(c.appearance);
         presenter.show(kScreen, kArea);
         QWidget* panel = presenter.panel();
         ASSERT_NE(panel, nullptr);
@@ -79,6 +85,7 @@ TEST_F(RecordingAreaHighlightPresenterTest, DimsInTheAppearanceColourAndIsClickT
         ASSERT_TRUE(region);
         EXPECT_TRUE(region->empty());  // clicks go through everywhere
     }
+    ui::setAppAppearance(ui::Appearance::light);
 }
 
 TEST_F(RecordingAreaHighlightPresenterTest, ShowingAgainLeavesOnePanelAndHideRemovesIt)

@@ -134,9 +134,9 @@ TEST_F(GIFRecordingTest, ThePointerIsDrawnOnlyWhenRecordedBesideTheMovie) {
     EXPECT_FALSE(GIFRecording::configuration(session(), std::nullopt, 2, {640, 360}, {}, std::nullopt).pointerTimeline);
 }
 
-// A recording made at two pixels a point measures its pointer in points, so the cursor leans
-// as far as in the Studio's preview.
-TEST_F(GIFRecordingTest, ThePointerIsMeasuredInTheRecordingsPoints) {
+// A recording made at two pixels a point measures its pointer in its video's pixels, so the
+// cursor leans as far as in the Studio's preview.
+TEST_F(GIFRecordingTest, ThePointerIsMeasuredInTheVideosPixels) {
     recorder::PointerCaptureFile capture;
     for (int i = 0; i <= 20; ++i) capture.travel.push_back({i * 0.1, 0.1 + 0.04 * i, 0.5});
     write(RecordingSession::kInput, capture);
@@ -145,11 +145,13 @@ TEST_F(GIFRecordingTest, ThePointerIsMeasuredInTheRecordingsPoints) {
     manifest.pixelScale = 2;
     const auto config = GIFRecording::configuration(session(), manifest, 2, {1280, 720}, {}, std::nullopt);
     ASSERT_TRUE(config.pointerTimeline);
-    const auto sanitized = recorder::PointerStream::make(capture, 640, 360).sanitizedCapture;
+    const auto sanitized = recorder::PointerStream::make(capture, 1280, 720).sanitizedCapture;
+    const auto inPixels = recorder::PointerTimeline::make(sanitized, 2, {1280, 720}, CursorSmoothing::smooth, std::nullopt,
+                                                          std::nullopt, &config.clipTimeline);
     const auto inPoints = recorder::PointerTimeline::make(sanitized, 2, {640, 360}, CursorSmoothing::smooth, std::nullopt,
                                                           std::nullopt, &config.clipTimeline);
-    ASSERT_NE(inPoints.frame(1)->tiltDegrees, 0);
-    EXPECT_DOUBLE_EQ(config.pointerTimeline->frame(1)->tiltDegrees, inPoints.frame(1)->tiltDegrees);
+    ASSERT_NE(inPixels.frame(1)->tiltDegrees, inPoints.frame(1)->tiltDegrees);
+    EXPECT_DOUBLE_EQ(config.pointerTimeline->frame(1)->tiltDegrees, inPixels.frame(1)->tiltDegrees);
 }
 
 TEST_F(GIFRecordingTest, AnEmptyScreenMovieFailsAndLeavesNothing) {

@@ -180,20 +180,25 @@ TEST_F(RecordingSessionPlanTest, AnUnsynthesizedPointerIsNotDrawnButStillAimsThe
     EXPECT_TRUE(makePlan(in, services()).configuration.pointerTimeline);
 }
 
-// A recording made at two pixels a point measures its pointer in points, as the Studio does.
-TEST_F(RecordingSessionPlanTest, ThePointerIsMeasuredInTheRecordingsPoints) {
+// A recording made at two pixels a point measures its pointer in its video's pixels, as the
+// Studio does.
+TEST_F(RecordingSessionPlanTest, ThePointerIsMeasuredInTheVideosPixels) {
     Inputs in = inputs();
     in.pointerCapture = busyPointer();
     in.manifest = synthesizedManifest();
     in.manifest->pixelScale = 2;
     const Plan plan = makePlan(in, services());
     ASSERT_TRUE(plan.configuration.pointerTimeline);
-    const auto sanitized = recorder::PointerStream::make(busyPointer(), 960, 540).sanitizedCapture;
+    const QSizeF pixels = in.renderSize;
+    const auto sanitized = recorder::PointerStream::make(busyPointer(), pixels.width(), pixels.height()).sanitizedCapture;
     const RecordingClipTimeline clips = RecordingClipTimeline::wholeSource(4);
-    const auto inPoints = recorder::PointerTimeline::make(sanitized, 4, {960, 540}, services().newRecordingStyle.cursorSmoothing,
+    const auto inPixels = recorder::PointerTimeline::make(sanitized, 4, pixels, services().newRecordingStyle.cursorSmoothing,
                                                           std::nullopt, std::nullopt, &clips);
-    ASSERT_NE(inPoints.frame(2)->tiltDegrees, 0);
-    EXPECT_DOUBLE_EQ(plan.configuration.pointerTimeline->frame(2)->tiltDegrees, inPoints.frame(2)->tiltDegrees);
+    const auto inPoints = recorder::PointerTimeline::make(sanitized, 4, pixels / 2,
+                                                          services().newRecordingStyle.cursorSmoothing, std::nullopt,
+                                                          std::nullopt, &clips);
+    ASSERT_NE(inPixels.frame(2)->tiltDegrees, inPoints.frame(2)->tiltDegrees);
+    EXPECT_DOUBLE_EQ(plan.configuration.pointerTimeline->frame(2)->tiltDegrees, inPixels.frame(2)->tiltDegrees);
 }
 
 // Events a damaged "input.json" times far outside the movie frame nothing: the plan is the one of

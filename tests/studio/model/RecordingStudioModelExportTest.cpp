@@ -257,9 +257,9 @@ TEST_F(StudioExportPartTest, ThePointerIsDrawnOnlyWhenSynthesizedAndShown) {
     EXPECT_FALSE(studio.makeExportConfiguration(std::nullopt, std::nullopt).showsPressEffects);
 }
 
-// A recording made at two pixels a point measures its pointer in points: the cursor leans as far
-// in the preview as in the Library's renders of it.
-TEST_F(StudioExportPartTest, ThePointerOfARecordingAtTwoPixelsAPointIsMeasuredInPoints) {
+// A recording made at two pixels a point measures its pointer in its video's pixels: the cursor
+// leans with the width in pixels, in the preview as in the exports.
+TEST_F(StudioExportPartTest, ThePointerOfARecordingAtTwoPixelsAPointIsMeasuredInPixels) {
     recorder::CaptureManifest manifest;
     manifest.pointerSynthesized = true;
     manifest.pixelScale = 2;
@@ -275,10 +275,10 @@ TEST_F(StudioExportPartTest, ThePointerOfARecordingAtTwoPixelsAPointIsMeasuredIn
                                                           studio.videoSize(), studio.style().cursorSmoothing,
                                                           std::nullopt, std::nullopt, &studio.clipTimeline());
     ASSERT_NE(inPoints.frame(1)->tiltDegrees, inPixels.frame(1)->tiltDegrees);
-    EXPECT_DOUBLE_EQ(studio.pointerTimeline().frame(1)->tiltDegrees, inPoints.frame(1)->tiltDegrees);
+    EXPECT_DOUBLE_EQ(studio.pointerTimeline().frame(1)->tiltDegrees, inPixels.frame(1)->tiltDegrees);
     const auto part = studio.makeExportConfiguration(std::nullopt, TimeRange{0, 4}).pointerTimeline;
     ASSERT_TRUE(part);
-    EXPECT_DOUBLE_EQ(part->frame(1)->tiltDegrees, inPoints.frame(1)->tiltDegrees);
+    EXPECT_DOUBLE_EQ(part->frame(1)->tiltDegrees, inPixels.frame(1)->tiltDegrees);
 }
 
 TEST_F(StudioExportPartTest, APointerWithoutArtworkOfItsOwnIsDrawnAsTheArrowInEveryExport) {

@@ -30,6 +30,7 @@ TEST(StudioWindowTextsTest, BreadcrumbDetailAndWindowTitle) {
     for (auto [seconds, text] : clocks) EXPECT_EQ(studioClockText(seconds), text) << seconds;
     EXPECT_EQ(studioWindowTitle("Demo", false), "Demo");
     EXPECT_EQ(studioWindowTitle("Demo", true), "Demo - Edited");
+    EXPECT_EQ(studioWindowTitle("", false), "Kestrel Capture Recording Editor");
 }
 
 TEST(StudioWindowTextsTest, PillPercentagesRoundHalvesUp) {

@@ -48,7 +48,7 @@ protected:
     bool m_application = (testing_support::ensureApplication(), true);
     std::unique_ptr<QWidget> desktop;
     std::unique_ptr<platform::WindowShape> shape = platform::makeWindowShape();
-    RecordingAreaHighlightPresenter presenter{*shape, nullptr};
+    RecordingAreaHighlightPresenter presenter{*shape};
 };
 
 TEST_F(RecordingAreaHighlightX11Test, WithoutCompositorTheAreaIsOutlinedAndTheDesktopLeftAlone)
