@@ -430,6 +430,10 @@ void AnnotationEditorWindow::applyPalette() {
                       "QToolBar#editorToolbar QToolButton[prominent=\"true\"] { background: %5; color: white; font-weight: 600; padding: 4px 12px; }"
                       "QToolBar#editorToolbar QToolButton[prominent=\"true\"]:disabled { background: %6; }"
                       "QWidget#titleRule { background: %7; }"
+                      // The window's menu bar on the window's own floor, as the Studio's is.
+                      "QMenuBar { background: %1; color: %2; }"
+                      "QMenuBar::item { background: transparent; padding: 2px 8px; }"
+                      "QMenuBar::item:selected { background: %3; border-radius: 4px; }"
                       "QLabel#motionSavedText, QLabel#exportingText { color: %4; }")
                       .arg(fill.name(), text.name(), hover.name(QColor::HexArgb), secondary.name(),
                            accent.name(), QColor(accent.red(), accent.green(), accent.blue(), 110).name(QColor::HexArgb),
