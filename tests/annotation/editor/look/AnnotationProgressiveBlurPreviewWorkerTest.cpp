@@ -45,7 +45,7 @@ TEST(AnnotationProgressiveBlurPreviewWorkerTest, MarksOfALargePictureLandWhereTh
         workingCopy, markSpace, {filledBox(2000, 1500, 1000, 750)}, {}, solidLook(), 1000, {});
     ASSERT_TRUE(settled);
 
-    const auto metrics = AnnotationBackgroundMetrics::make(solidLook(), QSizeF(1000, 750));
+    const auto metrics = solidLook().metrics(QSizeF(1000, 750));
     EXPECT_EQ(settled->width(), int(std::ceil(metrics.canvasSize.width())));
     const QPointF origin = metrics.imageRect.topLeft();
     const auto colourAt = [&](QPointF pictureFraction) {
