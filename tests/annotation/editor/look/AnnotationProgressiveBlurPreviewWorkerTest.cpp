@@ -63,15 +63,15 @@ TEST(AnnotationProgressiveBlurPreviewWorkerTest, RendersAtMostThePictureWidthAnd
     AnnotationProgressiveBlurSettings blur;
     blur.isEnabled = true;
     const auto preview =
-        AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(picture, blur, 200, {});
+        AnnotationProgressiveBlurPreviewWorker::renderPreview(picture, blur, 200, {});
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->size(), QSize(200, 150));
-    EXPECT_EQ(AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(picture, blur, 900, {})->size(),
+    EXPECT_EQ(AnnotationProgressiveBlurPreviewWorker::renderPreview(picture, blur, 900, {})->size(),
               picture.size());  // never enlarged
 
     foundation::CancellationToken cancelled;
     cancelled.cancel();
-    EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(picture, blur, 200, cancelled));
+    EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderPreview(picture, blur, 200, cancelled));
     EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
         picture, picture.size(), {}, {}, solidLook(), 200, cancelled));
 }
