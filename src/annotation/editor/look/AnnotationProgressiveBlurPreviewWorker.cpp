@@ -38,8 +38,6 @@ std::optional<QImage> AnnotationProgressiveBlurPreviewWorker::renderPreview(
     return std::move(*blurred);
 }
 
-// The settle render is not marked as a timed interval in the log: it runs after every edit, and
-// no profiler here would pick such marks up, so they would only fill the log.
 std::optional<QImage> AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
     const QImage& picture, QSizeF markSpace, const std::vector<AnnoShape>& shapes,
     const std::vector<ArrowBinding>& bindings, const AnnotationBackgroundSettings& settings, double contentPixelWidth,

@@ -54,7 +54,7 @@ private:
     AnnotationProgressiveBlurPreviewWorker() = default;
 
     foundation::log::Signposter m_signposter{"com.quorvian.kestrelcapture", "SceneBlurPreview"};
-    foundation::SerialQueue m_queue{"annotation.canvas.render"};
+    foundation::SerialQueue m_queue{"com.quorvian.kestrelcapture.annotation-canvas.render"};
 };
 
 }  // namespace annotation
