@@ -35,6 +35,13 @@ protected:
         return {.onSelect = [this](const AnnotationBackgroundStyle& style) { m_picked.push_back(style); },
                 .onPickImage = {}, .motion = std::nullopt, .columnCount = 6, .desktopPicture = {}};
     }
+    // A small picture of one colour, its folder made as needed.
+    static bool writePicture(const std::filesystem::path& file, QColor color) {
+        std::filesystem::create_directories(file.parent_path());
+        QImage picture(64, 40, QImage::Format_RGB32);
+        picture.fill(color);
+        return picture.save(QString::fromStdString(file.string()));
+    }
     static std::vector<std::string> titles(const BackdropPicker& picker) {
         std::vector<std::string> out;
         for (auto* tile : picker.tiles()) out.push_back(tile->toolTip().toStdString());
@@ -54,11 +61,8 @@ TEST_F(BackdropPickerTest, OpensOnTheTabOfTheSelection) {
 // the faint fill of a picture still being read.
 TEST_F(BackdropPickerTest, AnUnreadablePictureShowsItsFailure) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kc-picker-failure";
-    std::filesystem::create_directories(folder);
     const std::filesystem::path good = folder / "good.png";
-    QImage white(64, 40, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    ASSERT_TRUE(white.save(QString::fromStdString(good.string())));
+    ASSERT_TRUE(writePicture(good, Qt::white));
     const std::filesystem::path gone = folder / "gone.png";
     std::filesystem::remove(gone);
     BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::customWallpaper({good}), {{good}, {gone}}, host());
@@ -80,11 +84,8 @@ TEST_F(BackdropPickerTest, AnUnreadablePictureShowsItsFailure) {
 // them without reading the files again; once no picker shows, the store lets them go.
 TEST_F(BackdropPickerTest, ShownTilesKeepTheirPicturesForTheNextPicker) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kc-picker-lease";
-    std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "sky.png";
-    QImage sky(64, 40, QImage::Format_RGB32);
-    sky.fill(Qt::cyan);
-    ASSERT_TRUE(sky.save(QString::fromStdString(file.string())));
+    ASSERT_TRUE(writePicture(file, Qt::cyan));
     const auto store = std::make_shared<BoundedImageCache>(32 << 20, 48);
     AnnotationWallpaperPreviewCache previews(store);
     BackdropPicker::Host leased = host();
