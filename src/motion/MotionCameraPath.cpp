@@ -82,7 +82,7 @@ MotionLayout MotionLayout::make(const annotation::AnnotationBackgroundSettings& 
                                 QSizeF imageSize) {
     annotation::AnnotationBackgroundSettings laidOut = settings;
     laidOut.camera.zoom = 0.999;
-    const auto metrics = annotation::AnnotationBackgroundMetrics::make(laidOut, imageSize);
+    const auto metrics = laidOut.metrics(imageSize);
     return {metrics.canvasSize, metrics.imageRect};
 }
 

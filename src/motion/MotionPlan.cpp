@@ -142,7 +142,7 @@ annotation::AnnotationBackgroundSettings backgroundSettings(
     using Aspect = annotation::AnnotationBackgroundAspectRatio;
     annotation::AnnotationBackgroundSettings settings = backgroundSettings(shape, look);
     if (shape != MotionShape::look || settings.aspectRatio != Aspect::automatic) return settings;
-    const QSizeF canvas = annotation::AnnotationBackgroundMetrics::make(settings, imageSize).canvasSize;
+    const QSizeF canvas = settings.metrics(imageSize).canvasSize;
     if (!(canvas.width() > 0) || !(canvas.height() > 0)) return settings;
     constexpr double kWidest = 16.0 / 9.0;
     const double aspect = canvas.width() / canvas.height();

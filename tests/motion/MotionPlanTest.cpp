@@ -277,7 +277,7 @@ TEST(MotionShape, AutoKeepsAShapeThatCanBeShared) {
         look.aspectRatio = c.lookAspect;
         const AnnotationBackgroundSettings adapted = backgroundSettings(c.shape, look, c.picture);
         EXPECT_EQ(adapted.aspectRatio, c.aspect);
-        const QSizeF canvas = annotation::AnnotationBackgroundMetrics::make(adapted, c.picture).canvasSize;
+        const QSizeF canvas = adapted.metrics(c.picture).canvasSize;
         EXPECT_LE(canvas.width() / canvas.height(), 16.0 / 9.0 + 1e-9);
         EXPECT_GE(canvas.width() / canvas.height(), 9.0 / 16.0 - 1e-9);
     }

@@ -240,7 +240,7 @@ void AnnotationEditorModel::endPress(std::optional<QPointF> planePoint, QPointF 
 
 std::optional<QRectF> AnnotationEditorModel::magnifierLensBounds() const {
     if (!(m_imageSize.width() > 0) || !(m_imageSize.height() > 0)) return std::nullopt;
-    const auto metrics = AnnotationBackgroundMetrics::make(m_backgroundSettings, m_imageSize);
+    const auto metrics = m_backgroundSettings.metrics(m_imageSize);
     const QRectF picture = metrics.imageRect;
     if (!(picture.width() > 0) || !(picture.height() > 0)) return std::nullopt;
     const QRectF region = m_backgroundSettings.needsBackdropScene()
@@ -337,7 +337,7 @@ void AnnotationEditorModel::endCanvasPinch() {
 }
 
 QSizeF AnnotationEditorModel::canvasContentSize() const {
-    return AnnotationBackgroundMetrics::make(m_motionPreviewSettings.value_or(m_backgroundSettings), m_imageSize)
+    return m_motionPreviewSettings.value_or(m_backgroundSettings).metrics(m_imageSize)
         .canvasSize;
 }
 

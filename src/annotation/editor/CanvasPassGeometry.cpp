@@ -117,7 +117,7 @@ double projectedMagnification(const AnnotationCameraQuad& quad, QSizeF viewSize)
 
 CanvasPass::CanvasPass(const CanvasPassInputs& in)
     : effectiveSettings(effectiveLook(in)),
-      metrics(AnnotationBackgroundMetrics::make(effectiveSettings, in.imageSize)),
+      metrics(effectiveSettings.metrics(in.imageSize)),
       viewport(effectiveViewport(in, metrics)),
       canvasFrame(canvasFrameOf(viewport)),
       displayLayout(canvasFrame, metrics),

@@ -201,7 +201,7 @@ TEST(CanvasPassGeometryTest, TheSurfaceMappingCarriesPicturePointsThroughTheTilt
 
 TEST(CanvasPassGeometryTest, DrawingBoundsGrowAtMostHalfTheViewBeyondEachEdge) {
     CanvasPassInputs in = inputsWith(tiltedLook(2.4));
-    in.viewport.update({AnnotationBackgroundMetrics::make(in.backgroundSettings, in.imageSize).canvasSize,
+    in.viewport.update({in.backgroundSettings.metrics(in.imageSize).canvasSize,
                               in.viewSize, 1, canvasFitInsets(false)});
     in.viewport.zoom(in.viewport.scale * 4);
     const CanvasPass pass(in);

@@ -56,8 +56,8 @@ AnnotationFrameChromeInsets AnnotationFrameChromeInsets::of(AnnotationWindowFram
     return {};
 }
 
-AnnotationBackgroundMetrics AnnotationBackgroundMetrics::make(
-    const AnnotationBackgroundSettings& settings, QSizeF imageSize) {
+AnnotationBackgroundMetrics AnnotationBackgroundSettings::metrics(QSizeF imageSize) const {
+    const AnnotationBackgroundSettings& settings = *this;
     const double w = imageSize.width();
     const double h = imageSize.height();
     if (!(w > 0) || !(h > 0)) return {QSizeF(0, 0), QRectF(0, 0, 0, 0), QRectF(0, 0, 0, 0), 0};

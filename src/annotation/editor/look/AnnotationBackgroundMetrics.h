@@ -14,10 +14,6 @@ struct AnnotationBackgroundMetrics {
     QRectF cardRect;     // screenshot, border and frame chrome
     QRectF imageRect;    // the screenshot
     double padding = 0;  // before aligned sides drop theirs; 0 without presentation
-
-    // Lays out a screenshot of `imageSize` under `settings`. Pure, no allocation, any thread.
-    static AnnotationBackgroundMetrics make(const AnnotationBackgroundSettings& settings,
-                                            QSizeF imageSize);
 };
 
 // Chrome of the frame around the card, outside the border, in image units.

@@ -265,7 +265,7 @@ std::expected<QImage, AnnotationRenderError> AnnotationBackgroundRenderer::rende
     const AnnotationBackgroundRenderHooks& hooks, LayerCache* cache) {
     QImage picture = input.convertToFormat(kFormat);
     const QSize pictureSize = picture.size();
-    const auto metrics = AnnotationBackgroundMetrics::make(settings, QSizeF(pictureSize));
+    const auto metrics = settings.metrics(QSizeF(pictureSize));
     const QSize canvasSize(std::max(1, int(std::ceil(metrics.canvasSize.width()))),
                            std::max(1, int(std::ceil(metrics.canvasSize.height()))));
     // Every pixel is written by the backdrop step before anything is blended onto it.

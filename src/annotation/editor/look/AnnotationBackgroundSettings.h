@@ -14,7 +14,11 @@
 #include "annotation/engine/AnnotationSwatch.h"
 #include "foundation/JsonCoding.h"
 
+class QSizeF;
+
 namespace annotation {
+
+struct AnnotationBackgroundMetrics;
 
 // A point in unit coordinates of a filled rectangle: (0, 0) is its top leading corner, (1, 1)
 // its bottom trailing one. Compared exactly (QPointF compares with a tolerance).
@@ -225,6 +229,9 @@ struct AnnotationBackgroundSettings {
     bool hasEffects() const;
     // `center` under a tilt or without a backdrop scene, else `alignment`.
     AnnotationBackgroundAlignment effectiveAlignment() const;
+    // Lays out a screenshot of `imageSize` under this look (AnnotationBackgroundMetrics.h).
+    // Pure, no allocation, any thread.
+    AnnotationBackgroundMetrics metrics(QSizeF imageSize) const;
 
 private:
     bool hasBlurAbove(bool bleedOnly) const;

@@ -24,22 +24,20 @@ AnnotationProgressiveBlurPreviewWorker& AnnotationProgressiveBlurPreviewWorker::
     return worker;
 }
 
-std::optional<QImage> AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(
-    const QImage& picture, const AnnotationProgressiveBlurSettings& blur, double contentPixelWidth,
+std::optional<QImage> AnnotationProgressiveBlurPreviewWorker::renderPreview(
+    const QImage& image, const AnnotationProgressiveBlurSettings& settings, double contentPixelWidth,
     const foundation::CancellationToken& token) {
-    if (token.isCancelled() || picture.isNull()) return std::nullopt;
-    QImage source = picture;
-    const double factor = reduction(picture, contentPixelWidth);
+    if (token.isCancelled() || image.isNull()) return std::nullopt;
+    QImage source = image;
+    const double factor = reduction(image, contentPixelWidth);
     if (factor < 1) {
-        if (auto reduced = scaledImage(picture, factor)) source = std::move(*reduced);
+        if (auto reduced = scaledImage(image, factor)) source = std::move(*reduced);
     }
-    auto blurred = applyProgressiveBlur(source, blur);
+    auto blurred = applyProgressiveBlur(source, settings);
     if (!blurred) return std::nullopt;
     return std::move(*blurred);
 }
 
-// The settle render is not marked as a timed interval in the log: it runs after every edit, and
-// no profiler here would pick such marks up, so they would only fill the log.
 std::optional<QImage> AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
     const QImage& picture, QSizeF markSpace, const std::vector<AnnoShape>& shapes,
     const std::vector<ArrowBinding>& bindings, const AnnotationBackgroundSettings& settings, double contentPixelWidth,

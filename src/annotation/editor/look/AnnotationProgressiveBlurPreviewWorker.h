@@ -28,11 +28,11 @@ public:
 
     // The picture with the look's progressive blur, first reduced to `contentPixelWidth` pixels
     // across when it is wider (the full picture when reducing fails). None when cancelled or
-    // when the blur fails.
-    static std::optional<QImage> renderBlurPreview(const QImage& picture,
-                                                   const AnnotationProgressiveBlurSettings& blur,
-                                                   double contentPixelWidth,
-                                                   const foundation::CancellationToken& token);
+    // when the blur fails. No colour space is passed: the QImage carries its own to the result.
+    static std::optional<QImage> renderPreview(const QImage& image,
+                                               const AnnotationProgressiveBlurSettings& settings,
+                                               double contentPixelWidth,
+                                               const foundation::CancellationToken& token);
 
     // The whole scene (backdrop, card, picture, marks, blur) rendered exactly, from the picture
     // reduced to `contentPixelWidth` pixels across when it is wider, never enlarged. The marks
@@ -54,7 +54,7 @@ private:
     AnnotationProgressiveBlurPreviewWorker() = default;
 
     foundation::log::Signposter m_signposter{"com.quorvian.kestrelcapture", "SceneBlurPreview"};
-    foundation::SerialQueue m_queue{"annotation.canvas.render"};
+    foundation::SerialQueue m_queue{"com.quorvian.kestrelcapture.annotation-canvas.render"};
 };
 
 }  // namespace annotation

@@ -39,6 +39,10 @@ public:
     void image(const std::filesystem::path& file, double maxPixelSize,
                foundation::CancellationToken token, Completion completion);
 
+    // The store the previews are kept in. A view leases it while it shows previews; without
+    // any lease nothing is kept.
+    const std::shared_ptr<BoundedImageCache>& imageCache() const { return m_images; }
+
     // How many files were decoded so far, and the queue they are decoded on (for tests).
     std::size_t decodeCount() const;
     foundation::SerialQueue& decoderForTesting() { return m_decoder; }

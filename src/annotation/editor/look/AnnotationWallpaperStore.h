@@ -95,7 +95,8 @@ private:
     std::map<std::string, std::vector<AnnotationCustomWallpaper>> m_installed;
     std::function<std::optional<std::filesystem::path>()> m_desktopPicture;
     foundation::Lifetime m_lifetime;
-    foundation::SerialQueue m_queue{"AnnotationWallpaperStore"};  // last: finishes its work first
+    // Last: finishes its work first.
+    foundation::SerialQueue m_queue{"com.quorvian.kestrelcapture.wallpaper-store.scan"};
 };
 
 }  // namespace annotation

@@ -57,7 +57,7 @@ QRectF LookThumbnail::cardRect(QSizeF size) const {
                                ? QSizeF(inheritedPicture->size())
                                : contentSize;
     const auto metrics = content.width() > 0 && content.height() > 0
-                             ? AnnotationBackgroundMetrics::make(laidOutSettings(settings), content)
+                             ? laidOutSettings(settings).metrics(content)
                              : AnnotationBackgroundMetrics{};
     const double cw = metrics.canvasSize.width();
     const double ch = metrics.canvasSize.height();

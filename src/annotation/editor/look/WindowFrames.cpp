@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 #include <cmath>
 #include <list>
@@ -322,6 +323,26 @@ QPainterPath macBookSilhouettePath(const QRectF& card, const QRectF& image) {
     }
     path.setFillRule(Qt::WindingFill);
     return path;
+}
+
+const QCursor& annotationCrosshairCursor() {
+    static const QCursor cursor = [] {
+        QPixmap pixmap(22, 22);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const auto& [color, width] : {std::pair{QColor(Qt::white), 5.0},
+                                           std::pair{QColor(Qt::black), 2.0}}) {
+            QPen pen(color, width);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(5, 11), QPointF(17, 11));
+            painter.drawLine(QPointF(11, 5), QPointF(11, 17));
+        }
+        painter.end();
+        return QCursor(pixmap, 11, 11);
+    }();
+    return cursor;
 }
 
 }  // namespace annotation

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCursor>
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
@@ -55,6 +56,10 @@ void drawMacBookChrome(QPainter& painter, bool isDark, const QRectF& cardRect,
                        const QRectF& imageRect);
 // The outline of lid and base in y-down coordinates.
 QPainterPath macBookSilhouettePath(const QRectF& cardRect, const QRectF& imageRect);
+
+// The shared crosshair cursor, made once: a plus from 5 to 17 across the centre of a 22-point
+// square, white 5 wide under black 2 wide, round caps; hot spot at the centre. Main thread.
+const QCursor& annotationCrosshairCursor();
 
 // A rounded rectangle in y-down coordinates with its radii named as the viewer sees them.
 QPainterPath visualRoundedRect(const QRectF& rect, double topLeft, double topRight,

@@ -3,11 +3,10 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QWheelEvent>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/look/WindowFrames.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/engine/view/AnnoTextEditorOverlay.h"
 
@@ -15,32 +14,10 @@ namespace annotation {
 
 namespace {
 
-// The placement cursor: a plus from 5 to 17 across the centre of a 22-point square, white 5
-// wide under black 2 wide, round caps; hot spot at the centre.
-const QCursor& placementCursor() {
-    static const QCursor cursor = [] {
-        QPixmap pixmap(22, 22);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const auto& [color, width] : {std::pair{QColor(Qt::white), 5.0},
-                                           std::pair{QColor(Qt::black), 2.0}}) {
-            QPen pen(color, width);
-            pen.setCapStyle(Qt::RoundCap);
-            painter.setPen(pen);
-            painter.drawLine(QPointF(5, 11), QPointF(17, 11));
-            painter.drawLine(QPointF(11, 5), QPointF(11, 17));
-        }
-        painter.end();
-        return QCursor(pixmap, 11, 11);
-    }();
-    return cursor;
-}
-
 QCursor systemCursor(AnnotationCanvasCursor cursor) {
     switch (cursor) {
     case AnnotationCanvasCursor::arrow: return Qt::ArrowCursor;
-    case AnnotationCanvasCursor::placement: return placementCursor();
+    case AnnotationCanvasCursor::placement: return annotationCrosshairCursor();
     case AnnotationCanvasCursor::openHand: return Qt::OpenHandCursor;
     case AnnotationCanvasCursor::closedHand: return Qt::ClosedHandCursor;
     case AnnotationCanvasCursor::text: return Qt::IBeamCursor;

@@ -46,8 +46,7 @@ void AnnotationCanvas::startBlurPreview(const AnnotationProgressiveBlurPreviewKe
         foundation::runOffMain(
             foundation::BackgroundTask{m_worker, m_poster, m_lifetime.handle(), token},
             [picture, blur, width = key.contentPixelWidth](const foundation::CancellationToken& t) {
-                return AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(picture, blur,
-                                                                                 width, t);
+                return AnnotationProgressiveBlurPreviewWorker::renderPreview(picture, blur, width, t);
             },
             [this, source = key.sourceID](std::optional<QImage> blurred) {
                 if (blurred) {

@@ -266,6 +266,24 @@ QWidget* BackdropPicker::grid(const std::vector<ui::BackdropTile*>& tiles, int c
     return holder;
 }
 
+AnnotationWallpaperPreviewCache& BackdropPicker::previews() const {
+    return m_host.previews ? *m_host.previews : AnnotationWallpaperPreviewCache::shared();
+}
+
+void BackdropPicker::takePreviewLease() {
+    if (!m_previewLease) m_previewLease = std::make_unique<BoundedImageCache::Lease>(previews().imageCache());
+}
+
+void BackdropPicker::showEvent(QShowEvent* event) {
+    takePreviewLease();
+    QWidget::showEvent(event);
+}
+
+void BackdropPicker::hideEvent(QHideEvent* event) {
+    m_previewLease.reset();  // the last lease to go empties the store
+    QWidget::hideEvent(event);
+}
+
 void BackdropPicker::loadThumbnail(const std::string& key, const fs::path& file) {
     if (m_thumbnails.contains(key)) return;
     m_thumbnails[key] = {};
@@ -273,8 +291,9 @@ void BackdropPicker::loadThumbnail(const std::string& key, const fs::path& file)
         m_spinnerClock.start();
         m_spinnerTick.start();
     }
-    AnnotationWallpaperPreviewCache& previews = m_host.previews ? *m_host.previews : AnnotationWallpaperPreviewCache::shared();
-    previews.image(
+    // Held before asking, so a decode made for a tile is kept for the next picker too.
+    takePreviewLease();
+    previews().image(
         file, kThumbnailSize, m_decodes, [this, handle = m_lifetime.handle(), key](std::optional<QImage> image) {
             QMetaObject::invokeMethod(qApp, [this, handle, key, image = std::move(image)] {
                 if (!handle.isAlive()) return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "annotation/editor/look/BackdropChoices.h"
+#include "annotation/engine/BoundedImageCache.h"
 #include "foundation/BackgroundTask.h"
 
 class QAbstractButton;
@@ -94,6 +96,11 @@ public:
 signals:
     void thumbnailsSettled();
 
+protected:
+    // The tiles lease the preview store while the picker is on screen.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void rebuild();
     // Rebuilds as a change that fades in along `spring` (at once under reduce motion).
@@ -109,6 +116,8 @@ private:
     void select(const AnnotationBackgroundStyle& style);
     void openColorPanel();
     void loadThumbnail(const std::string& key, const std::filesystem::path& file);
+    AnnotationWallpaperPreviewCache& previews() const;
+    void takePreviewLease();
 
     platform::Defaults& m_defaults;
     AnnotationBackgroundStyle m_selection;
@@ -135,6 +144,7 @@ private:
     QElapsedTimer m_spinnerClock;
     std::vector<QPointer<ui::BackdropTile>> m_tiles;
     int m_pendingThumbnails = 0;
+    std::unique_ptr<BoundedImageCache::Lease> m_previewLease;  // none while hidden
     foundation::CancellationToken m_decodes;  // cancelled when the picker goes
     foundation::Lifetime m_lifetime;
 };

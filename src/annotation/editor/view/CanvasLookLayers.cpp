@@ -218,7 +218,7 @@ void AnnotationBackgroundStageFill::load(const AnnotationCustomWallpaper& wallpa
     m_layer.clear();
     watch(wallpaper.url);
     if (!m_lease) {
-        m_lease = std::make_shared<BoundedImageCache::Lease>(BoundedImageCache::wallpaperPreviews());
+        m_lease = std::make_shared<BoundedImageCache::Lease>(AnnotationWallpaperPreviewCache::shared().imageCache());
     }
     m_spinnerClock.start();
     if (!ui::editorReduceMotion()) {

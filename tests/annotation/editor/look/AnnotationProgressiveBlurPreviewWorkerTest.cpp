@@ -45,7 +45,7 @@ TEST(AnnotationProgressiveBlurPreviewWorkerTest, MarksOfALargePictureLandWhereTh
         workingCopy, markSpace, {filledBox(2000, 1500, 1000, 750)}, {}, solidLook(), 1000, {});
     ASSERT_TRUE(settled);
 
-    const auto metrics = AnnotationBackgroundMetrics::make(solidLook(), QSizeF(1000, 750));
+    const auto metrics = solidLook().metrics(QSizeF(1000, 750));
     EXPECT_EQ(settled->width(), int(std::ceil(metrics.canvasSize.width())));
     const QPointF origin = metrics.imageRect.topLeft();
     const auto colourAt = [&](QPointF pictureFraction) {
@@ -63,15 +63,15 @@ TEST(AnnotationProgressiveBlurPreviewWorkerTest, RendersAtMostThePictureWidthAnd
     AnnotationProgressiveBlurSettings blur;
     blur.isEnabled = true;
     const auto preview =
-        AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(picture, blur, 200, {});
+        AnnotationProgressiveBlurPreviewWorker::renderPreview(picture, blur, 200, {});
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->size(), QSize(200, 150));
-    EXPECT_EQ(AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(picture, blur, 900, {})->size(),
+    EXPECT_EQ(AnnotationProgressiveBlurPreviewWorker::renderPreview(picture, blur, 900, {})->size(),
               picture.size());  // never enlarged
 
     foundation::CancellationToken cancelled;
     cancelled.cancel();
-    EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(picture, blur, 200, cancelled));
+    EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderPreview(picture, blur, 200, cancelled));
     EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
         picture, picture.size(), {}, {}, solidLook(), 200, cancelled));
 }

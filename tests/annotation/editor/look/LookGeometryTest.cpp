@@ -151,7 +151,7 @@ TEST(AnnotationBackgroundMetrics, LayoutTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto m = AnnotationBackgroundMetrics::make(c.look(), c.image);
+        const auto m = c.look().metrics(c.image);
         EXPECT_NEAR(m.canvasSize.width(), c.canvas.width(), 1e-9);
         EXPECT_NEAR(m.canvasSize.height(), c.canvas.height(), 1e-9);
         expectRect(m.cardRect, c.card);
@@ -186,7 +186,7 @@ TEST(AnnotationBackgroundMetrics, TitleBarHeights) {
 TEST(AnnotationBackgroundMetrics, DisplayLayoutScalesIntoTheFrame) {
     Look look = solidLook();
     look.windowFrame = AnnotationWindowFrame::window;
-    const auto metrics = AnnotationBackgroundMetrics::make(look, {1000, 600});
+    const auto metrics = look.metrics({1000, 600});
     const AnnotationBackgroundDisplayLayout layout({10, 20, 548, 361}, metrics);
     EXPECT_DOUBLE_EQ(layout.scale, 0.5);
     expectRect(layout.cardFrame, {34, 44, 500, 313});
@@ -246,7 +246,7 @@ TEST(AnnotationScreenshotFrameGeometry, CornersBorderAndBar) {
 TEST(AnnotationScreenshotFrameGeometry, LaptopRadiiAndPaths) {
     Look look = solidLook();
     look.windowFrame = AnnotationWindowFrame::macBook;
-    const auto m = AnnotationBackgroundMetrics::make(look, {1000, 600});
+    const auto m = look.metrics({1000, 600});
     AnnotationScreenshotFrameGeometry down(look, false, m.imageRect, m.cardRect);
     EXPECT_NEAR(down.imageCornerRadii.topLeft, 8, 1e-9);
     EXPECT_EQ(down.imageCornerRadii.bottomLeft, 0);

@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         expect(largest <= 1, "drawn again the picture differs by " + std::to_string(largest) + "/255");
     }
 
-    const QSizeF canvas = AnnotationBackgroundMetrics::make(look, QSizeF(base->size())).canvasSize;
+    const QSizeF canvas = look.metrics(QSizeF(base->size())).canvasSize;
     expect(std::abs(canvas.width() - saved.width()) <= 1 && std::abs(canvas.height() - saved.height()) <= 1,
            "the picture isn't the look's canvas size");
 

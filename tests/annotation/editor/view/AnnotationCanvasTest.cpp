@@ -151,6 +151,16 @@ TEST_F(AnnotationCanvasTest, CursorsFollowWhatAPressWouldDo) {
     m_model->selectTool(AnnotationTool::rectangle);
     hover(viewPoint({30, 250}));
     EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::placement);
+    // The crosshair: a black plus edged in white on a clear 22-point square, aimed at its centre.
+    const QCursor crosshair = canvas.cursor();
+    EXPECT_EQ(crosshair.hotSpot(), QPoint(11, 11));
+    const QImage plus = crosshair.pixmap().toImage();
+    ASSERT_EQ(plus.size(), QSize(22, 22));
+    EXPECT_EQ(plus.pixelColor(11, 11), QColor(Qt::black));
+    EXPECT_EQ(plus.pixelColor(16, 11), QColor(Qt::black));
+    EXPECT_EQ(plus.pixelColor(13, 9), QColor(Qt::white));
+    EXPECT_EQ(plus.pixelColor(4, 4).alpha(), 0);
+    EXPECT_EQ(plus.pixelColor(20, 11).alpha(), 0);
     hover(QPointF(5, 5));  // outside the picture, which is the scene without a backdrop
     EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::arrow);
 

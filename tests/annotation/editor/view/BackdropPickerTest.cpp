@@ -9,6 +9,8 @@
 #include <QColorDialog>
 #include <gtest/gtest.h>
 
+#include "annotation/editor/look/AnnotationWallpaperPreviewCache.h"
+#include "annotation/engine/BoundedImageCache.h"
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
 #include "foundation/Clock.h"
@@ -33,6 +35,13 @@ protected:
         return {.onSelect = [this](const AnnotationBackgroundStyle& style) { m_picked.push_back(style); },
                 .onPickImage = {}, .motion = std::nullopt, .columnCount = 6, .desktopPicture = {}};
     }
+    // A small picture of one colour, its folder made as needed.
+    static bool writePicture(const std::filesystem::path& file, QColor color) {
+        std::filesystem::create_directories(file.parent_path());
+        QImage picture(64, 40, QImage::Format_RGB32);
+        picture.fill(color);
+        return picture.save(QString::fromStdString(file.string()));
+    }
     static std::vector<std::string> titles(const BackdropPicker& picker) {
         std::vector<std::string> out;
         for (auto* tile : picker.tiles()) out.push_back(tile->toolTip().toStdString());
@@ -52,11 +61,8 @@ TEST_F(BackdropPickerTest, OpensOnTheTabOfTheSelection) {
 // the faint fill of a picture still being read.
 TEST_F(BackdropPickerTest, AnUnreadablePictureShowsItsFailure) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kc-picker-failure";
-    std::filesystem::create_directories(folder);
     const std::filesystem::path good = folder / "good.png";
-    QImage white(64, 40, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    ASSERT_TRUE(white.save(QString::fromStdString(good.string())));
+    ASSERT_TRUE(writePicture(good, Qt::white));
     const std::filesystem::path gone = folder / "gone.png";
     std::filesystem::remove(gone);
     BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::customWallpaper({good}), {{good}, {gone}}, host());
@@ -71,6 +77,38 @@ TEST_F(BackdropPickerTest, AnUnreadablePictureShowsItsFailure) {
     };
     EXPECT_GT(corner(picker.tiles()[0]).lightness(), 200) << "the picture";
     EXPECT_LT(corner(picker.tiles()[1]).lightness(), 40) << "black: it can't be read";
+    std::filesystem::remove_all(folder);
+}
+
+// Tiles on screen keep their decoded pictures in the preview store, so a second picker shows
+// them without reading the files again; once no picker shows, the store lets them go.
+TEST_F(BackdropPickerTest, ShownTilesKeepTheirPicturesForTheNextPicker) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kc-picker-lease";
+    const std::filesystem::path file = folder / "sky.png";
+    ASSERT_TRUE(writePicture(file, Qt::cyan));
+    const auto store = std::make_shared<BoundedImageCache>(32 << 20, 48);
+    AnnotationWallpaperPreviewCache previews(store);
+    BackdropPicker::Host leased = host();
+    leased.previews = &previews;
+    const auto style = AnnotationBackgroundStyle::customWallpaper({file});
+
+    BackdropPicker first(m_defaults, style, {{file}}, leased);
+    first.show();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return first.pendingThumbnails() == 0; }));
+    EXPECT_EQ(store->users(), 1);
+    EXPECT_EQ(store->count(), 1u);
+
+    BackdropPicker second(m_defaults, style, {{file}}, leased);
+    second.show();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return second.pendingThumbnails() == 0; }));
+    EXPECT_EQ(previews.decodeCount(), 1u) << "the second picker's tile comes from the store";
+    EXPECT_EQ(store->users(), 2);
+
+    first.hide();
+    EXPECT_EQ(store->count(), 1u) << "still on screen in the second picker";
+    second.hide();
+    EXPECT_EQ(store->users(), 0);
+    EXPECT_EQ(store->count(), 0u);
     std::filesystem::remove_all(folder);
 }
 
