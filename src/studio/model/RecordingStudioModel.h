@@ -730,6 +730,12 @@ private:
     void reshapeCameraCorners();
     void setPieceLookEntry(const foundation::Uuid& pieceID, std::optional<RecordingPieceLook> entry);
 
+    // The undo of a clip step: the cuts, clip selection, playhead and looks held before it,
+    // under the same name and with no preview time.
+    void restoreClipTimeline(RecordingClipTimeline timeline, std::optional<foundation::Uuid> selecting,
+                             const std::string& actionName, double playhead, PieceLookTable looks,
+                             RecordingStudioStyle style);
+
     // Playback.
     void installTimeObservers();
     void handlePeriodicTime(double seconds);
