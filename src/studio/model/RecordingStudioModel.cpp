@@ -438,7 +438,6 @@ void RecordingStudioModel::clearTask(StudioProperty property, std::optional<foun
 
 void RecordingStudioModel::finishExport(int generation, RecordingStudioExportState state) {
     if (generation != m_exportGeneration) return;
-    clearTask(StudioProperty::exportTask, m_exportTask);
     applyExportState(std::move(state), generation);
 }
 

@@ -249,6 +249,7 @@ TEST_F(StudioExportRunTest, CancelIsIdleAtOnceAndLateReportsOfAnOlderExportChang
     renderGate.open();
     finishWork();
     EXPECT_EQ(studio.exportState(), State::finished(exportFolder() / "Demo.mov"));
+    EXPECT_EQ(handleNotices, 2);  // the second export's handle came and stays after it ended
     progressCallbacks[1](0.5);  // after completion
     finishWork();
     EXPECT_EQ(studio.exportState().kind, State::Kind::finished);
