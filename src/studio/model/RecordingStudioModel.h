@@ -810,8 +810,9 @@ private:
     std::optional<std::string> m_musicError;
     foundation::CancellationSeries m_replacementAudioTask;
     foundation::CancellationSeries m_musicTask;
-    // Copies of removed music that an undo can bring back: no clean-up takes them.
-    std::set<std::string> m_musicKeptForUndo;
+    // The file names of removed music, each held by the undo step that can bring it back: a
+    // clean-up spares a copy only while that step is still on the undo stack.
+    std::vector<std::weak_ptr<const std::string>> m_musicKeptForUndo;
     foundation::ScheduledTask m_musicRebuildTask;
     bool m_soundEffectsPending = false;
     struct SoundEffectsWaiter {
