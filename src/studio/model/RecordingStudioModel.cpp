@@ -472,6 +472,7 @@ bool RecordingStudioModel::canStartShare() const {
 void RecordingStudioModel::cancelShare() {
     const bool running = shareRunning(m_shareState);
     stopShare();
+    // Not idle: users asked to be told that a cancel took, so the header says "Upload cancelled".
     if (running) setShareState(RecordingStudioShareState::cancelled());
 }
 
