@@ -438,7 +438,6 @@ void RecordingStudioModel::clearTask(StudioProperty property, std::optional<foun
 
 void RecordingStudioModel::finishExport(int generation, RecordingStudioExportState state) {
     if (generation != m_exportGeneration) return;
-    clearTask(StudioProperty::exportTask, m_exportTask);
     applyExportState(std::move(state), generation);
 }
 
@@ -473,6 +472,7 @@ bool RecordingStudioModel::canStartShare() const {
 void RecordingStudioModel::cancelShare() {
     const bool running = shareRunning(m_shareState);
     stopShare();
+    // Not idle: users asked to be told that a cancel took, so the header says "Upload cancelled".
     if (running) setShareState(RecordingStudioShareState::cancelled());
 }
 

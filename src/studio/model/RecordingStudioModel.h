@@ -728,6 +728,12 @@ private:
     void reshapeCameraCorners();
     void setPieceLookEntry(const foundation::Uuid& pieceID, std::optional<RecordingPieceLook> entry);
 
+    // The undo of a clip step: the cuts, clip selection, playhead and looks held before it,
+    // under the same name and with no preview time.
+    void restoreClipTimeline(RecordingClipTimeline timeline, std::optional<foundation::Uuid> selecting,
+                             const std::string& actionName, double playhead, PieceLookTable looks,
+                             RecordingStudioStyle style);
+
     // Playback.
     void installTimeObservers();
     void handlePeriodicTime(double seconds);
@@ -802,8 +808,9 @@ private:
     std::optional<std::string> m_musicError;
     foundation::CancellationSeries m_replacementAudioTask;
     foundation::CancellationSeries m_musicTask;
-    // Copies of removed music that an undo can bring back: no clean-up takes them.
-    std::set<std::string> m_musicKeptForUndo;
+    // The file names of removed music, each held by the undo step that can bring it back: a
+    // clean-up spares a copy only while that step is still on the undo stack.
+    std::vector<std::weak_ptr<const std::string>> m_musicKeptForUndo;
     foundation::ScheduledTask m_musicRebuildTask;
     bool m_soundEffectsPending = false;
     struct SoundEffectsWaiter {

@@ -147,12 +147,15 @@ void RecordingStudioModel::deleteSelection() {
     }
 }
 
-// One undo step brings the music back with its settings; its copy in the session folder stays
-// for that.
+// One undo step: removing the music keeps its file and settings for the undo, since losing them
+// was a fault.
 void RecordingStudioModel::removeMusic() {
     if (!m_music) return;
-    registerUndo("Remove Music", [removed = *m_music](RecordingStudioModel& model) { model.restoreMusic(removed); });
-    m_musicKeptForUndo.insert(m_music->url.filename().string());
+    auto kept = std::make_shared<const std::string>(m_music->url.filename().string());
+    m_musicKeptForUndo.push_back(kept);
+    registerUndo("Remove Music", [removed = *m_music, kept](RecordingStudioModel& model) {
+        model.restoreMusic(removed);
+    });
     pause();
     m_musicTask.cancel();
     write(StudioProperty::musicError, m_musicError, std::optional<std::string>());

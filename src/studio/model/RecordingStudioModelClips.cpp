@@ -44,7 +44,7 @@ void RecordingStudioModel::applyClipTimeline(RecordingClipTimeline timeline, std
 
     registerUndo(actionName, [timeline = m_clipTimeline, selected = m_selectedClipID, time = m_currentTime,
                               looks = m_pieceLooks, style = m_style, actionName](RecordingStudioModel& model) {
-        model.applyClipTimeline(timeline, selected, actionName, std::nullopt, time, looks, style);
+        model.restoreClipTimeline(timeline, selected, actionName, time, looks, style);
     });
 
     PieceLookTable storedLooks = looks ? std::move(*looks) : m_pieceLooks;
@@ -81,6 +81,13 @@ void RecordingStudioModel::applyClipTimeline(RecordingClipTimeline timeline, std
     }
     updateActiveTranscriptWord();
     scheduleProjectSave();
+}
+
+void RecordingStudioModel::restoreClipTimeline(RecordingClipTimeline timeline, std::optional<foundation::Uuid> selecting,
+                                               const std::string& actionName, double playhead, PieceLookTable looks,
+                                               RecordingStudioStyle style) {
+    applyClipTimeline(std::move(timeline), selecting, actionName, std::nullopt, playhead, std::move(looks),
+                      std::move(style));
 }
 
 // --- The commands ----------------------------------------------------------------------------

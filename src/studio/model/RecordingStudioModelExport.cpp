@@ -314,7 +314,6 @@ ExportFailure failureOf(const GIFEncoder::Error& error) {
     return {movie && *movie == platform::MovieError::Cancelled, describe(error)};
 }
 
-// Copies a finished file out unless the job was cancelled first; the file is removed either way.
 // The written file copied into the export folder, unless the job was cancelled meanwhile.
 ExportOutcome savedToExportFolder(const ExportJob& job, const fs::path& file) {
     if (job.token.isCancelled()) return std::unexpected(ExportFailure{true, {}});
@@ -322,6 +321,15 @@ ExportOutcome savedToExportFolder(const ExportJob& job, const fs::path& file) {
     return saved ? ExportOutcome(*saved) : std::unexpected(ExportFailure{false, saved.error()});
 }
 
+// Cancelled while its file was being copied out: the copy goes, and nothing is told.
+void dropCopyIfCancelled(const ExportJob& job, ExportOutcome& outcome) {
+    if (outcome && job.token.isCancelled()) {
+        removeItemIfPresent(*outcome);
+        outcome = std::unexpected(ExportFailure{true, {}});
+    }
+}
+
+// Copies a finished file out unless the job was cancelled first; the file is removed either way.
 ExportOutcome saveFinished(const ExportJob& job, const fs::path& file) {
     ExportOutcome outcome = savedToExportFolder(job, file);
     removeItemIfPresent(file);
@@ -398,17 +406,8 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
     if (reusable) {
         // The session's render shows exactly this edit: copied out as it is, and kept.
         job.exports->queue.async([job, reusable = *reusable] {
-            ExportOutcome outcome = std::unexpected(ExportFailure{true, {}});
-            if (!job.token.isCancelled()) {
-                auto saved = job.exports->saveToExportFolder(reusable, job.name, job.exportFolder);
-                outcome = saved ? ExportOutcome(*saved) : std::unexpected(ExportFailure{false, saved.error()});
-            }
-            postBack(job, [job, outcome = std::move(outcome)]() mutable {
-                // Cancelled while copying: the copy goes, and nothing is told.
-                if (outcome && job.token.isCancelled()) {
-                    removeItemIfPresent(*outcome);
-                    outcome = std::unexpected(ExportFailure{true, {}});
-                }
+            postBack(job, [job, outcome = savedToExportFolder(job, reusable)]() mutable {
+                dropCopyIfCancelled(job, outcome);
                 endExport(job, outcome);
             });
         });
@@ -471,11 +470,7 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
     job.exports->queue.async([job, configuration = std::move(configuration), framesPerSecond, kind = options.kind] {
         const auto finish = [&job](ExportOutcome outcome) {
             postBack(job, [job, outcome = std::move(outcome)]() mutable {
-                // Cancelled while copying: the copy goes, and nothing is told.
-                if (outcome && job.token.isCancelled()) {
-                    removeItemIfPresent(*outcome);
-                    outcome = std::unexpected(ExportFailure{true, {}});
-                }
+                dropCopyIfCancelled(job, outcome);
                 endExport(job, outcome);
             });
         };
@@ -562,7 +557,8 @@ void RecordingStudioModel::exportAudio() {
             written ? saveFinished(job, *written)
                     : ExportOutcome(std::unexpected(ExportFailure{
                           written.error().kind == RecordingAudioExportError::Kind::cancelled, describe(written.error())}));
-        postBack(job, [job, outcome = std::move(outcome)] {
+        postBack(job, [job, outcome = std::move(outcome)]() mutable {
+            dropCopyIfCancelled(job, outcome);
             endDockEntry(job);
             RecordingStudioModel* model = job.model.data();
             if (outcome) {

@@ -394,7 +394,6 @@ void RecordingStudioModel::tearDown() {
     m_soundEffectsFile.reset();
     m_renderedEffects.reset();
     m_undo.removeAllActions();
-    m_musicKeptForUndo.clear();
     notify(StudioProperty::undoRevision);
     if (m_zoomEditSnapshot) setZoomEditSnapshot(std::nullopt);
     if (m_annotationEditSnapshot) setAnnotationEditSnapshot(std::nullopt);

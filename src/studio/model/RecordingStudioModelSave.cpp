@@ -109,7 +109,11 @@ bool RecordingStudioModel::save() {
 }
 
 void RecordingStudioModel::removeOrphanedMusicFiles(const fs::path& folder) {
-    std::set<std::string> spared = m_musicKeptForUndo;
+    std::erase_if(m_musicKeptForUndo, [](const auto& kept) { return kept.expired(); });
+    std::set<std::string> spared;
+    for (const auto& kept : m_musicKeptForUndo) {
+        if (const auto name = kept.lock()) spared.insert(*name);
+    }
     if (m_music) spared.insert(m_music->url.filename().string());
     if (m_lastSavedDocument && m_lastSavedDocument->backgroundMusic) {
         spared.insert(m_lastSavedDocument->backgroundMusic->fileName);
@@ -257,7 +261,6 @@ void RecordingStudioModel::finishDocumentMedia(std::optional<RecordingReplacemen
     rebuildViewportTimeline();
     refreshPreviewReframe();
     m_undo.removeAllActions();
-    m_musicKeptForUndo.clear();
     write(StudioProperty::undoRevision, m_undoRevision, m_undoRevision + 1);
 }
 

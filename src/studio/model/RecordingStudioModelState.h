@@ -157,7 +157,7 @@ struct RecordingStudioModelState {
     RecordingStudioShareState m_shareState;
     std::optional<foundation::Uuid> m_shareItemID;
     RecordingAudioFormat m_audioExportFormat = RecordingAudioFormat::m4a;
-    std::optional<foundation::CancellationToken> m_exportTask;
+    std::optional<foundation::CancellationToken> m_exportTask;  // the last export's, kept after it ends
     int m_exportGeneration = 0;
     std::optional<foundation::CancellationToken> m_audioExportTask;
     std::optional<foundation::CancellationToken> m_shareTask;

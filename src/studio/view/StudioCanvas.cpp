@@ -304,6 +304,8 @@ void StudioCanvas::resizeEvent(QResizeEvent* event) {
     placeOverlays();
 }
 
+// The export's compositor, not the model's preview queries, answers zoom, tilt, cursor, captions
+// and camera per frame: it reads each clip's own look, so the preview shows what the file will.
 render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pixels) const {
     const bool cropping = m_model.isCroppingVideo();
     render::StudioFrameCompositorConfiguration c;

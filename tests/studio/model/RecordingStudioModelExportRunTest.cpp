@@ -77,6 +77,10 @@ protected:
         };
         exports.saveToExportFolder = [this](const fs::path& source, const std::string& name,
                                             const fs::path& folder) -> std::expected<fs::path, std::string> {
+            {
+                std::lock_guard lock(mutex);
+                ++copiesStarted;
+            }
             saveGate.pass();
             fs::create_directories(folder);
             std::error_code error;
@@ -171,6 +175,7 @@ protected:
     std::vector<StudioExportServices::Progress> audioProgress;
     std::vector<fs::path> announced, clipboard, revealed, dismissed;
     int saves = 0;
+    int copiesStarted = 0;
 };
 
 TEST_F(StudioExportRunTest, AMovieIsRenderedCopiedOutAndAnnounced) {
@@ -244,6 +249,7 @@ TEST_F(StudioExportRunTest, CancelIsIdleAtOnceAndLateReportsOfAnOlderExportChang
     renderGate.open();
     finishWork();
     EXPECT_EQ(studio.exportState(), State::finished(exportFolder() / "Demo.mov"));
+    EXPECT_EQ(handleNotices, 2);  // the second export's handle came and stays after it ended
     progressCallbacks[1](0.5);  // after completion
     finishWork();
     EXPECT_EQ(studio.exportState().kind, State::Kind::finished);
@@ -465,6 +471,28 @@ TEST_F(StudioExportRunTest, SoundExportsClearSixSecondsAfterTheLastAndIgnoreACan
     audioGate.open();
     finishWork();
     EXPECT_EQ(studio.audioExportState(), State::finished(exportFolder() / "Demo.wav"));
+    EXPECT_TRUE(dock.progressByTask().empty());
+}
+
+// Cancelled once its file is being copied out: the copy goes, and nothing is announced.
+TEST_F(StudioExportRunTest, ASoundExportCancelledWhileItsFileIsCopiedLeavesNothing) {
+    RecordingStudioModel& studio = openDemo();
+    saveGate.close();
+    studio.exportAudio();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return copiesStarted == 1;
+        },
+        5s));
+    studio.cancelAudioExport();
+    saveGate.open();
+    finishWork();
+    EXPECT_EQ(studio.audioExportState(), State::idle());
+    EXPECT_TRUE(exported().empty());
+    EXPECT_TRUE(announced.empty());
+    EXPECT_TRUE(revealed.empty());
+    EXPECT_FALSE(temporariesLeft());
     EXPECT_TRUE(dock.progressByTask().empty());
 }
 

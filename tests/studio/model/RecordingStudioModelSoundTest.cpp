@@ -452,6 +452,30 @@ TEST_F(StudioSoundTest, RemovingTheMusicIsAStepUndoTakesBack) {
     EXPECT_EQ(studio.editUndoManager().undoActionName(), "Remove Music");
 }
 
+// A removed music whose undo is gone (undone, then replaced by an import) loses its copy; a save
+// with no music keeps only the copy a remaining undo needs.
+TEST_F(StudioSoundTest, ACopyOfRemovedMusicNoUndoCanBringBackIsDeleted) {
+    const fs::path session = makeSession();
+    RecordingStudioModel& studio = openCounting(session);
+    addMusic(studio);
+    const fs::path first = studio.music()->url;
+    studio.removeMusic();
+    studio.undo();
+    settle();
+    addMusic(studio, "other.wav");
+    const fs::path second = studio.music()->url;
+    studio.removeMusic();
+    settle();
+    ASSERT_TRUE(studio.save());
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(filesStartingWith(session, "music-"), std::vector{second.filename().string()});
+
+    studio.undo();
+    settle();
+    ASSERT_TRUE(studio.music());
+    EXPECT_EQ(studio.music()->url, second);
+}
+
 TEST_F(StudioSoundTest, EffectsSwitchedOffDropTheTrackAndEveryEffectsFile) {
     const fs::path session = makeSession();
     recorder::PointerCaptureFile input;
