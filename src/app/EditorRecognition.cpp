@@ -21,15 +21,18 @@ EditorRecognition::EditorRecognition(PlatformServices& platform,
                                      std::function<void(notch::NotchNotice)> showNotice)
     : m_platform(platform),
       m_showNotice(std::move(showNotice)),
-      m_detector(*platform.textRecognizer, *platform.faceDetector, *platform.imageCodec) {}
+      m_detector(*platform.textRecognizer, *platform.faceDetector, *platform.imageCodec),
+      m_liveTextQueue(std::make_unique<foundation::SerialQueue>("annotation.editor.live-text")) {}
 
 void EditorRecognition::addTo(annotation::AnnotationEditorServices& services) const {
     services.detectSensitiveRegions = m_detector.asService();
     annotation::LiveTextServices& live = services.liveText;
     live.readLines = [&text = *m_platform.textRecognizer,
-                      &codec = *m_platform.imageCodec](const std::filesystem::path& file) {
-        return annotation::recognizeLines(file, text, codec);
+                      &codec = *m_platform.imageCodec](const std::filesystem::path& file,
+                                                       const foundation::CancellationToken& token) {
+        return annotation::recognizeLines(file, text, codec, token);
     };
+    live.readQueue = m_liveTextQueue.get();
     live.pasteboard = m_platform.pasteboard.get();
     live.readingOrderText = [](const std::vector<std::pair<std::string, QRectF>>& pieces) {
         std::vector<capture::TextReadingOrder::Fragment> fragments;

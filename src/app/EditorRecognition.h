@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "annotation/editor/AnnotationEditorServices.h"
 #include "annotation/editor/SmartRedactionDetector.h"
+#include "foundation/SerialQueue.h"
 #include "notch/NotchNotice.h"
 
 namespace app {
@@ -24,6 +26,9 @@ private:
     PlatformServices& m_platform;
     std::function<void(notch::NotchNotice)> m_showNotice;
     annotation::SmartRedactionDetector m_detector;
+    // Live Text reads of every window; a window that closes leaves its read here to stop.
+    // Last: it finishes before the services the reads use can go.
+    std::unique_ptr<foundation::SerialQueue> m_liveTextQueue;
 };
 
 }  // namespace app

@@ -52,6 +52,8 @@ AnnotationEditorModel::AnnotationEditorModel(AnnotationEditorServices services, 
 
 AnnotationEditorModel::~AnnotationEditorModel() {
     m_lifetime.end();
+    // The search in flight stops early instead of holding up the close.
+    m_smartRedactionScans.cancel();
     // A save that wrote its files but can no longer answer still marks its row edited.
     m_renderQueue.drain();
     if (m_unansweredSave && *m_unansweredSave->written && m_services.history) {

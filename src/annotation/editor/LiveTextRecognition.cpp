@@ -193,9 +193,10 @@ std::optional<LiveTextLine> uncoveredPart(const LiveTextLine& line, const QPaint
     return out;
 }
 
-std::vector<LiveTextLine> recognizeLines(const QImage& image, platform::TextRecognizer& recognizer) {
-    if (image.isNull()) return {};
-    const auto text = recognizer.recognize(image);
+std::vector<LiveTextLine> recognizeLines(const QImage& image, platform::TextRecognizer& recognizer,
+                                         const foundation::CancellationToken& cancellation) {
+    if (image.isNull() || cancellation.isCancelled()) return {};
+    const auto text = recognizer.recognize(image, {}, cancellation);
     if (!text) return {};
     // What the engine only guessed at (a window's buttons read as letters) isn't text.
     std::vector<platform::RecognizedLine> kept;
@@ -237,12 +238,14 @@ std::vector<LiveTextLine> recognizeLines(const QImage& image, platform::TextReco
 
 std::vector<LiveTextLine> recognizeLines(const std::filesystem::path& file,
                                          platform::TextRecognizer& recognizer,
-                                         const platform::ImageCodec& codec) {
+                                         const platform::ImageCodec& codec,
+                                         const foundation::CancellationToken& cancellation) {
+    if (cancellation.isCancelled()) return {};
     const auto bytes = foundation::readFile(file);
     if (!bytes) return {};
     const auto image = codec.decode(*bytes);  // upright, at full size
     if (!image) return {};
-    return recognizeLines(*image, recognizer);
+    return recognizeLines(*image, recognizer, cancellation);
 }
 
 }  // namespace annotation

@@ -12,6 +12,8 @@
 #include <QRectF>
 #include <QString>
 
+#include "foundation/BackgroundTask.h"
+
 namespace platform {
 class ImageCodec;
 class TextRecognizer;
@@ -86,12 +88,14 @@ std::optional<std::pair<LiveTextLink::Kind, std::string>> classifyLink(const Lin
 // Only these open in another program: http, https, mailto and tel.
 bool isOpenableLink(const std::string& url);
 
-// The lines of a picture in reading order with their links: empty when nothing can be read.
-// Blocks; for worker threads and tests.
-std::vector<LiveTextLine> recognizeLines(const QImage& image, platform::TextRecognizer& recognizer);
+// The lines of a picture in reading order with their links: empty when nothing can be read
+// or `cancellation` was cancelled. Blocks; for worker threads and tests.
+std::vector<LiveTextLine> recognizeLines(const QImage& image, platform::TextRecognizer& recognizer,
+                                         const foundation::CancellationToken& cancellation = {});
 // The same for a picture file, upright.
 std::vector<LiveTextLine> recognizeLines(const std::filesystem::path& file,
                                          platform::TextRecognizer& recognizer,
-                                         const platform::ImageCodec& codec);
+                                         const platform::ImageCodec& codec,
+                                         const foundation::CancellationToken& cancellation = {});
 
 }  // namespace annotation

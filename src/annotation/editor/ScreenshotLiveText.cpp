@@ -27,7 +27,7 @@ LineCache& lineCache() {
 }
 
 // Reads answer while the process lives: their lines go to the cache even when the window
-// that asked is gone.
+// that asked has turned Live Text off since (a closed window cancels its reads).
 foundation::Lifetime& cacheLifetime() {
     static foundation::Lifetime lifetime;
     return lifetime;
@@ -49,9 +49,16 @@ bool touches(const QRectF& rect, const QRectF& band) {
 
 ScreenshotLiveText::ScreenshotLiveText(LiveTextServices services,
                                        foundation::MainThreadPoster& poster, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_poster(poster) {}
+    : QObject(parent), m_services(std::move(services)), m_poster(poster) {
+    if (!m_services.readQueue) {
+        m_ownReadQueue = std::make_unique<foundation::SerialQueue>("annotation.editor.live-text");
+    }
+}
 
-ScreenshotLiveText::~ScreenshotLiveText() = default;
+ScreenshotLiveText::~ScreenshotLiveText() {
+    // A closing window waits for nothing: the read in flight is told to stop.
+    m_closing.cancel();
+}
 
 void ScreenshotLiveText::activate() {
     if (m_isActive) return;
@@ -78,10 +85,11 @@ void ScreenshotLiveText::read(const std::optional<fs::path>& url) {
     setLines({});
     setReading(true);
     auto readLines = m_services.readLines;
+    foundation::SerialQueue& queue = m_services.readQueue ? *m_services.readQueue : *m_ownReadQueue;
     foundation::runOffMain(
-        foundation::BackgroundTask{m_readQueue, m_poster, cacheLifetime().handle()},
-        [readLines, url = *url] {
-            return readLines ? readLines(url) : std::vector<LiveTextLine>{};
+        foundation::BackgroundTask{queue, m_poster, cacheLifetime().handle(), m_closing},
+        [readLines, url = *url](const foundation::CancellationToken& token) {
+            return readLines ? readLines(url, token) : std::vector<LiveTextLine>{};
         },
         [self = QPointer(this), url = *url, generation](std::vector<LiveTextLine> lines) {
             storeInCache(url, lines);

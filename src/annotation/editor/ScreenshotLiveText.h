@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,9 +27,16 @@ namespace annotation {
 
 // What Live Text uses from the rest of the program.
 struct LiveTextServices {
-    // Reads the lines of a picture file in reading order; blocks (runs on the model's own
-    // queue). Nothing given: every picture has no text.
-    std::function<std::vector<LiveTextLine>(const std::filesystem::path&)> readLines;
+    // Reads the lines of a picture file in reading order; blocks (runs on `readQueue`). It
+    // should give up soon once the token is cancelled: the window that asked has closed.
+    // Nothing given: every picture has no text.
+    std::function<std::vector<LiveTextLine>(const std::filesystem::path&,
+                                            const foundation::CancellationToken&)>
+        readLines;
+    // Where the reads run: a queue that outlives every window, so that closing one never waits
+    // for a read to end, and everything `readLines` uses outlives the queue. Nothing given: a
+    // queue of the model's own, whose destructor waits for the read in flight.
+    foundation::SerialQueue* readQueue = nullptr;
     // The clipboard; without it nothing is copied.
     platform::Pasteboard* pasteboard = nullptr;
     // The text of pieces laid out in reading order (the text capture's rules: rows, blocks,
@@ -134,8 +142,12 @@ private:
     // Raised by every read and reset: a result answers only the read that started it.
     std::uint64_t m_readGeneration = 0;
     std::optional<Press> m_press;
-    // Last: its destructor finishes a running read before anything above goes.
-    foundation::SerialQueue m_readQueue{"annotation.editor.live-text"};
+    // Shared by every read, cancelled on destruction: the reads in flight stop early and fill
+    // no cache.
+    foundation::CancellationToken m_closing;
+    // Made only when the services give no queue. Last: its destructor finishes a running read
+    // before anything above goes.
+    std::unique_ptr<foundation::SerialQueue> m_ownReadQueue;
 };
 
 }  // namespace annotation

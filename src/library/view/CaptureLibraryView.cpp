@@ -524,6 +524,7 @@ void CaptureLibraryView::actOnCard(const std::string& id, CaptureLibraryAction a
 bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & (Qt::MetaModifier | Qt::AltModifier)) return false;
     if (modifiers & Qt::ControlModifier) {
+        // Opening by key as well: without it the keyboard alone could not open a capture.
         if (QKeySequence(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key))) == kOpenCaptureKey) {
             m_actions.perform(CaptureLibraryAction::edit);
             return true;
@@ -579,11 +580,14 @@ bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
             return true;
         case Qt::Key_Up:
         case Qt::Key_Down: {
-            // A row up or down: as many captures as the grid has columns.
+            // A row up or down, as many captures as the grid has columns: the keyboard's way
+            // between rows, where Left and Right go one capture at a time.
             const int row = std::max(1, m_grid->columns().count);
             m_model.moveSelection(key == Qt::Key_Up ? -row : row, modifiers.testFlag(Qt::ShiftModifier));
             return true;
         }
+        // The card menu for the keyboard, which can't right-click; Menu and Shift+F10 are the
+        // desktop's keys for it.
         case Qt::Key_Menu:
             return openCardMenu();
         case Qt::Key_F10:

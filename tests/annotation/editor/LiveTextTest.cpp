@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "annotation/editor/EditorModelFixture.h"
 #include "annotation/editor/GuiApplication.h"
 #include "annotation/editor/LiveTextRecognition.h"
+#include "foundation/SerialQueue.h"
 #include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeTextRecognizer.h"
@@ -248,7 +250,7 @@ protected:
 
     std::unique_ptr<ScreenshotLiveText> makeModel() {
         LiveTextServices services;
-        services.readLines = [this](const fs::path& url) {
+        services.readLines = [this](const fs::path& url, const foundation::CancellationToken&) {
             std::scoped_lock lock(m_mutex);
             ++m_reads[url];
             return m_pictures[url];
@@ -405,6 +407,48 @@ TEST_F(LiveTextModelTest, ResetDuringAReadOnlyFillsTheCache) {
     EXPECT_EQ(reads(url), 1);
 }
 
+TEST_F(LiveTextModelTest, ClosingDuringAReadNeitherWaitsNorHearsFromIt) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool released = false;
+    bool heldUntilReleased = false;
+    bool cancelledWhenReleased = false;
+    foundation::SerialQueue queue("live-text-test");
+    LiveTextServices services;
+    services.readQueue = &queue;
+    // A slow read, held until the test lets go; the limit only keeps a close that waits for it
+    // from hanging the test.
+    services.readLines = [&](const fs::path&, const foundation::CancellationToken& token) {
+        std::unique_lock lock(mutex);
+        started = true;
+        changed.notify_all();
+        heldUntilReleased = changed.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+        cancelledWhenReleased = token.isCancelled();
+        return std::vector<LiveTextLine>{line(0, QRectF(0, 0, 10, 10))};
+    };
+    const fs::path url = picture("slow");
+    auto model = std::make_unique<ScreenshotLiveText>(services, m_poster);
+    model->activate();
+    model->read(url);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return started; }));
+    }
+
+    model.reset();  // the read is still held here
+    {
+        std::scoped_lock lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    queue.drain();
+    m_poster.drain();
+    EXPECT_TRUE(heldUntilReleased);
+    EXPECT_TRUE(cancelledWhenReleased);
+    EXPECT_FALSE(ScreenshotLiveText::cachedLines(url));
+}
+
 // --- in the editor model ----------------------------------------------------------------------
 
 using LiveTextEditorTest = EditorModelTest;
@@ -433,7 +477,9 @@ TEST_F(LiveTextEditorTest, TextUnderABlurIsNeitherShownNorCopied) {
     platform::FakePasteboard pasteboard;
     AnnotationEditorServices services{m_defaults, m_codec, m_poster};
     services.history = m_history.get();
-    services.liveText.readLines = [read](const fs::path&) { return read; };
+    services.liveText.readLines = [read](const fs::path&, const foundation::CancellationToken&) {
+        return read;
+    };
     services.liveText.pasteboard = &pasteboard;
     AnnotationEditorModel model(std::move(services));
     model.load(capture());

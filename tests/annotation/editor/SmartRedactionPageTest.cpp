@@ -101,8 +101,9 @@ TEST_F(RedactedPageCopyTest, CopyAllAfterABlurGivesNothingOfTheHiddenDetails) {
     AnnotationEditorServices services{m_defaults, m_codec, m_poster};
     services.history = m_history.get();
     services.detectSensitiveRegions = m_detector.asService();
-    services.liveText.readLines = [this](const std::filesystem::path& picture) {
-        return recognizeLines(picture, m_text, m_codec);
+    services.liveText.readLines = [this](const std::filesystem::path& picture,
+                                         const foundation::CancellationToken& token) {
+        return recognizeLines(picture, m_text, m_codec, token);
     };
     services.liveText.pasteboard = &m_pasteboard;
     AnnotationEditorModel model(std::move(services));

@@ -266,11 +266,11 @@ ScreenshotRedactPanel::ScreenshotRedactPanel(AnnotationEditorModel& model, std::
     column->addWidget(kindsGroup);
 
     connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
-        if (property == EditorProperty::baseImageURL) lookOnShow();
+        if (property == EditorProperty::baseImageURL) lookOnShow(true);
         refresh();
     });
     refresh();
-    lookOnShow();
+    lookOnShow(false);
 }
 
 std::vector<SmartRedactionKind> ScreenshotRedactPanel::foundKinds() const {
@@ -287,7 +287,10 @@ std::int64_t ScreenshotRedactPanel::liveCoverCount() const {
     return live;
 }
 
-void ScreenshotRedactPanel::lookOnShow() {
+void ScreenshotRedactPanel::lookOnShow(bool pictureChanged) {
+    // A search still running is for the picture before the change (a crop, its undo): its
+    // details would be dropped and the panel left waiting, so the new picture is read instead.
+    if (pictureChanged && m_model.isSmartRedacting()) m_model.cancelSmartRedaction();
     if (!m_model.hasCurrentSmartRedactionScan()) m_model.startSmartRedactionScan();
 }
 

@@ -118,7 +118,9 @@ public:
     void showCovers();
 
 private:
-    void lookOnShow();
+    // When the picture has no current details, reads it; `pictureChanged` after a new base
+    // picture.
+    void lookOnShow(bool pictureChanged);
     void recover();
     void refresh();
     void rebuildFound();

@@ -74,7 +74,7 @@ TEST(LiveTextOverlayGeometry, TitlesOfTheBarAndTheLinkMenus) {
 class LiveTextWindowTest : public AnnotationEditorWindowTest {
 protected:
     void adjustServices(AnnotationEditorServices& services) override {
-        services.liveText.readLines = [](const fs::path&) {
+        services.liveText.readLines = [](const fs::path&, const foundation::CancellationToken&) {
             return std::vector<LiveTextLine>{{0, "First line", QRectF(20, 20, 200, 20), {}},
                                              {1, "Second line", QRectF(20, 60, 200, 20), {}},
                                              {2, "Third line", QRectF(20, 100, 200, 20), {}}};

@@ -10,6 +10,7 @@
 #include "annotation/editor/view/ScreenshotRedactPanel.h"
 #include "foundation/Clock.h"
 #include "support/QtTestApplication.h"
+#include "support/WaitUntil.h"
 #include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
@@ -145,6 +146,36 @@ TEST_F(RedactPanelTest, LooksOnShowAndCoversWhatItFound) {
     EXPECT_EQ(coverKinds().size(), 2u);
     EXPECT_EQ(panel->coverButton()->text(), "Show 2 details");
     EXPECT_TRUE(m_model->smartRedactionKinds().contains(Kind::amount));
+}
+
+// A crop, or its undo, while a search runs: the new picture is read, not left waiting.
+TEST_F(RedactPanelTest, APictureChangedDuringASearchIsReadAgain) {
+    auto panel = makePanel();
+    const auto settle = [&] {
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                m_poster.drain();
+                return !m_model->isSmartRedacting();
+            },
+            std::chrono::seconds(10)));
+    };
+    for (const bool undo : {false, true}) {
+        SCOPED_TRACE(undo ? "undo of the crop" : "crop");
+        ASSERT_TRUE(m_model->isSmartRedacting());
+        if (undo) {
+            m_model->undoCrop();
+        } else {
+            m_model->beginCrop();
+            m_model->setCropRect({0, 0, 1, 0.5});
+            m_model->applyCrop();
+        }
+        EXPECT_EQ(panel->statusLabel()->text(), "Looking for private details\u2026");
+        settle();
+        EXPECT_TRUE(m_model->hasCurrentSmartRedactionScan());
+        EXPECT_EQ(panel->statusLabel()->text(), "Found 2 private details.");
+        EXPECT_TRUE(panel->coverButton()->isEnabled());
+        if (!undo) panel->readAgain();  // running when the crop is undone
+    }
 }
 
 TEST_F(RedactPanelTest, CoversFollowTheStyleAndTheDocument) {
