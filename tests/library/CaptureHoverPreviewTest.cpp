@@ -124,6 +124,13 @@ TEST_F(CaptureHoverPreviewTest, APortraitMovieFillsTheThumbnailAndClicksPassThro
     for (const QPoint corner : {QPoint(1, 1), QPoint(198, 1), QPoint(1, 108), QPoint(198, 108)}) {
         EXPECT_EQ(shown.pixelColor(corner), QColor(Qt::red)) << corner.x() << "," << corner.y();
     }
+    // Over a card's rounded picture its corners are cut round too.
+    m_view.setCornerRadius(10);
+    const QImage rounded = m_view.grab().toImage();
+    for (const QPoint corner : {QPoint(1, 1), QPoint(198, 1), QPoint(1, 108), QPoint(198, 108)}) {
+        EXPECT_NE(rounded.pixelColor(corner), QColor(Qt::red)) << corner.x() << "," << corner.y();
+    }
+    EXPECT_EQ(rounded.pixelColor(100, 0), QColor(Qt::red));
     m_view.setParent(nullptr);
 }
 

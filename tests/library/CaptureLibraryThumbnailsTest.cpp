@@ -357,6 +357,15 @@ TEST_F(CaptureLibraryThumbnailViewTest, PlaceholderThenTheThumbnailFillingTheCar
     EXPECT_TRUE(view.image().isNull());
     waitForImage(view);
     EXPECT_EQ(view.grab().toImage().pixelColor(60, 60), QColor(Qt::blue));
+
+    // With a corner radius the picture's corners are cut round; its edges stay.
+    view.setCornerRadius(10);
+    const QImage rounded = view.grab().toImage();
+    for (const QPoint corner : {QPoint(1, 1), QPoint(118, 1), QPoint(1, 118), QPoint(118, 118)}) {
+        EXPECT_NE(rounded.pixelColor(corner), QColor(Qt::blue)) << corner.x() << "," << corner.y();
+    }
+    EXPECT_EQ(rounded.pixelColor(60, 0), QColor(Qt::blue));
+    EXPECT_EQ(rounded.pixelColor(0, 60), QColor(Qt::blue));
 }
 
 TEST_F(CaptureLibraryThumbnailViewTest, UnreadableFileKeepsThePlaceholder) {

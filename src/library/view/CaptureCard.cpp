@@ -68,10 +68,13 @@ QString plainTip(const QString& text) {
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
-// The resting row's pill: black at 0.55 with a faint white edge drawn inside.
+// The resting row's pill: black at 0.55 over the thin material, with a faint white edge drawn
+// inside.
 void paintPill(QPainter& painter, const QRectF& pill) {
     const double r = pill.height() / 2;
     painter.setPen(Qt::NoPen);
+    painter.setBrush(ui::kUltraThinMaterialVeil);
+    painter.drawRoundedRect(pill, r, r);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.55F));
     painter.drawRoundedRect(pill, r, r);
     painter.setBrush(Qt::NoBrush);
@@ -176,6 +179,7 @@ CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
     // Clicks on the picture reach the card.
     m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_thumbnail->lower();
+    m_thumbnail->setCornerRadius(kCornerRadius);
     m_overlay = new CaptureCardOverlay(this);
     if (parent) m_ring = new CaptureCardRing(parent);
     m_renameField = new QLineEdit(this);
@@ -686,6 +690,7 @@ void CaptureCard::setHoverPlayback(const ui::MoviePlayback* playback) {
     m_hoverPreview = nullptr;
     if (!playback) return;
     m_hoverPreview = new CaptureHoverPlayerView(*playback, this);
+    m_hoverPreview->setCornerRadius(kCornerRadius);
     m_hoverPreview->stackUnder(m_overlay);
     layoutChildren();
     updateHoverPreview();

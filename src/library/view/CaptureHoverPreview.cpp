@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/view/CaptureLibraryThumbnail.h"
+
 namespace library {
 
 namespace {
@@ -57,6 +59,12 @@ void CaptureHoverPlayerView::setFade(double fade) {
     update();
 }
 
+void CaptureHoverPlayerView::setCornerRadius(double radius) {
+    if (radius == m_cornerRadius) return;
+    m_cornerRadius = radius;
+    update();
+}
+
 void CaptureHoverPlayerView::paintEvent(QPaintEvent*) {
     const QImage& picture = m_player.picture();
     if (picture.isNull()) return;
@@ -73,6 +81,7 @@ void CaptureHoverPlayerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setOpacity(alpha);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    clipToRoundedCorners(painter, rect(), m_cornerRadius);
     // Fills the view: scaled to cover it, centred, the overflow cut off.
     const QSizeF covered =
         QSizeF(picture.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);

@@ -33,6 +33,8 @@ public:
     // The preview as a whole fades in and out with the card's hover (0…1), over the fade of
     // its own start.
     void setFade(double fade);
+    // The pictures are cut to a rounded rectangle of this radius (0: square corners).
+    void setCornerRadius(double radius);
 
     // For tests: the movie asked for, whether it plays, and the pictures' opacity now.
     const std::optional<std::filesystem::path>& movie() const { return m_movie; }
@@ -48,6 +50,7 @@ private:
     ui::MoviePlayback m_playback;
     ui::MoviePicturePlayer m_player;
     double m_fade = 1;
+    double m_cornerRadius = 0;
     std::optional<std::filesystem::path> m_movie;
     foundation::ScheduledTask m_startTask;
     foundation::ScheduledTask m_fadeStep;

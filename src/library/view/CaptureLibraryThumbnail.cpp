@@ -1,6 +1,7 @@
 #include "library/view/CaptureLibraryThumbnail.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 
 #include "library/CaptureLibraryThumbnails.h"
@@ -65,10 +66,27 @@ const QImage& CaptureLibraryThumbnail::scaledImage(double devicePixelRatio) {
     return m_scaled;
 }
 
+void clipToRoundedCorners(QPainter& painter, const QRect& rect, double radius) {
+    if (radius <= 0) {
+        painter.setClipRect(rect);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(rect), radius, radius);
+    painter.setClipPath(corners);
+}
+
+void CaptureLibraryThumbnail::setCornerRadius(double radius) {
+    if (radius == m_cornerRadius) return;
+    m_cornerRadius = radius;
+    update();
+}
+
 void CaptureLibraryThumbnail::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRect(rect());
+    clipToRoundedCorners(painter, rect(), m_cornerRadius);
     QColor tint = palette().color(QPalette::WindowText);
     tint.setAlphaF(0.1 * 0.25);
     painter.fillRect(rect(), tint);

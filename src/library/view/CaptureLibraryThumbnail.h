@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include "library/CaptureLibraryItem.h"
@@ -28,6 +29,8 @@ public:
     const std::optional<CaptureLibraryItem>& item() const { return m_item; }
     // Null while the placeholder shows.
     const QImage& image() const { return m_image; }
+    // The picture is cut to a rounded rectangle of this radius (0: square corners).
+    void setCornerRadius(double radius);
 
 signals:
     void imageChanged();
@@ -46,7 +49,11 @@ private:
     // and scaling each time was most of a frame.
     QImage m_scaled;
     qint64 m_scaledFrom = 0;
+    double m_cornerRadius = 0;
     std::shared_ptr<ThumbnailRequest> m_request;
 };
+
+// Limits the painter to `rect` with its corners rounded by `radius` (square at 0), smoothed.
+void clipToRoundedCorners(QPainter& painter, const QRect& rect, double radius);
 
 }  // namespace library

@@ -128,10 +128,10 @@ struct RecordingClipTimeline {
     // Never the last clip, nor when less than minimumSegmentLength of footage would remain.
     std::optional<std::vector<RecordingClipSegment>> deleting(const foundation::Uuid& segmentID) const;
     // The list unchanged when no range is usable; none when nothing would remain.
-    std::optional<std::vector<RecordingClipSegment>> removingSourceRanges(
+    std::optional<std::vector<RecordingClipSegment>> cutting(
         std::span<const TimeRange> sourceRanges) const;
     // Finite, non-empty ranges, sorted, with overlapping and touching ones merged.
-    static std::vector<TimeRange> mergedRanges(std::span<const TimeRange> ranges);
+    static std::vector<TimeRange> mergedSourceRanges(std::span<const TimeRange> ranges);
     // The segments that play exactly editor seconds from ... to, keeping their ids.
     std::optional<std::vector<RecordingClipSegment>> exportPart(double from, double to) const;
 

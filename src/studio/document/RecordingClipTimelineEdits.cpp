@@ -80,7 +80,7 @@ std::optional<std::vector<RecordingClipSegment>> RecordingClipTimeline::deleting
     return remaining;
 }
 
-std::vector<TimeRange> RecordingClipTimeline::mergedRanges(std::span<const TimeRange> ranges) {
+std::vector<TimeRange> RecordingClipTimeline::mergedSourceRanges(std::span<const TimeRange> ranges) {
     std::vector<TimeRange> usable;
     for (const TimeRange& range : ranges) {
         if (std::isfinite(range.lower) && std::isfinite(range.upper) && range.lower < range.upper) {
@@ -100,9 +100,9 @@ std::vector<TimeRange> RecordingClipTimeline::mergedRanges(std::span<const TimeR
     return merged;
 }
 
-std::optional<std::vector<RecordingClipSegment>> RecordingClipTimeline::removingSourceRanges(
+std::optional<std::vector<RecordingClipSegment>> RecordingClipTimeline::cutting(
     std::span<const TimeRange> sourceRanges) const {
-    const std::vector<TimeRange> ranges = mergedRanges(sourceRanges);
+    const std::vector<TimeRange> ranges = mergedSourceRanges(sourceRanges);
     if (ranges.empty()) return segments;
 
     std::vector<RecordingClipSegment> result;

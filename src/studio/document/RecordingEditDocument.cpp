@@ -83,6 +83,10 @@ std::optional<ExportAspectPreset> RecordingEditDocument::exportAspectPreset() co
     return json::enumFromName<ExportAspectPreset>(*exportAspect);
 }
 
+RecordingKeystrokePlacement RecordingEditDocument::keystrokeCaptionPlacement() const {
+    return named(keystrokePlacement, RecordingKeystrokePlacement::bottomCenter);
+}
+
 SubtitleBarStyle RecordingEditDocument::subtitleBarStyle() const {
     SubtitleBarStyle bar;
     bar.verticalPosition = subtitleVerticalPosition.value_or(0.92);

@@ -47,7 +47,7 @@ struct RecordingEditDocument {
     std::optional<VideoCompressionSettings> exportSettings;
     std::optional<bool> showsClickEffects;
     std::optional<bool> showsKeystrokes;
-    std::optional<RecordingKeystrokePlacement> keystrokePlacement;
+    std::optional<std::string> keystrokePlacement;  // the raw value of a RecordingKeystrokePlacement
     std::optional<bool> showsSubtitles;
     std::optional<std::vector<RecordingSubtitleCue>> subtitleCues;
     std::optional<std::vector<RecordingTranscriptWord>> subtitleWords;
@@ -80,6 +80,8 @@ struct RecordingEditDocument {
 
     // The preset the stored aspect names; none when absent or unknown.
     std::optional<ExportAspectPreset> exportAspectPreset() const;
+    // Where keystroke captions sit: bottom centre when absent or unknown.
+    RecordingKeystrokePlacement keystrokeCaptionPlacement() const;
     SubtitleBarStyle subtitleBarStyle() const;
     // Volumes 1 when absent or not finite, else held to 0 ... 2; voice enhancement on when absent.
     RecordingAudioMix audioMix() const;

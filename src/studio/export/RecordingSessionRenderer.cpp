@@ -205,8 +205,7 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
     config.showsPressEffects = pressEffects;
     if (keystrokes) config.keystrokeTimeline = std::make_shared<const recorder::KeystrokeCaptionTimeline>(capture.keystrokes);
     config.keystrokePlacement =
-        document ? document->keystrokePlacement.value_or(RecordingKeystrokePlacement::bottomCenter)
-                 : RecordingKeystrokePlacement::bottomCenter;
+        document ? document->keystrokeCaptionPlacement() : RecordingKeystrokePlacement::bottomCenter;
     config.clipTimeline = clips;
     config.exportSettings = document ? document->exportSettings.value_or(VideoCompressionSettings{}) : VideoCompressionSettings{};
     config.audioReplacementURL = replacement;

@@ -59,7 +59,7 @@ RecordingEditDocument RecordingStudioModel::makeEditDocument() const {
     document.exportSettings = m_exportSettings;
     document.showsClickEffects = m_showsClickEffects;
     document.showsKeystrokes = m_showsKeystrokes;
-    document.keystrokePlacement = m_keystrokePlacement;
+    document.keystrokePlacement = caseName(m_keystrokePlacement);
     document.showsSubtitles = m_showsSubtitles;
     if (!m_subtitleCues.empty()) document.subtitleCues = m_subtitleCues;
     if (!m_transcriptWords.empty()) document.subtitleWords = m_transcriptWords;
@@ -68,7 +68,7 @@ RecordingEditDocument RecordingStudioModel::makeEditDocument() const {
     document.subtitleWordHighlight = m_subtitleStyle.highlightsSpokenWord;
     document.subtitleLook = caseName(m_subtitleStyle.look);
     document.subtitleFont = caseName(m_subtitleStyle.font);
-    document.subtitlePreset = caseName(m_subtitleStyle.preset);
+    if (m_subtitleStyle.preset != SubtitlePreset::classic) document.subtitlePreset = caseName(m_subtitleStyle.preset);
     if (m_subtitleStyle.textColor != SubtitleColor::automatic) document.subtitleTextColor = caseName(m_subtitleStyle.textColor);
     if (m_subtitleStyle.highlightColor != SubtitleColor::automatic) {
         document.subtitleHighlightColor = caseName(m_subtitleStyle.highlightColor);
@@ -116,7 +116,7 @@ void RecordingStudioModel::applyEditDocument(const RecordingEditDocument& docume
     }
     setShowsClickEffects(document.showsClickEffects.value_or(m_showsClickEffects));
     setShowsKeystrokes(document.showsKeystrokes.value_or(false));
-    setKeystrokePlacement(document.keystrokePlacement.value_or(RecordingKeystrokePlacement::bottomCenter));
+    setKeystrokePlacement(document.keystrokeCaptionPlacement());
     setShowsSubtitles(document.showsSubtitles.value_or(true));
     write(StudioProperty::subtitleCues, m_subtitleCues, document.subtitleCues.value_or(std::vector<RecordingSubtitleCue>{}));
     write(StudioProperty::subtitleTimeline, m_subtitleTimeline, SubtitleTimeline(m_subtitleCues));

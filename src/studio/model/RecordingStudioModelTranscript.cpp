@@ -134,9 +134,9 @@ void RecordingStudioModel::trimSilences() {
 }
 
 void RecordingStudioModel::cutSourceRanges(std::span<const TimeRange> ranges, const std::string& actionName) {
-    const std::vector<TimeRange> merged = RecordingClipTimeline::mergedRanges(ranges);
+    const std::vector<TimeRange> merged = RecordingClipTimeline::mergedSourceRanges(ranges);
     if (merged.empty()) return;
-    auto remaining = m_clipTimeline.removingSourceRanges(merged);
+    auto remaining = m_clipTimeline.cutting(merged);
     if (!remaining) return;
     RecordingClipTimeline cut = RecordingClipTimeline{std::move(*remaining)}.sanitized(m_sourceDuration);
     if (cut.segments.empty() || cut.segments == m_clipTimeline.segments) return;

@@ -147,7 +147,7 @@ std::vector<studio::TimeRange> ZoomTargetPlanner::Preparation::coverage(const st
     std::vector<studio::TimeRange> ranges;
     ranges.reserve(clipTimeline.segments.size());
     for (const auto& segment : clipTimeline.segments) ranges.push_back({segment.sourceStart, segment.sourceEnd});
-    return studio::RecordingClipTimeline::mergedRanges(ranges);
+    return studio::RecordingClipTimeline::mergedSourceRanges(ranges);
 }
 
 double ZoomTargetPlanner::Preparation::sourceEnd(const studio::RecordingClipTimeline& clipTimeline) {

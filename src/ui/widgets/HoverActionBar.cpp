@@ -144,8 +144,7 @@ void HoverActionBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    // The frosted material stands in as a faint veil under the dark fill.
-    p.fillPath(barCapsule(area), alpha(Qt::white, 0.06));
+    p.fillPath(barCapsule(area), kUltraThinMaterialVeil);
     p.fillPath(barCapsule(area), alpha(Qt::black, 0.55));
     p.setPen(QPen(alpha(Qt::white, 0.16), 0.5));
     p.drawPath(barCapsule(area));

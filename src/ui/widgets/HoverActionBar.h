@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -56,6 +57,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// The ultra-thin frosted material under the dark capsules over a card's picture, standing in as
+// a faint white veil (nothing behind a widget is blurred on X11).
+inline const QColor kUltraThinMaterialVeil = QColor::fromRgbF(1, 1, 1, 0.06F);
 
 // The dark capsule that holds a card's hover buttons in a row, 3 points in, always as large as
 // its content. Dark in every appearance.

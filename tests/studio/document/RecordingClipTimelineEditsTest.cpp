@@ -106,7 +106,7 @@ TEST(RecordingClipTimelineEditsTest, CuttingSourceRanges) {
     const auto id = timeline.segments[0].id;
 
     const TimeRange words[] = {{2, 3}, {2.5, 4}};
-    const auto cut = timeline.removingSourceRanges(words);
+    const auto cut = timeline.cutting(words);
     ASSERT_TRUE(cut);
     EXPECT_EQ(spansOf(*cut), (Spans{{0, 2, 1}, {4, 10, 1}}));
     EXPECT_EQ((*cut)[0].id, id);
@@ -115,27 +115,27 @@ TEST(RecordingClipTimelineEditsTest, CuttingSourceRanges) {
     EXPECT_EQ((*cut)[1].transitionOut, kFade);
 
     const TimeRange nearEnd[] = {{1.95, 9.95}};
-    const auto tail = timeline.removingSourceRanges(nearEnd);
+    const auto tail = timeline.cutting(nearEnd);
     EXPECT_EQ(spansOf(*tail), (Spans{{0, 1.95, 1}}));
     EXPECT_EQ((*tail)[0].id, id);
     EXPECT_FALSE((*tail)[0].transitionOut);
 
     const TimeRange everything[] = {{0, 10}};
-    EXPECT_FALSE(timeline.removingSourceRanges(everything));
+    EXPECT_FALSE(timeline.cutting(everything));
     const TimeRange unusable[] = {{3, 3}, {2, kInf}, {5, 4}};
-    EXPECT_EQ(*timeline.removingSourceRanges(unusable), timeline.segments);
+    EXPECT_EQ(*timeline.cutting(unusable), timeline.segments);
 
     // Untouched segments come out as they were.
     const auto two = timelineOf({{0, 4, 1}, {6, 10, 2}});
     const TimeRange inSecond[] = {{7, 8}};
-    const auto partly = two.removingSourceRanges(inSecond);
+    const auto partly = two.cutting(inSecond);
     EXPECT_EQ((*partly)[0], two.segments[0]);
     EXPECT_EQ(spansOf(*partly), (Spans{{0, 4, 1}, {6, 7, 2}, {8, 10, 2}}));
 }
 
 TEST(RecordingClipTimelineEditsTest, MergingRanges) {
     const TimeRange ranges[] = {{2, 3}, {1, 2}, {7, 6}, {5, 9}, {6, 7}, {-kInf, 0}};
-    EXPECT_EQ(RecordingClipTimeline::mergedRanges(ranges), (std::vector<TimeRange>{{1, 3}, {5, 9}}));
+    EXPECT_EQ(RecordingClipTimeline::mergedSourceRanges(ranges), (std::vector<TimeRange>{{1, 3}, {5, 9}}));
 }
 
 TEST(RecordingClipTimelineEditsTest, ExportPart) {

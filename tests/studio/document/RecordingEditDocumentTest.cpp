@@ -41,7 +41,7 @@ TEST(RecordingEditDocumentTest, FixtureRoundTrip) {
     EXPECT_EQ(document->clips->size(), 2u);
     EXPECT_EQ((*document->clips)[0].transitionOut->kind, RecordingClipTransition::Kind::fadeToBlack);
     EXPECT_EQ(document->videoCropRect, (UnitRect{0.1, 0.2, 0.5, 0.6}));  // from the older key
-    EXPECT_EQ(document->keystrokePlacement, RecordingKeystrokePlacement::bottomCenter);
+    EXPECT_EQ(document->keystrokeCaptionPlacement(), RecordingKeystrokePlacement::bottomCenter);
     EXPECT_EQ(document->exportAspectPreset(), ExportAspectPreset::wide16x9);
     EXPECT_EQ(document->exportSettings->container, VideoExportContainer::mp4);
     EXPECT_EQ(document->cameraScenes->front().look, RecordingCameraSceneLook::side);
@@ -114,7 +114,6 @@ TEST(RecordingEditDocumentTest, SmallestDocumentAndFailures) {
              d.cameraScenes = std::vector{RecordingCameraScene{
                  .id = *foundation::Uuid::fromString("0D1C2B3A-4F5E-4D6C-8B7A-666666666666"), .start = 2, .end = 5}};
          }},
-        {R"({"style":)" + style + R"(,"keystrokePlacement":"middle"})", "keystrokePlacement", [](RecordingEditDocument&) {}},
     };
     for (const Case& c : partly) {
         SCOPED_TRACE(c.json);
@@ -127,6 +126,19 @@ TEST(RecordingEditDocumentTest, SmallestDocumentAndFailures) {
         c.expected(expectedDocument);
         EXPECT_EQ(*document, expectedDocument);
     }
+    // A placement no case names is kept as it was written, read as the default, and written
+    // back unchanged.
+    std::vector<json::DroppedValue> dropped;
+    const auto unknownPlacement =
+        json::decode<RecordingEditDocument>(R"({"style":)" + style + R"(,"keystrokePlacement":"middle"})",
+                                            json::Coding::Session, &dropped);
+    ASSERT_TRUE(unknownPlacement) << unknownPlacement.error().description;
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(unknownPlacement->keystrokePlacement, "middle");
+    EXPECT_EQ(unknownPlacement->keystrokeCaptionPlacement(), RecordingKeystrokePlacement::bottomCenter);
+    EXPECT_NE(encodeEditDocument(*unknownPlacement)->find(R"("keystrokePlacement":"middle")"), std::string::npos);
+    EXPECT_NE(*unknownPlacement, *read(R"({"style":)" + style + R"(,"keystrokePlacement":"bottomCenter"})"));
+
     // With both crop keys the older one is not read at all.
     const auto both = read(R"({"style":)" + style + R"(,"videoCropRect":[[0,0],[1,1]],"canvasCropRect":"junk"})");
     ASSERT_TRUE(both);

@@ -166,7 +166,7 @@ const std::vector<RecordingTranscriptWord> kWords{
 RecordingClipTimeline cutOut(std::vector<TimeRange> ranges) {
     const RecordingClipTimeline whole{{RecordingClipSegment{.sourceStart = 0, .sourceEnd = 10}}};
     return RecordingClipTimeline{
-        whole.removingSourceRanges(RecordingClipTimeline::mergedRanges(ranges)).value()};
+        whole.cutting(RecordingClipTimeline::mergedSourceRanges(ranges)).value()};
 }
 
 TEST(StudioCaptionsRulesTest, BulkCutsCountOnlyWhatStillPlays) {

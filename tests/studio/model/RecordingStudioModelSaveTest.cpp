@@ -70,6 +70,13 @@ TEST_F(StudioSaveTest, SaveWritesTheEditDropsTheDraftAndFlashesSaved) {
               encodeEditDocument(studio.makeEditDocument()).value());
     const std::string saved = readFile(session / "edit.json");
     EXPECT_LT(saved.find("\"audioVolume\""), saved.find("\"zoomEnabled\""));
+    // The plain caption preset is left out; any other is named.
+    EXPECT_EQ(saved.find("\"subtitlePreset\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"keystrokePlacement\":\"bottomCenter\""), std::string::npos) << saved;
+    SubtitleBarStyle karaoke = studio.subtitleStyle();
+    karaoke.preset = SubtitlePreset::karaoke;
+    studio.setSubtitleStyle(karaoke);
+    EXPECT_EQ(studio.makeEditDocument().subtitlePreset, "karaoke");
     const auto project = recorder::RecordingSession(session).projectMetadata();
     EXPECT_EQ(project.version, 1);
     ASSERT_TRUE(project.savedAt);

@@ -530,6 +530,24 @@ TEST_F(StudioTimelineEditorTest, CutJumpsLandOnClipStarts) {
     EXPECT_DOUBLE_EQ(studio.currentClipSpeed(), 1) << "no clip";
 }
 
+// The join button between two clips selects the left one and joins them. Selecting refreshes
+// the strip and hands it new callbacks while the old one is still running.
+TEST_F(StudioTimelineEditorTest, TheClipStripsJoinButtonJoinsTheClipsBesideIt) {
+    StudioTimelineEditor& timeline = makeEditor();
+    RecordingStudioModel& studio = *model;
+    studio.splitClip(5);
+    ASSERT_EQ(studio.clipTimeline().segments.size(), 2u);
+    studio.selectClip(studio.clipTimeline().segments[1].id);
+    const auto buttons = timeline.clipLane()->model().joinButtonRects();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].clipID, studio.clipTimeline().segments[0].id);
+    const QPointF at = buttons[0].rect.center();
+    press(*timeline.clipLane(), at, QEvent::MouseButtonPress);
+    press(*timeline.clipLane(), at, QEvent::MouseButtonRelease);
+    EXPECT_EQ(studio.clipTimeline().segments.size(), 1u);
+    EXPECT_EQ(studio.editUndoManager().undoActionName(), "Join Clips");
+}
+
 TEST_F(StudioTimelineEditorTest, BeforeLoadingTheControlsAreOff) {
     RecordingStudioModel& unloaded = open(makeSession());
     editor = std::make_unique<StudioTimelineEditor>(unloaded, [] {});

@@ -397,7 +397,7 @@ TEST(ViewportTimeline, AnEditedTimelineEqualsOneBuiltFromNothing) {
         {"split in the last clip", cues, split(50), Reuse::some},
         {"split in the first second", cues, split(0.5), Reuse::unchecked},
         {"clip deleted", cues, RecordingClipTimeline{*clips.deleting(clips.segments[2].id)}, Reuse::unchecked},
-        {"source cut", cues, RecordingClipTimeline{*clips.removingSourceRanges(cutRange)}, Reuse::unchecked},
+        {"source cut", cues, RecordingClipTimeline{*clips.cutting(cutRange)}, Reuse::unchecked},
         {"clip trimmed", cues, withSegment(1, [](RecordingClipSegment& s) { s.sourceEnd = 25; }), Reuse::unchecked},
         {"clip sped up", cues, withSegment(2, [](RecordingClipSegment& s) { s.speed = 2; }), Reuse::some},
         {"last clip shortened", cues, withSegment(3, [](RecordingClipSegment& s) { s.sourceEnd = 58; }), Reuse::unchecked},

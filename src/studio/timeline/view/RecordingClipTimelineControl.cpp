@@ -59,14 +59,18 @@ Qt::CursorShape shape(Model::Cursor cursor)
     return Qt::CrossCursor;
 }
 
-// Each callback wrapped so that it does nothing once the host is gone.
+// Each callback wrapped so that it does nothing once the host is gone. A callback runs on a
+// copy of itself: what it changes in the host may hand the strip new callbacks at once, which
+// ends the one still running.
 RecordingClipTimelineCallbacks guarded(RecordingClipTimelineCallbacks callbacks, QObject* host)
 {
     const QPointer<QObject> alive(host);
     const auto wrap = [alive](auto function) -> decltype(function) {
         if (!function) return {};
         return [alive, function](auto&&... arguments) {
-            if (alive) function(std::forward<decltype(arguments)>(arguments)...);
+            if (!alive) return;
+            const auto running = function;
+            running(std::forward<decltype(arguments)>(arguments)...);
         };
     };
     return {
