@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -343,15 +344,14 @@ public:
     RecordingAudioMix audioMix() const;
     bool hasSeparateVoiceAndSystemAudio() const;
     void updatePlaybackAudioMix();
-    void refreshSoundEffects();
+    void rebuildSoundEffects();
     const std::optional<RecordingSoundEffects::Events>& renderedEffects() const { return m_renderedEffects; }
     const std::optional<RecordingSoundEffectsFile>& soundEffectsFile() const { return m_soundEffectsFile; }
-    // Off the main thread: a new "sound-effects-<UUID>.m4a" in `folder`, or none when synthesis
+    // Off the main thread: a new "sound-effects-<UUID>.m4a" in `folder`, or why synthesis
     // failed.
-    static std::optional<std::filesystem::path> renderSoundEffectsFile(SoundEffectsRenderer& renderer,
-                                                                       const RecordingSoundEffects::Events& events,
-                                                                       const std::filesystem::path& folder,
-                                                                       double duration);
+    static std::expected<std::filesystem::path, std::string> renderSoundEffectsFile(
+        SoundEffectsRenderer& renderer, const RecordingSoundEffects::Events& events,
+        const std::filesystem::path& folder, double duration);
 
     // --- Soundtrack and music (RecordingStudioModelSound.cpp)
     // Imports return at once; the picked file is read, copied into the session folder (the

@@ -334,7 +334,7 @@ void RecordingStudioModel::setZoomEnabled(bool on) {
     write(StudioProperty::zoomEnabled, m_zoomEnabled, on);
     scheduleProjectSave();
     if (m_isLoaded) write(StudioProperty::previewReframe, m_previewReframe, makePreviewReframe());
-    refreshSoundEffects();
+    rebuildSoundEffects();
 }
 
 void RecordingStudioModel::setZoomCues(std::vector<zoom::ZoomCue> cues) {

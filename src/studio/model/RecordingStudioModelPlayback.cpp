@@ -78,6 +78,8 @@ void RecordingStudioModel::play() {
     if (m_isPlaying) return;
     if (m_hoverPreviewTime) setHoverPreviewTime(std::nullopt);
     if (m_duration < kShortest) return;
+    // Effects whose last render failed get another try, heard once they are in playback.
+    if (!m_renderedEffects) rebuildSoundEffects();
     if (m_audioTapNeedsRebuild || m_currentTime >= m_duration - kEndSlack) {
         m_audioTapNeedsRebuild = false;
         m_playbackAudioMix.reset();
@@ -451,7 +453,7 @@ void RecordingStudioModel::setSoundEffects(RecordingSoundEffectsSettings setting
     if (volumeOnly == old) {
         updatePlaybackAudioMix();
     } else {
-        refreshSoundEffects();
+        rebuildSoundEffects();
     }
     scheduleProjectSave();
 }

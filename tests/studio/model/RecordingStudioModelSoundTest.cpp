@@ -511,6 +511,67 @@ TEST_F(StudioSoundTest, WorkWaitingForTheEffectsRunsOnceTheNewestTrackIsInPlayba
     EXPECT_EQ(ran, 1);
 }
 
+// A failed render says why and leaves the events unrendered, so the next rebuild, playback or
+// export renders them again even though nothing about them changed.
+TEST_F(StudioSoundTest, EffectsThatCantBeRenderedSayWhyAndAreTriedAgain) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> failure;
+        bool silent = false;
+        std::string message;
+        std::function<void(RecordingStudioModel&)> retry;
+    };
+    int waited = 0;
+    const Case cases[] = {
+        {"render fails, zoom switch rewritten", "Out of disk space.", false,
+         "Could not update the recording timeline: Out of disk space.",
+         [](RecordingStudioModel& studio) { studio.setZoomEnabled(studio.zoomEnabled()); }},
+        {"no audio track, playback", std::nullopt, true,
+         "Could not update the recording timeline: The sound effects file has no audio track.",
+         [](RecordingStudioModel& studio) { studio.play(); }},
+        {"render fails, export waits", "Out of disk space.", false,
+         "Could not update the recording timeline: Out of disk space.",
+         [&waited](RecordingStudioModel& studio) { studio.whenSoundEffectsReady([&waited] { ++waited; }); }},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path session = makeSession({}, "2025-03-05-14-07-0" + std::to_string(index++));
+        recorder::PointerCaptureFile input;
+        input.presses.push_back({.time = 2, .x = 0.5, .y = 0.5});
+        writeFile(session / "input.json", recorder::RecordingSession::encode(input).value());
+        renderer.failure = c.failure;
+        renderer.silent = c.silent;
+        const int before = renderer.renders;
+        RecordingStudioModel& studio = openCounting(session);
+        advance(0.3);
+        EXPECT_EQ(renderer.renders, before + 1);
+        EXPECT_FALSE(studio.soundEffectsFile());
+        EXPECT_EQ(studio.loadError(), c.message);
+        EXPECT_TRUE(filesStartingWith(session, "sound-effects-").empty());
+        EXPECT_FALSE(studio.hasPendingSoundEffects());
+
+        renderer.failure.reset();
+        renderer.silent = false;
+        waited = 0;
+        c.retry(studio);
+        advance(0.3);
+        EXPECT_EQ(renderer.renders, before + 2);
+        ASSERT_TRUE(studio.soundEffectsFile());
+        EXPECT_EQ(renderer.last.clickDowns, std::vector{2.0});
+        EXPECT_EQ(rebuilds, 1);
+        if (c.name.ends_with("export waits")) {
+            EXPECT_EQ(waited, 1);
+        }
+
+        // Rendered once, the same events are left alone.
+        c.retry(studio);
+        advance(0.3);
+        EXPECT_EQ(renderer.renders, before + 2);
+        studio.tearDown();
+    }
+}
+
 // FFmpeg converts a real WAV file; the screen movie stays on the fake probe.
 TEST_F(StudioSoundTest, AWavImportedAsMusicBecomesAnAacMusicFile) {
     platform::FfmpegMovieAssetProbe ffmpeg;
