@@ -194,23 +194,23 @@ void RecordingStudioModel::importMusic(const fs::path& file) {
             if (!imported.music) return;
             write(StudioProperty::music, m_music, std::move(imported.music));
             if (m_session) removeOrphanedMusicFiles(m_session->directoryURL());
-            startSpeechDetectionIfNeeded();
-            musicDidChange(true, false);
+            startSpeechAnalysisIfNeeded();
+            musicSettingsDidChange(true, false);
         });
 }
 
 // --- Music settings --------------------------------------------------------------------------
 
-void RecordingStudioModel::musicDidChange(bool structural, bool debounced) {
-    if (!structural) {
+void RecordingStudioModel::musicSettingsDidChange(bool timingChanged, bool debounce) {
+    if (!timingChanged) {
         updatePlaybackAudioMix();
-    } else if (debounced) {
+    } else if (debounce) {
         m_musicRebuildTask.cancel();
         QPointer<RecordingStudioModel> self(this);
         m_musicRebuildTask = m_services.scheduler.schedule(kMusicRebuildDelay, [self] {
             if (!self || self->m_isTornDown) return;
             self->m_musicRebuildTask = {};
-            self->musicDidChange(true, false);
+            self->musicSettingsDidChange(true, false);
         });
     } else {
         // A rebuild now covers a pending one.
@@ -238,10 +238,10 @@ void RecordingStudioModel::changeMusicSettings(const std::function<void(Recordin
     RecordingBackgroundMusic music = *m_music;
     music.settings = next;
     write(StudioProperty::music, m_music, std::optional(std::move(music)));
-    startSpeechDetectionIfNeeded();
+    startSpeechAnalysisIfNeeded();
     const bool timing = next.songStart != previous.songStart || next.videoStart != previous.videoStart ||
                         next.videoEnd != previous.videoEnd;
-    musicDidChange(timing, true);
+    musicSettingsDidChange(timing, true);
 }
 
 void RecordingStudioModel::setMusicVideoEnd(double editorTime) {
@@ -255,7 +255,7 @@ void RecordingStudioModel::playMusicOverWholeVideo() {
     });
 }
 
-void RecordingStudioModel::moveMusic(double start, double length, bool movesEnd) {
+void RecordingStudioModel::moveMusicBlock(double start, double length, bool movesEnd) {
     changeMusicSettings([&](RecordingMusicSettings& settings) {
         settings.videoStart = start;
         if (movesEnd) settings.videoEnd = start + length;
@@ -281,6 +281,8 @@ void RecordingStudioModel::setMusicSetting(bool RecordingMusicSettings::* field,
 // --- Sound effects ---------------------------------------------------------------------------
 
 // Renders after 0.25 s of quiet, so a burst of edits renders once, for its last events.
+// Events equal to those of the track in use or on its way render nothing: most cue and clip
+// edits leave the clicks and keys where they were, and a render takes a while.
 void RecordingStudioModel::rebuildSoundEffects() {
     if (!(m_sourceDuration > 0) || m_isSessionFolderGone) return;
     const std::vector<zoom::ZoomCue> noCues;

@@ -413,8 +413,8 @@ TEST_F(RecordingStudioExporterTest, TheGpuExportsTheCpusMovie)
     const std::string gpu = exportWith("gpu");
     foundation::log::setSinkForTesting({});
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("motionBlur=1 GPU blur frames=0 "), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("motionBlur=1 GPU blur frames=60 "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[0].find("motionBlur=true GPU blur frames=0 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("motionBlur=true GPU blur frames=60 "), std::string::npos) << lines[1];
 
     const std::size_t frameBytes = 320 * 180 * 4;
     ASSERT_EQ(cpu.size(), 60 * frameBytes);

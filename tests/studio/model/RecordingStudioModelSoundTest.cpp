@@ -221,7 +221,7 @@ TEST_F(StudioSoundTest, ImportedMusicIsConvertedWithFreshSettingsAndTheStoredExp
     const fs::path firstCopy = studio.music()->url;
     studio.setMusicSetting(&RecordingMusicSettings::volume, 0.9);
     studio.setMusicSetting(&RecordingMusicSettings::fades, false);
-    studio.moveMusic(4, 10, true);
+    studio.moveMusicBlock(4, 10, true);
     writeFile(folder.exportURL(VideoExportContainer::mp4), "movie");
     writeFile(session / "render.json", "{}");
     rebuilds = 0;
@@ -325,7 +325,7 @@ TEST_F(StudioSoundTest, WithoutASessionFolderBothImportsUseThePickedFileInPlace)
 TEST_F(StudioSoundTest, ALeadingTrimMovesTheBlockAndTheSongTogether) {
     RecordingStudioModel& studio = openCounting(makeSession());
     addMusic(studio);
-    studio.moveMusic(3, 6, true);
+    studio.moveMusicBlock(3, 6, true);
     EXPECT_EQ(studio.music()->settings.videoStart, 3.0);
     EXPECT_EQ(studio.music()->settings.videoEnd, 9.0);
     const double songStart = studio.music()->settings.songStart;
@@ -339,7 +339,7 @@ TEST_F(StudioSoundTest, ADragEvery16MillisecondsRebuildsOnceAFifteenthAfterTheLa
     RecordingStudioModel& studio = openCounting(makeSession());
     addMusic(studio);
     for (int step = 0; step < 125; ++step) {  // two seconds of drag
-        studio.moveMusic(1 + step * 0.01, 4, false);
+        studio.moveMusicBlock(1 + step * 0.01, 4, false);
         EXPECT_TRUE(studio.hasPendingProjectSave());
         advance(0.016);
     }
@@ -388,10 +388,10 @@ TEST_F(StudioSoundTest, AnEditThatChangesNothingSchedulesNothing) {
     EXPECT_FALSE(studio.hasPendingProjectSave());
 
     // An absent start made explicit is a move, even at 0; the same explicit start again is not.
-    studio.moveMusic(0, 10, false);
+    studio.moveMusicBlock(0, 10, false);
     EXPECT_EQ(musicWrites, 1);
     advance(1);
-    studio.moveMusic(0, 10, false);
+    studio.moveMusicBlock(0, 10, false);
     EXPECT_EQ(musicWrites, 1);
     EXPECT_FALSE(studio.hasPendingProjectSave());
     EXPECT_EQ(rebuilds, 1);
@@ -424,7 +424,7 @@ TEST_F(StudioSoundTest, RemovingTheMusicIsAStepUndoTakesBack) {
     RecordingStudioModel& studio = openCounting(session);
     addMusic(studio);
     studio.setMusicSetting(&RecordingMusicSettings::volume, 0.8);
-    studio.moveMusic(2, 5, true);
+    studio.moveMusicBlock(2, 5, true);
     const RecordingBackgroundMusic before = *studio.music();
     studio.selectMusic();
     ASSERT_TRUE(studio.save());
