@@ -142,6 +142,9 @@ function(kc_add_test name)
             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                 # The session bus a test starts for itself (tests/support/PrivateSessionBus.h).
                 ENVIRONMENT_MODIFICATION "KC_SESSION_BUS_CONFIG=set:${PROJECT_SOURCE_DIR}/tests/support/session-bus.conf"
+                # A test that finds no backend to run against (no Vulkan device, no sound server)
+                # shows as skipped in ctest's summary, never as passed.
+                SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
             TEST_PREFIX "${name}."
             DISCOVERY_TIMEOUT 60)
     endif()

@@ -54,7 +54,7 @@ void BM_OneOutputFrame(benchmark::State& state) {
     const double duration = edit.timeline.duration();
     const RecordingCameraScene::Span span{edit.timeline.segments.front().sourceStart,
                                           edit.timeline.segments.back().sourceEnd};
-    const RecordingStudioLayout::Inputs inputs{.includeBubble = true, .contentAspect = 16.0 / 9.0};
+    const RecordingStudioLayout::LayoutInputs inputs{.includeBubble = true, .contentAspect = 16.0 / 9.0};
     // Frames spread over the whole output, so the walks reach every depth of the list.
     double t = 0;
     const double step = duration / 997.0;

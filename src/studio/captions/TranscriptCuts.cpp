@@ -5,7 +5,6 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "studio/captions/SubtitleCueBuilder.h"
@@ -14,8 +13,6 @@ namespace studio {
 
 namespace {
 
-constexpr std::array<std::string_view, 15> kFillerWords{"um",  "umm", "ummm", "uh", "uhh", "uhhh", "uhm", "uhmm",
-                                                        "er",  "erm", "hmm",  "hm", "hmmm", "mhm", "mmm"};
 constexpr double kLongestPause = 1.1;
 constexpr double kKeptSilence = 0.35;
 constexpr double kWordMargin = 0.12;
@@ -24,7 +21,7 @@ constexpr double kSegmentTolerance = 0.000001;
 
 }  // namespace
 
-bool isFillerText(std::string_view text) {
+bool isFillerWord(std::string_view text) {
     const std::string trimmedText = trimmed(text, true);
     auto unicode = icu::UnicodeString::fromUTF8(trimmedText);
     unicode.toLower(icu::Locale::getRoot());
@@ -35,13 +32,13 @@ bool isFillerText(std::string_view text) {
     }
     std::string key;
     letters.toUTF8String(key);
-    return std::find(kFillerWords.begin(), kFillerWords.end(), key) != kFillerWords.end();
+    return std::find(fillerWords.begin(), fillerWords.end(), key) != fillerWords.end();
 }
 
 std::vector<std::size_t> fillerWordIndices(std::span<const RecordingTranscriptWord> words) {
     std::vector<std::size_t> indices;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (isFillerText(words[i].text)) indices.push_back(i);
+        if (isFillerWord(words[i].text)) indices.push_back(i);
     }
     return indices;
 }

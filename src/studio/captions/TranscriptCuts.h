@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -13,8 +14,14 @@
 // Words come in transcript order; times are source seconds.
 namespace studio {
 
-// "Um,", " uh..." and "u-m" are fillers: only the letters, lower-cased, are compared.
-bool isFillerText(std::string_view text);
+// The hesitation words, lower-case.
+inline constexpr std::array<std::string_view, 15> fillerWords{"um",   "umm", "ummm", "uh",  "uhh",
+                                                              "uhhh", "uhm", "uhmm", "er",  "erm",
+                                                              "hmm",  "hm",  "hmmm", "mhm", "mmm"};
+
+// "Um,", " uh..." and "u-m" are fillers: only the letters of a word's text, lower-cased, are
+// compared with fillerWords.
+bool isFillerWord(std::string_view text);
 std::vector<std::size_t> fillerWordIndices(std::span<const RecordingTranscriptWord> words);
 // Pauses above 1.1 s (from 0 to the first word and from the last to the end included), each
 // keeping 0.35 s on both sides.

@@ -141,7 +141,7 @@ CropZoom videoCropZoom(double magnification, UnitPoint anchor, QRectF cropRect) 
     return {z, {centre.x() + t * (x - centre.x()), centre.y() + t * (y - centre.y())}};
 }
 
-RecordingStudioLayout RecordingStudioLayout::make(const RecordingStudioStyle& style, QSizeF canvas, const Inputs& in) {
+RecordingStudioLayout RecordingStudioLayout::make(const RecordingStudioStyle& style, QSizeF canvas, const LayoutInputs& in) {
     const double W = canvas.width();
     const double H = canvas.height();
     const double m = std::min(W, H);

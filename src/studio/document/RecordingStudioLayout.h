@@ -16,7 +16,7 @@ struct RecordingStudioLayout {
     enum class ContentMode { fill, fit };
 
     // What the layout needs to know about the content and the output besides the look.
-    struct Inputs {
+    struct LayoutInputs {
         bool includeBubble = false;       // the recording has camera video to show
         bool usesUniformPadding = false;  // the export keeps the recording's own shape
         std::optional<double> contentAspect;  // width / height of the screen picture
@@ -34,7 +34,7 @@ struct RecordingStudioLayout {
     // The size the whole (uncropped) content frame is drawn at so its visible part covers the card.
     QSizeF contentFillSize;
 
-    static RecordingStudioLayout make(const RecordingStudioStyle& style, QSizeF canvasSize, const Inputs& inputs);
+    static RecordingStudioLayout make(const RecordingStudioStyle& style, QSizeF canvasSize, const LayoutInputs& inputs);
 
     // The canvas of an export in the recording's own shape.
     static QSizeF canvasSizeFor(const RecordingStudioStyle& style, QSizeF contentSize, QRectF videoCrop,

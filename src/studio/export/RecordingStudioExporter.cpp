@@ -352,11 +352,12 @@ public:
         }();
         drainDropping();
         char line[256];
+        // "GPU" names the Vulkan screen renderer that draws the blurred screen frames.
         std::snprintf(line, sizeof line,
-                      "Export frames=%lld fps=%f motionBlur=%d GPU blur frames=%d reusedScreenFrames=%d "
+                      "Export frames=%lld fps=%f motionBlur=%s GPU blur frames=%d reusedScreenFrames=%d "
                       "renderSeconds=%f writerWaitSeconds=%f",
-                      static_cast<long long>(m_frames), m_fps, m_motionBlur ? 1 : 0, gpuFrames(), reusedScreenFrames(),
-                      m_renderSeconds, m_writerWaitSeconds);
+                      static_cast<long long>(m_frames), m_fps, m_motionBlur ? "true" : "false", gpuFrames(),
+                      reusedScreenFrames(), m_renderSeconds, m_writerWaitSeconds);
         logInfo(line);
         if (!result) return std::unexpected(result.error());
         return m_frames;

@@ -75,11 +75,15 @@ struct Configuration {
     double cameraOffset = 0;  // added to camera times to put them on the screen movie's clock
     RecordingStudioStyle style;
     std::optional<StudioLookTrack> lookTrack;
-    std::shared_ptr<const render::StudioFrameViewport> viewport;  // none: the recording at rest
+    // The zoom path and the reframing in one, as the compositor takes them; none: the recording
+    // at rest.
+    std::shared_ptr<const render::StudioFrameViewport> viewport;
     std::shared_ptr<const recorder::PointerTimeline> pointerTimeline;
     bool showsPressEffects = true;
     std::shared_ptr<const recorder::KeystrokeCaptionTimeline> keystrokeTimeline;
     RecordingKeystrokePlacement keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
+    // The caption timeline, its bar style and the spoken-word timeline, as the caption layer
+    // takes them.
     render::SubtitleLayerInputs subtitles;
     QSizeF canvasSize;  // before the resolution and codec limits; fixes the aspect
     QRectF videoCropRect{0, 0, 1, 1};

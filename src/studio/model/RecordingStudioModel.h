@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -202,7 +203,7 @@ public:
     // The same on a canvas of `canvas` points (one the edit does not have yet).
     UnitPoint cameraCenter(CameraCorner corner, const RecordingCameraBubbleSettings& camera, QSizeF canvas) const;
     std::optional<CameraCorner> cameraCorner(const RecordingCameraBubbleSettings& camera) const;
-    std::map<foundation::Uuid, CameraCorner> cameraCorners(const PieceLookTable& looks) const;
+    std::map<foundation::Uuid, CameraCorner> pieceCameraCorners(const PieceLookTable& looks) const;
 
     // --- Zooms, timelines and captions
     bool zoomEnabled() const { return m_zoomEnabled; }
@@ -343,15 +344,14 @@ public:
     RecordingAudioMix audioMix() const;
     bool hasSeparateVoiceAndSystemAudio() const;
     void updatePlaybackAudioMix();
-    void refreshSoundEffects();
+    void rebuildSoundEffects();
     const std::optional<RecordingSoundEffects::Events>& renderedEffects() const { return m_renderedEffects; }
     const std::optional<RecordingSoundEffectsFile>& soundEffectsFile() const { return m_soundEffectsFile; }
-    // Off the main thread: a new "sound-effects-<UUID>.m4a" in `folder`, or none when synthesis
+    // Off the main thread: a new "sound-effects-<UUID>.m4a" in `folder`, or why synthesis
     // failed.
-    static std::optional<std::filesystem::path> renderSoundEffectsFile(SoundEffectsRenderer& renderer,
-                                                                       const RecordingSoundEffects::Events& events,
-                                                                       const std::filesystem::path& folder,
-                                                                       double duration);
+    static std::expected<std::filesystem::path, std::string> renderSoundEffectsFile(
+        SoundEffectsRenderer& renderer, const RecordingSoundEffects::Events& events,
+        const std::filesystem::path& folder, double duration);
 
     // --- Soundtrack and music (RecordingStudioModelSound.cpp)
     // Imports return at once; the picked file is read, copied into the session folder (the
@@ -365,17 +365,17 @@ public:
     const std::optional<std::string>& musicError() const { return m_musicError; }
     // Seconds the soundtrack is longer (positive) or shorter than the edit, when more than 0.25.
     std::optional<double> soundtrackLengthMismatch() const;
-    // What a change of `music` asks of playback: new levels only (not structural), a rebuild
-    // after 0.15 s of quiet (structural and debounced: drags), or a rebuild at once. The draft
+    // What a change of `music` asks of playback: new levels only (timing unchanged), a rebuild
+    // after 0.15 s of quiet (timing changed, debounced: drags), or a rebuild at once. The draft
     // save follows each.
-    void musicDidChange(bool structural, bool debounced);
+    void musicSettingsDidChange(bool timingChanged, bool debounce);
     // Edits of the music's settings from the timeline block and the sound panel. An edit that
     // changes nothing does nothing; one that moves the song or the block in time rebuilds
     // playback 0.15 s after the last of a run, any other only changes the levels.
     void setMusicVideoEnd(double editorTime);
     void playMusicOverWholeVideo();
     // `start` is already held within the timeline; `movesEnd` puts the end at start + length.
-    void moveMusic(double start, double length, bool movesEnd);
+    void moveMusicBlock(double start, double length, bool movesEnd);
     // The leading edge: the song moves by `shift` with it, so what plays under the rest of the
     // block stays in place.
     void trimMusicStart(double start, double end, double songStart, double shift);
@@ -735,25 +735,26 @@ private:
                              RecordingStudioStyle style);
 
     // Playback.
-    void installTimeObservers();
-    void handlePeriodicTime(double seconds);
-    void playerItemDidPlayToEnd();
+    void installTimeObserver();
+    void installEndObserver();
+    void handleTimeTick(double seconds);
+    void handlePlaybackEnd();
     void startCameraPlayback();
     void applyCameraRate(float rate);
     // Pauses for an export or a share, the players letting go of their movies while it reads
     // the same ones; the picture stays, and a seek or Space opens them again.
     void pauseForRender();
-    void syncCameraPlayback();
+    void syncCameraPlayer();
     void updateActiveTranscriptWord();
     void updateHoverScrub();
-    void performScrubSeek();
+    void startScrubSeek();
     void setPlaying(bool playing);
     void setCurrentTime(double time);
     RecordingAudioMix playbackMix() const;
     std::optional<RecordingMusicLevel> playbackMusicLevel() const;
-    void startSpeechDetectionIfNeeded();
+    void startSpeechAnalysisIfNeeded();
     void installPlaybackAudioMix();
-    void rebuildPlaybackAudioMix();
+    void reapplyPlaybackMix();
     bool pauseForSwap();
     void resumeAfterSwap();
     void resumeAfterSeek(double seconds);

@@ -161,7 +161,7 @@ void RecordingStudioModel::removeMusic() {
     write(StudioProperty::musicError, m_musicError, std::optional<std::string>());
     write(StudioProperty::music, m_music, std::optional<RecordingBackgroundMusic>());
     write(StudioProperty::isMusicSelected, m_isMusicSelected, false);
-    musicDidChange(true, false);
+    musicSettingsDidChange(true, false);
 }
 
 void RecordingStudioModel::restoreMusic(RecordingBackgroundMusic music) {
@@ -171,8 +171,8 @@ void RecordingStudioModel::restoreMusic(RecordingBackgroundMusic music) {
     m_musicTask.cancel();
     write(StudioProperty::musicError, m_musicError, std::optional<std::string>());
     write(StudioProperty::music, m_music, std::optional(std::move(music)));
-    startSpeechDetectionIfNeeded();
-    musicDidChange(true, false);
+    startSpeechAnalysisIfNeeded();
+    musicSettingsDidChange(true, false);
 }
 
 }  // namespace studio

@@ -208,6 +208,8 @@ void RecordingStudioModel::resetClips() {
 
 // Keeps one still per crossfade cut (the outgoing clip's frame just before its source end) and
 // renders the missing ones off the main thread; the still of a cut that is gone is dropped.
+// Only a crossfade draws a still, and keyed by the source end a still outlives edits that
+// renumber the cuts, so moving one clip decodes no other frame again.
 void RecordingStudioModel::refreshTransitionStills() {
     std::vector<double> ends;
     for (const auto& window : m_clipTimeline.transitionWindows()) {

@@ -176,7 +176,7 @@ void RecordingStudioModel::rebuildViewportTimeline() {
               std::make_shared<const zoom::ViewportTimeline>(m_zoomCues, m_pointerCapture, m_clipTimeline,
                                                              *m_viewportTimeline));
         if (m_isLoaded) write(StudioProperty::previewReframe, m_previewReframe, makePreviewReframe());
-        refreshSoundEffects();
+        rebuildSoundEffects();
     } else {
         write(StudioProperty::viewportTimeline, m_viewportTimeline, std::make_shared<const zoom::ViewportTimeline>());
     }

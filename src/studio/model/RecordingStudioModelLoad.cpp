@@ -308,13 +308,14 @@ void RecordingStudioModel::continueLoadWithAudio(std::optional<RecordingEditDocu
     if (loadAbandoned()) return stopLoadQuietly();
     write(StudioProperty::replacementAudio, m_replacementAudio, std::move(replacement));
     write(StudioProperty::music, m_music, std::move(music));
-    startSpeechDetectionIfNeeded();
+    startSpeechAnalysisIfNeeded();
 
     if (const auto failed = rebuildPlayback()) return failLoad("Could not prepare the recording timeline: " + *failed);
 
     rebuildPointerTimeline();
     rebuildViewportTimeline();
-    installTimeObservers();
+    installTimeObserver();
+    installEndObserver();
     render::StudioAnnotationImages::shared().addSearchDirectory(effectsDirectory());
     write(StudioProperty::isLoaded, m_isLoaded, true);
     refreshPreviewReframe();

@@ -277,7 +277,7 @@ void RecordingStudioModel::setExportAspectMode(ExportAspectContentMode mode) { w
 void RecordingStudioModel::writeExportAspect(ExportAspectPreset aspect, ExportAspectContentMode mode) {
     // Before: the corners measured on the canvas as it is now.
     if (m_isLoaded) {
-        m_cameraCornersBeforeReshape = {cameraCorner(m_style.camera), cameraCorners(m_pieceLooks)};
+        m_cameraCornersBeforeReshape = {cameraCorner(m_style.camera), pieceCameraCorners(m_pieceLooks)};
     } else {
         m_cameraCornersBeforeReshape = {};
     }
@@ -306,7 +306,7 @@ void RecordingStudioModel::reshapeCameraCorners() {
     }
 }
 
-std::map<foundation::Uuid, RecordingStudioModel::CameraCorner> RecordingStudioModel::cameraCorners(
+std::map<foundation::Uuid, RecordingStudioModel::CameraCorner> RecordingStudioModel::pieceCameraCorners(
     const PieceLookTable& looks) const {
     std::map<foundation::Uuid, CameraCorner> corners;
     for (const auto& [pieceID, entry] : looks) {
@@ -334,7 +334,7 @@ void RecordingStudioModel::setZoomEnabled(bool on) {
     write(StudioProperty::zoomEnabled, m_zoomEnabled, on);
     scheduleProjectSave();
     if (m_isLoaded) write(StudioProperty::previewReframe, m_previewReframe, makePreviewReframe());
-    refreshSoundEffects();
+    rebuildSoundEffects();
 }
 
 void RecordingStudioModel::setZoomCues(std::vector<zoom::ZoomCue> cues) {

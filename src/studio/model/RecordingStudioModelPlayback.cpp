@@ -78,6 +78,8 @@ void RecordingStudioModel::play() {
     if (m_isPlaying) return;
     if (m_hoverPreviewTime) setHoverPreviewTime(std::nullopt);
     if (m_duration < kShortest) return;
+    // Effects whose last render failed get another try, heard once they are in playback.
+    if (!m_renderedEffects) rebuildSoundEffects();
     if (m_audioTapNeedsRebuild || m_currentTime >= m_duration - kEndSlack) {
         m_audioTapNeedsRebuild = false;
         m_playbackAudioMix.reset();
@@ -149,7 +151,7 @@ void RecordingStudioModel::applyCameraRate(float rate) {
     if (m_isPlaying) m_cameraPlayer->setRate(rate);
 }
 
-void RecordingStudioModel::syncCameraPlayback() {
+void RecordingStudioModel::syncCameraPlayer() {
     if (!m_hasCameraVideo || !m_isPlaying) return;
     const double s = sourceTime(m_currentTime);
     if (s < m_cameraOffset) {
@@ -171,20 +173,24 @@ void RecordingStudioModel::syncCameraPlayback() {
 
 // --- Observers of the screen player ----------------------------------------------------------
 
-void RecordingStudioModel::installTimeObservers() {
+void RecordingStudioModel::installTimeObserver() {
     QPointer<RecordingStudioModel> self(this);
     m_screenPlayer->setTickHandler(kTickInterval, [self](double seconds) {
-        if (self) self->handlePeriodicTime(seconds);
+        if (self) self->handleTimeTick(seconds);
     });
     m_observesTime = true;
     notify(StudioProperty::timeObserver);
+}
+
+void RecordingStudioModel::installEndObserver() {
+    QPointer<RecordingStudioModel> self(this);
     m_screenPlayer->setEndHandler([self] {
-        if (self) self->playerItemDidPlayToEnd();
+        if (self) self->handlePlaybackEnd();
     });
     notify(StudioProperty::endObserver);
 }
 
-void RecordingStudioModel::handlePeriodicTime(double seconds) {
+void RecordingStudioModel::handleTimeTick(double seconds) {
     if (!m_isPlaying) return;
     if (seconds >= m_duration - 0.001) {
         m_audioTapNeedsRebuild = true;
@@ -195,10 +201,10 @@ void RecordingStudioModel::handlePeriodicTime(double seconds) {
     }
     setCurrentTime(seconds);
     updateActiveTranscriptWord();
-    syncCameraPlayback();
+    syncCameraPlayer();
 }
 
-void RecordingStudioModel::playerItemDidPlayToEnd() {
+void RecordingStudioModel::handlePlaybackEnd() {
     m_audioTapNeedsRebuild = true;
     setPlaying(false);
     m_cameraPlayer->pause();
@@ -226,10 +232,10 @@ void RecordingStudioModel::updateHoverScrub() {
         seekPlayers(m_currentTime);
         return;
     }
-    if (!m_isScrubSeeking) performScrubSeek();
+    if (!m_isScrubSeeking) startScrubSeek();
 }
 
-void RecordingStudioModel::performScrubSeek() {
+void RecordingStudioModel::startScrubSeek() {
     if (!m_pendingScrubTime) return;
     const double t = std::min(std::max(m_duration, 0.0), std::max(*m_pendingScrubTime, 0.0));
     m_pendingScrubTime.reset();
@@ -240,7 +246,7 @@ void RecordingStudioModel::performScrubSeek() {
     m_screenPlayer->seek(std::min(std::max(m_duration - kFrame, 0.0), t), kScrub, [self](platform::SeekOutcome) {
         if (!self) return;
         self->m_isScrubSeeking = false;
-        self->performScrubSeek();
+        self->startScrubSeek();
     });
 }
 
@@ -315,7 +321,7 @@ void RecordingStudioModel::updatePlaybackAudioMix() {
         m_playbackAudioMix->mix.update(mix.volume, mix.voiceVolume, mix.systemVolume);
         return;
     }
-    rebuildPlaybackAudioMix();
+    reapplyPlaybackMix();
 }
 
 // Replacement audio plays at the master volume alone, without music or clean-up.
@@ -333,7 +339,7 @@ std::optional<RecordingMusicLevel> RecordingStudioModel::playbackMusicLevel() co
     return RecordingMusicLevel{m_music->settings, std::move(speech), m_duration};
 }
 
-void RecordingStudioModel::startSpeechDetectionIfNeeded() {
+void RecordingStudioModel::startSpeechAnalysisIfNeeded() {
     // The speech is the recording's own, so one detection serves every music setting: while
     // one reads the voice track, an edit starts no other.
     if (m_recordedSpeech || m_isDetectingSpeech || !m_services.reading || !m_screenAsset) return;
@@ -356,7 +362,7 @@ void RecordingStudioModel::startSpeechDetectionIfNeeded() {
         });
 }
 
-void RecordingStudioModel::rebuildPlaybackAudioMix() {
+void RecordingStudioModel::reapplyPlaybackMix() {
     const bool paused = pauseForSwap();
     installPlaybackAudioMix();
     if (paused) resumeAfterSwap();
@@ -451,7 +457,7 @@ void RecordingStudioModel::setSoundEffects(RecordingSoundEffectsSettings setting
     if (volumeOnly == old) {
         updatePlaybackAudioMix();
     } else {
-        refreshSoundEffects();
+        rebuildSoundEffects();
     }
     scheduleProjectSave();
 }

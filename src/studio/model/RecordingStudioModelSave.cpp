@@ -251,7 +251,7 @@ void RecordingStudioModel::finishDocumentMedia(std::optional<RecordingReplacemen
         write(StudioProperty::replacementAudio, m_replacementAudio, std::move(replacement));
     if (loadedMusic) {
         write(StudioProperty::music, m_music, std::move(music));
-        startSpeechDetectionIfNeeded();
+        startSpeechAnalysisIfNeeded();
     }
     write(StudioProperty::isApplyingDocument, m_isApplyingDocument, false);
     if (const auto failed = rebuildPlayback(m_currentTime)) {

@@ -24,6 +24,7 @@ constexpr double kSoundEffectsDelay = 0.25;
 constexpr double kLengthTolerance = 0.25;
 constexpr std::string_view kTimelineFailure = "Could not update the recording timeline: ";
 constexpr std::string_view kNoAudioTrack = "That file has no audio track.";
+constexpr std::string_view kNoEffectsTrack = "The sound effects file has no audio track.";
 constexpr std::string_view kImportFailure = "Could not import that file.";
 
 // Fresh import settings: whatever the replaced music had is not carried over.
@@ -193,23 +194,23 @@ void RecordingStudioModel::importMusic(const fs::path& file) {
             if (!imported.music) return;
             write(StudioProperty::music, m_music, std::move(imported.music));
             if (m_session) removeOrphanedMusicFiles(m_session->directoryURL());
-            startSpeechDetectionIfNeeded();
-            musicDidChange(true, false);
+            startSpeechAnalysisIfNeeded();
+            musicSettingsDidChange(true, false);
         });
 }
 
 // --- Music settings --------------------------------------------------------------------------
 
-void RecordingStudioModel::musicDidChange(bool structural, bool debounced) {
-    if (!structural) {
+void RecordingStudioModel::musicSettingsDidChange(bool timingChanged, bool debounce) {
+    if (!timingChanged) {
         updatePlaybackAudioMix();
-    } else if (debounced) {
+    } else if (debounce) {
         m_musicRebuildTask.cancel();
         QPointer<RecordingStudioModel> self(this);
         m_musicRebuildTask = m_services.scheduler.schedule(kMusicRebuildDelay, [self] {
             if (!self || self->m_isTornDown) return;
             self->m_musicRebuildTask = {};
-            self->musicDidChange(true, false);
+            self->musicSettingsDidChange(true, false);
         });
     } else {
         // A rebuild now covers a pending one.
@@ -237,10 +238,10 @@ void RecordingStudioModel::changeMusicSettings(const std::function<void(Recordin
     RecordingBackgroundMusic music = *m_music;
     music.settings = next;
     write(StudioProperty::music, m_music, std::optional(std::move(music)));
-    startSpeechDetectionIfNeeded();
+    startSpeechAnalysisIfNeeded();
     const bool timing = next.songStart != previous.songStart || next.videoStart != previous.videoStart ||
                         next.videoEnd != previous.videoEnd;
-    musicDidChange(timing, true);
+    musicSettingsDidChange(timing, true);
 }
 
 void RecordingStudioModel::setMusicVideoEnd(double editorTime) {
@@ -254,7 +255,7 @@ void RecordingStudioModel::playMusicOverWholeVideo() {
     });
 }
 
-void RecordingStudioModel::moveMusic(double start, double length, bool movesEnd) {
+void RecordingStudioModel::moveMusicBlock(double start, double length, bool movesEnd) {
     changeMusicSettings([&](RecordingMusicSettings& settings) {
         settings.videoStart = start;
         if (movesEnd) settings.videoEnd = start + length;
@@ -280,7 +281,9 @@ void RecordingStudioModel::setMusicSetting(bool RecordingMusicSettings::* field,
 // --- Sound effects ---------------------------------------------------------------------------
 
 // Renders after 0.25 s of quiet, so a burst of edits renders once, for its last events.
-void RecordingStudioModel::refreshSoundEffects() {
+// Events equal to those of the track in use or on its way render nothing: most cue and clip
+// edits leave the clicks and keys where they were, and a render takes a while.
+void RecordingStudioModel::rebuildSoundEffects() {
     if (!(m_sourceDuration > 0) || m_isSessionFolderGone) return;
     const std::vector<zoom::ZoomCue> noCues;
     RecordingSoundEffects::Events events =
@@ -302,19 +305,19 @@ void RecordingStudioModel::refreshSoundEffects() {
     });
 }
 
-std::optional<fs::path> RecordingStudioModel::renderSoundEffectsFile(SoundEffectsRenderer& renderer,
-                                                                     const RecordingSoundEffects::Events& events,
-                                                                     const fs::path& folder, double duration) {
+std::expected<fs::path, std::string> RecordingStudioModel::renderSoundEffectsFile(
+    SoundEffectsRenderer& renderer, const RecordingSoundEffects::Events& events, const fs::path& folder,
+    double duration) {
     fs::path file = folder / ("sound-effects-" + foundation::Uuid::make().toString() + ".m4a");
-    if (const auto failed = renderer.render(events, file, duration)) {
+    if (auto failed = renderer.render(events, file, duration)) {
         foundation::log::notice("Studio: the sound effects could not be rendered: " + *failed);
-        return std::nullopt;
+        return std::unexpected(std::move(*failed));
     }
     return file;
 }
 
-// A render that fails, or finds no sound in its file, leaves playback without effects; it
-// shows no message.
+// A render that fails, or finds no sound in its file, leaves playback without effects and
+// says why; the same events are rendered again by the next rebuild.
 void RecordingStudioModel::renderSoundEffectsTrack(RecordingSoundEffects::Events events, fs::path folder) {
     if (m_isTornDown) return;
     if (events.isEmpty() || !m_services.effectsRenderer || m_isSessionFolderGone) {
@@ -327,17 +330,22 @@ void RecordingStudioModel::renderSoundEffectsTrack(RecordingSoundEffects::Events
                                           m_soundEffectsTask.next()};
     foundation::runOffMain(
         task,
-        [&renderer, &probe, events = std::move(events), folder, duration]() -> std::optional<RecordingSoundEffectsFile> {
+        [&renderer, &probe, events = std::move(events), folder,
+         duration]() -> std::expected<RecordingSoundEffectsFile, std::string> {
             const auto file = renderSoundEffectsFile(renderer, events, folder, duration);
-            if (!file) return std::nullopt;
+            if (!file) return std::unexpected(file.error());
             const auto facts = probe.probeAsset(*file);
-            const platform::MovieAssetTrack* track = facts ? facts->firstTrack(platform::MovieTrackKind::audio) : nullptr;
-            if (!track) return std::nullopt;
+            if (!facts) return std::unexpected(std::string(platform::describe(facts.error())));
+            const platform::MovieAssetTrack* track = facts->firstTrack(platform::MovieTrackKind::audio);
+            if (!track) return std::unexpected(std::string(kNoEffectsTrack));
             return RecordingSoundEffectsFile{*file, *track};
         },
-        [this, folder](std::optional<RecordingSoundEffectsFile> rendered) {
+        [this, folder](std::expected<RecordingSoundEffectsFile, std::string> rendered) {
             if (m_isTornDown) return;
-            applySoundEffectsFile(std::move(rendered), folder);
+            if (rendered) return applySoundEffectsFile(std::move(*rendered), folder);
+            m_renderedEffects.reset();
+            write(StudioProperty::loadError, m_loadError, std::optional(std::string(kTimelineFailure) + rendered.error()));
+            applySoundEffectsFile(std::nullopt, folder);
         });
 }
 
@@ -369,6 +377,9 @@ void RecordingStudioModel::whenSoundEffectsReady(std::function<void()> then, std
         if (dropped) dropped();
         return;
     }
+    // Effects whose last render failed are tried again, so what waits carries them if they
+    // come out this time.
+    if (!m_renderedEffects) rebuildSoundEffects();
     if (!m_soundEffectsPending) return then();
     m_soundEffectsWaiters.push_back({std::move(then), std::move(dropped)});
 }

@@ -114,7 +114,7 @@ bool RecordingStudioModel::isTranscriptWordKept(std::size_t index) const {
 }
 
 bool RecordingStudioModel::isFillerWord(std::size_t index) const {
-    return index < m_transcriptWords.size() && studio::isFillerText(m_transcriptWords[index].text);
+    return index < m_transcriptWords.size() && studio::isFillerWord(m_transcriptWords[index].text);
 }
 
 // --- Cutting by text ---------------------------------------------------------------------------

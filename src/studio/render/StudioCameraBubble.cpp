@@ -96,11 +96,8 @@ std::optional<QImage> StudioCameraBubble::blurredBubbleImage(StudioCameraCutout*
 
 std::optional<StudioCameraBubble::Shadow> StudioCameraBubble::bubbleShadow(const QRectF& bubble, double radius,
                                                                            QSizeF canvas) {
-    if (m_shadow && m_shadow->bubble.x() == bubble.x() && m_shadow->bubble.y() == bubble.y() &&
-        m_shadow->bubble.width() == bubble.width() && m_shadow->bubble.height() == bubble.height() &&
-        m_shadow->radius == radius) {
-        return m_shadow->shadow;
-    }
+    const BubbleShadowKey key{bubble, radius};
+    if (m_shadow && m_shadow->key == key) return m_shadow->shadow;
     const double m = std::min(canvas.width(), canvas.height());
     const double b1 = 0.028 * m;
     const double o1 = 0.012 * m;
@@ -121,7 +118,7 @@ std::optional<StudioCameraBubble::Shadow> StudioCameraBubble::bubbleShadow(const
         painter.fillPath(shape, Qt::black);  // covered by the camera
     }
     Shadow shadow{std::move(image), QRectF(origin, QSizeF(size))};
-    m_shadow = KeptShadow{bubble, radius, shadow};
+    m_shadow = KeptShadow{key, shadow};
     return shadow;
 }
 

@@ -107,9 +107,18 @@ private:
     };
     std::optional<Blurred> m_blurred;
     int m_blurredImageCount = 0;
-    struct KeptShadow {
+    // Rects compare side by side and exactly (QRectF's == allows for rounding).
+    struct BubbleShadowKey {
         QRectF bubble;
         double radius = 0;
+        bool operator==(const BubbleShadowKey& other) const {
+            return bubble.x() == other.bubble.x() && bubble.y() == other.bubble.y() &&
+                   bubble.width() == other.bubble.width() && bubble.height() == other.bubble.height() &&
+                   radius == other.radius;
+        }
+    };
+    struct KeptShadow {
+        BubbleShadowKey key;
         Shadow shadow;
     };
     std::optional<KeptShadow> m_shadow;

@@ -472,10 +472,8 @@ void StudioFrameCompositor::drawCardShadow(QPainter& painter, const zoom::CardAn
     const QSizeF canvas(m_config.canvasSize);
     const CardShadow parameters = m_style.cardShadow(std::min(canvas.width(), canvas.height()));
     const auto& cached = m_cardShadowImage;
-    if (cached && cached->angle == angle && cached->shadow == strength && cached->card == m_layout.cardRect &&
-        cached->radius == m_layout.cardCornerRadius && cached->parameters.radius == parameters.radius &&
-        cached->parameters.offsetX == parameters.offsetX && cached->parameters.offsetY == parameters.offsetY &&
-        cached->parameters.opacity == parameters.opacity) {
+    const CardShadowKey key{angle, strength, m_layout.cardRect, m_layout.cardCornerRadius, parameters};
+    if (cached && cached->key == key) {
         painter.drawImage(cached->rect.topLeft(), cached->image);
         return;
     }
@@ -503,8 +501,7 @@ void StudioFrameCompositor::drawCardShadow(QPainter& painter, const zoom::CardAn
                                     nullptr);
     }
     painter.drawImage(rect.topLeft(), image);
-    m_cardShadowImage = CardShadowImage{angle, strength, m_layout.cardRect, m_layout.cardCornerRadius, parameters,
-                                        QRectF(rect), std::move(image)};
+    m_cardShadowImage = CardShadowImage{key, QRectF(rect), std::move(image)};
 }
 
 void StudioFrameCompositor::drawProjectedCard(QPainter& painter, const QImage& layer, QPoint origin,

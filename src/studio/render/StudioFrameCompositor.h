@@ -40,7 +40,7 @@ struct StudioFrameCompositorConfiguration {
     QRectF videoCropRect{0, 0, 1, 1};        // unit coordinates of the recording
     RecordingStudioStyle style;              // the base look
     std::optional<StudioLookTrack> lookTrack;  // per-clip looks over editor time
-    RecordingStudioLayout::Inputs layoutInputs;
+    RecordingStudioLayout::LayoutInputs layoutInputs;
     // The card is laid out by the base look and drawn flat whatever the look moment is, which
     // still gives the backdrop and the shadow (the preview while the crop is edited).
     bool laysOutByBaseStyle = false;
@@ -111,6 +111,8 @@ int motionBlurSampleCount(double travel);
 // rendering one frame at a time on its own thread; the screen-layer copy is one for all of them.
 class StudioFrameCompositor {
 public:
+    using LayoutInputs = RecordingStudioLayout::LayoutInputs;
+
     explicit StudioFrameCompositor(StudioFrameCompositorConfiguration configuration);
 
     // Another compositor of this configuration, to draw other frames of the same export on
@@ -233,12 +235,20 @@ private:
         QImage image;
         std::vector<QImage> halves;  // reducesScreenByHalves: each halving of the picture
     } m_reduced;
-    struct CardShadowImage {
+    struct CardShadowKey {
         zoom::CardAngle angle;
         double shadow = 0;
         QRectF card;
         double radius = 0;
         CardShadow parameters;
+        bool operator==(const CardShadowKey& other) const {
+            return angle == other.angle && shadow == other.shadow && card == other.card && radius == other.radius &&
+                   parameters.radius == other.parameters.radius && parameters.offsetX == other.parameters.offsetX &&
+                   parameters.offsetY == other.parameters.offsetY && parameters.opacity == other.parameters.opacity;
+        }
+    };
+    struct CardShadowImage {
+        CardShadowKey key;
         QRectF rect;
         QImage image;
     };

@@ -111,7 +111,12 @@ QImage renderBackdrop(const RecordingStudioLayout& layout, const RecordingStudio
                     gradient.setColorAt(count == 1 ? 0.0 : double(i) / double(count - 1), colorOf(value.colors[i]));
                 }
                 gradient.setSpread(QGradient::PadSpread);
-                if (count > 0) painter.fillRect(all, gradient);
+                // A gradient without colours paints nothing: the picture is left clear.
+                if (count > 0) {
+                    painter.fillRect(all, gradient);
+                } else {
+                    painter.fillRect(all, Qt::transparent);
+                }
             } else if constexpr (std::is_same_v<T, AnnotationCustomWallpaper>) {
                 painter.fillRect(all, Qt::black);
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

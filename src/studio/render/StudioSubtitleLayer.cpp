@@ -226,7 +226,7 @@ double captionOutlineShare(SubtitleLook look) {
     }
 }
 
-bool StudioSubtitleLayer::Key::operator==(const Key& other) const {
+bool StudioSubtitleLayer::CaptionLayerKey::operator==(const CaptionLayerKey& other) const {
     return text == other.text && words == other.words && fontSize == other.fontSize && textWidth == other.textWidth &&
            rect.x() == other.rect.x() && rect.y() == other.rect.y() && rect.width() == other.rect.width() &&
            rect.height() == other.rect.height() && size == other.size;
@@ -321,7 +321,7 @@ void StudioSubtitleLayer::draw(QPainter& painter, const RecordingStudioLayout& l
     const QRectF local = barRect.translated(-origin);
     const QSize bitmap(static_cast<int>(std::ceil(margin + local.right())), static_cast<int>(std::ceil(margin + local.bottom())));
 
-    Key key{text.text, text.states, s, maxWidth, local, bitmap};
+    CaptionLayerKey key{text.text, text.states, s, maxWidth, local, bitmap};
     if (!m_cached || !(m_cached->key == key)) {
         QImage image(bitmap, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) return;

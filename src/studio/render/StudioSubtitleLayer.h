@@ -58,17 +58,17 @@ public:
     int renderedBarCount() const { return m_renderedBarCount; }
 
 private:
-    struct Key {
+    struct CaptionLayerKey {
         QString text;
         std::optional<std::vector<SubtitleWordState>> words;
         double fontSize = 0;
         double textWidth = 0;
         QRectF rect;
         QSize size;
-        bool operator==(const Key& other) const;
+        bool operator==(const CaptionLayerKey& other) const;
     };
     struct Cached {
-        Key key;
+        CaptionLayerKey key;
         QImage image;
     };
 

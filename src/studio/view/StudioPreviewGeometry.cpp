@@ -45,8 +45,8 @@ QSizeF studioPreviewTargetSize(const RecordingStudioModel& model) {
     return model.cropEditingCanvasSize();
 }
 
-RecordingStudioLayout::Inputs studioPreviewLayoutInputs(const RecordingStudioModel& model, bool ignoringCrop) {
-    RecordingStudioLayout::Inputs inputs;
+RecordingStudioLayout::LayoutInputs studioPreviewLayoutInputs(const RecordingStudioModel& model, bool ignoringCrop) {
+    RecordingStudioLayout::LayoutInputs inputs;
     inputs.includeBubble = model.hasCameraVideo();
     inputs.usesUniformPadding = model.exportAspect() == ExportAspectPreset::original;
     if (ignoringCrop) {

@@ -23,7 +23,7 @@ QSizeF studioPreviewTargetSize(const RecordingStudioModel& model);
 // The layout inputs of the preview: live (the recording's aspect when known, fitted or filled
 // by the export mode, cropped, the side arrangements laid out) or for crop editing (the whole
 // recording fitted, aspect 1 when its height is unknown, no side arrangements).
-RecordingStudioLayout::Inputs studioPreviewLayoutInputs(const RecordingStudioModel& model, bool ignoringCrop);
+RecordingStudioLayout::LayoutInputs studioPreviewLayoutInputs(const RecordingStudioModel& model, bool ignoringCrop);
 
 // The layout at the preview moment on `canvasSize`. Ignoring the crop: the base style's layout
 // for crop editing, unzoomed. Otherwise the look's layout (a camera change blended, a

@@ -69,8 +69,8 @@ void expectRanges(const std::vector<TimeRange>& actual, std::initializer_list<Ti
 }
 
 TEST(TranscriptCuts, FindsFillerWords) {
-    for (const char* filler : {"Um,", "Hmm?", "u-m", " uh...", "MHM"}) EXPECT_TRUE(isFillerText(filler)) << filler;
-    for (const char* word : {"umbrella", "uh-huh", "hum", "", "um um"}) EXPECT_FALSE(isFillerText(word)) << word;
+    for (const char* filler : {"Um,", "Hmm?", "u-m", " uh...", "MHM"}) EXPECT_TRUE(isFillerWord(filler)) << filler;
+    for (const char* word : {"umbrella", "uh-huh", "hum", "", "um um"}) EXPECT_FALSE(isFillerWord(word)) << word;
     const std::vector<RecordingTranscriptWord> words{{"So ", 0, 0.3}, {"um, ", 1.0, 1.4}, {"yes", 3.0, 3.2}};
     EXPECT_EQ(fillerWordIndices(words), std::vector<std::size_t>{1});
     expectRanges(fillerCutRanges(words, 5), {{0.88, 1.52}});

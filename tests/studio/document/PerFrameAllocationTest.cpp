@@ -80,7 +80,7 @@ TEST(PerFrameAllocationTest, OneFrameOfQueriesAllocatesNothing) {
     }
     const auto track = StudioLookTrack::make(RecordingStudioStyle{}, looks, timeline);
     ASSERT_TRUE(track);
-    const RecordingStudioLayout::Inputs inputs{.includeBubble = true, .contentAspect = 16.0 / 9.0};
+    const RecordingStudioLayout::LayoutInputs inputs{.includeBubble = true, .contentAspect = 16.0 / 9.0};
     const RecordingCameraScene::Span span{0, 60};
 
     double checksum = 0;

@@ -7,7 +7,7 @@
 namespace {
 
 using namespace studio;
-using Inputs = RecordingStudioLayout::Inputs;
+using LayoutInputs = RecordingStudioLayout::LayoutInputs;
 using Mode = RecordingStudioLayout::ContentMode;
 
 void expectRect(const QRectF& actual, const QRectF& expected, double tolerance = 1e-9) {
@@ -28,7 +28,7 @@ TEST(RecordingStudioLayoutTest, PaddingAndCard) {
         const char* name;
         double padding;
         QSizeF canvas;
-        Inputs inputs;
+        LayoutInputs inputs;
         QRectF card;
     };
     const Case cases[] = {
@@ -95,7 +95,7 @@ TEST(RecordingStudioLayoutTest, FloatingBubble) {
 TEST(RecordingStudioLayoutTest, SideBySideCamera) {
     RecordingStudioStyle style = styleWith(0.06);
     style.camera.layout = RecordingCameraLayout::split;
-    const Inputs sixteenNine{.includeBubble = true, .contentAspect = 16.0 / 9.0};
+    const LayoutInputs sixteenNine{.includeBubble = true, .contentAspect = 16.0 / 9.0};
 
     // Everything fits on a wide canvas: the camera is 0.75 of the area height wide.
     const auto fits = RecordingStudioLayout::make(style, {3000, 1000}, sixteenNine);

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Log.h"
-#include "platform/GpuCompute.h"
 #include "platform/fake/FakeMovieWriter.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieWriter.h"
@@ -23,6 +22,7 @@
 #include "studio/export/MovieExportSettings.h"
 #include "studio/export/StudioFrameInputs.h"
 #include "studio/render/ExportFraming.h"
+#include "studio/render/GpuFixtures.h"
 #include "studio/render/StudioWallpaperCache.h"
 #include "support/GuiApplication.h"
 #include "support/ScreenMovieChecker.h"
@@ -387,9 +387,7 @@ public:
 
 TEST_F(RecordingStudioExporterTest, TheGpuExportsTheCpusMovie)
 {
-    if (!platform::sharedGpuComputeDevice(platform::GpuDeviceChoice::includingSoftware)) {
-        GTEST_SKIP() << "no Vulkan device on this machine";
-    }
+    KC_REQUIRE_GPU_DEVICE(gpu_fixtures::device());
     auto config = baseConfiguration();
     config.clipTimeline.segments = {RecordingClipSegment::make(0, 2)};
     config.style.padding = 0.08;
@@ -413,8 +411,8 @@ TEST_F(RecordingStudioExporterTest, TheGpuExportsTheCpusMovie)
     const std::string gpu = exportWith("gpu");
     foundation::log::setSinkForTesting({});
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("motionBlur=1 GPU blur frames=0 "), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("motionBlur=1 GPU blur frames=60 "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[0].find("motionBlur=true GPU blur frames=0 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("motionBlur=true GPU blur frames=60 "), std::string::npos) << lines[1];
 
     const std::size_t frameBytes = 320 * 180 * 4;
     ASSERT_EQ(cpu.size(), 60 * frameBytes);

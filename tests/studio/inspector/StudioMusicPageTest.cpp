@@ -183,7 +183,7 @@ TEST_F(MusicPageTest, ControlsFollowTheSongTheVoiceAndThePartOfTheVideo) {
     EXPECT_TRUE(page->partRow()->parentWidget()->isHidden());
 
     // Moved on the timeline: it plays under part of the video until "Whole video".
-    studio.moveMusic(10, 20, true);
+    studio.moveMusicBlock(10, 20, true);
     advance(1);
     EXPECT_FALSE(page->partRow()->parentWidget()->isHidden());
     EXPECT_EQ(page->musicRow()->subtitle(), "1:05 \u00B7 plays 0:10 \u2013 0:30");

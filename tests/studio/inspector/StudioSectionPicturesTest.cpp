@@ -153,7 +153,7 @@ TEST_F(SectionPicturesTest, MusicAndSoundtrackPagesInLightAndDark) {
     studio.importMusic(song);
     settle();
     ASSERT_TRUE(studio.music()) << studio.musicError().value_or("");
-    studio.moveMusic(6, 40, true);
+    studio.moveMusicBlock(6, 40, true);
     studio.setMusicSetting(&RecordingMusicSettings::fades, true);
     clock.advance(1);
     settle();

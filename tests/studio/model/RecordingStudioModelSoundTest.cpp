@@ -221,7 +221,7 @@ TEST_F(StudioSoundTest, ImportedMusicIsConvertedWithFreshSettingsAndTheStoredExp
     const fs::path firstCopy = studio.music()->url;
     studio.setMusicSetting(&RecordingMusicSettings::volume, 0.9);
     studio.setMusicSetting(&RecordingMusicSettings::fades, false);
-    studio.moveMusic(4, 10, true);
+    studio.moveMusicBlock(4, 10, true);
     writeFile(folder.exportURL(VideoExportContainer::mp4), "movie");
     writeFile(session / "render.json", "{}");
     rebuilds = 0;
@@ -325,7 +325,7 @@ TEST_F(StudioSoundTest, WithoutASessionFolderBothImportsUseThePickedFileInPlace)
 TEST_F(StudioSoundTest, ALeadingTrimMovesTheBlockAndTheSongTogether) {
     RecordingStudioModel& studio = openCounting(makeSession());
     addMusic(studio);
-    studio.moveMusic(3, 6, true);
+    studio.moveMusicBlock(3, 6, true);
     EXPECT_EQ(studio.music()->settings.videoStart, 3.0);
     EXPECT_EQ(studio.music()->settings.videoEnd, 9.0);
     const double songStart = studio.music()->settings.songStart;
@@ -339,7 +339,7 @@ TEST_F(StudioSoundTest, ADragEvery16MillisecondsRebuildsOnceAFifteenthAfterTheLa
     RecordingStudioModel& studio = openCounting(makeSession());
     addMusic(studio);
     for (int step = 0; step < 125; ++step) {  // two seconds of drag
-        studio.moveMusic(1 + step * 0.01, 4, false);
+        studio.moveMusicBlock(1 + step * 0.01, 4, false);
         EXPECT_TRUE(studio.hasPendingProjectSave());
         advance(0.016);
     }
@@ -388,10 +388,10 @@ TEST_F(StudioSoundTest, AnEditThatChangesNothingSchedulesNothing) {
     EXPECT_FALSE(studio.hasPendingProjectSave());
 
     // An absent start made explicit is a move, even at 0; the same explicit start again is not.
-    studio.moveMusic(0, 10, false);
+    studio.moveMusicBlock(0, 10, false);
     EXPECT_EQ(musicWrites, 1);
     advance(1);
-    studio.moveMusic(0, 10, false);
+    studio.moveMusicBlock(0, 10, false);
     EXPECT_EQ(musicWrites, 1);
     EXPECT_FALSE(studio.hasPendingProjectSave());
     EXPECT_EQ(rebuilds, 1);
@@ -424,7 +424,7 @@ TEST_F(StudioSoundTest, RemovingTheMusicIsAStepUndoTakesBack) {
     RecordingStudioModel& studio = openCounting(session);
     addMusic(studio);
     studio.setMusicSetting(&RecordingMusicSettings::volume, 0.8);
-    studio.moveMusic(2, 5, true);
+    studio.moveMusicBlock(2, 5, true);
     const RecordingBackgroundMusic before = *studio.music();
     studio.selectMusic();
     ASSERT_TRUE(studio.save());
@@ -533,6 +533,67 @@ TEST_F(StudioSoundTest, WorkWaitingForTheEffectsRunsOnceTheNewestTrackIsInPlayba
     studio.tearDown();
     advance(1);
     EXPECT_EQ(ran, 1);
+}
+
+// A failed render says why and leaves the events unrendered, so the next rebuild, playback or
+// export renders them again even though nothing about them changed.
+TEST_F(StudioSoundTest, EffectsThatCantBeRenderedSayWhyAndAreTriedAgain) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> failure;
+        bool silent = false;
+        std::string message;
+        std::function<void(RecordingStudioModel&)> retry;
+    };
+    int waited = 0;
+    const Case cases[] = {
+        {"render fails, zoom switch rewritten", "Out of disk space.", false,
+         "Could not update the recording timeline: Out of disk space.",
+         [](RecordingStudioModel& studio) { studio.setZoomEnabled(studio.zoomEnabled()); }},
+        {"no audio track, playback", std::nullopt, true,
+         "Could not update the recording timeline: The sound effects file has no audio track.",
+         [](RecordingStudioModel& studio) { studio.play(); }},
+        {"render fails, export waits", "Out of disk space.", false,
+         "Could not update the recording timeline: Out of disk space.",
+         [&waited](RecordingStudioModel& studio) { studio.whenSoundEffectsReady([&waited] { ++waited; }); }},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path session = makeSession({}, "2025-03-05-14-07-0" + std::to_string(index++));
+        recorder::PointerCaptureFile input;
+        input.presses.push_back({.time = 2, .x = 0.5, .y = 0.5});
+        writeFile(session / "input.json", recorder::RecordingSession::encode(input).value());
+        renderer.failure = c.failure;
+        renderer.silent = c.silent;
+        const int before = renderer.renders;
+        RecordingStudioModel& studio = openCounting(session);
+        advance(0.3);
+        EXPECT_EQ(renderer.renders, before + 1);
+        EXPECT_FALSE(studio.soundEffectsFile());
+        EXPECT_EQ(studio.loadError(), c.message);
+        EXPECT_TRUE(filesStartingWith(session, "sound-effects-").empty());
+        EXPECT_FALSE(studio.hasPendingSoundEffects());
+
+        renderer.failure.reset();
+        renderer.silent = false;
+        waited = 0;
+        c.retry(studio);
+        advance(0.3);
+        EXPECT_EQ(renderer.renders, before + 2);
+        ASSERT_TRUE(studio.soundEffectsFile());
+        EXPECT_EQ(renderer.last.clickDowns, std::vector{2.0});
+        EXPECT_EQ(rebuilds, 1);
+        if (c.name.ends_with("export waits")) {
+            EXPECT_EQ(waited, 1);
+        }
+
+        // Rendered once, the same events are left alone.
+        c.retry(studio);
+        advance(0.3);
+        EXPECT_EQ(renderer.renders, before + 2);
+        studio.tearDown();
+    }
 }
 
 // FFmpeg converts a real WAV file; the screen movie stays on the fake probe.

@@ -30,7 +30,8 @@ namespace studio::testing {
 
 namespace fs = std::filesystem;
 
-// Counts renders and writes a small placeholder file the probe then knows.
+// Counts renders and writes a small placeholder file the probe then knows: with `failure`
+// set, writes nothing and fails with it; with `silent`, a file without sound.
 class CountingEffectsRenderer final : public SoundEffectsRenderer {
 public:
     explicit CountingEffectsRenderer(platform::FakeMovieAssetProbe& probe) : m_probe(probe) {}
@@ -38,12 +39,17 @@ public:
                                       double duration) override {
         ++renders;
         last = events;
+        if (failure) return failure;
         std::ofstream(file) << "effects";
-        m_probe.setFacts(file, platform::FakeMovieAssetProbe::movie(file, duration, 0, 0, {2}));
+        m_probe.setFacts(file, platform::FakeMovieAssetProbe::movie(file, duration, 0, 0,
+                                                                    silent ? std::vector<int>{} : std::vector{2}));
         return std::nullopt;
     }
     std::atomic<int> renders = 0;
     RecordingSoundEffects::Events last;  // read after the queue drained
+    // Set between renders, while the queue is drained.
+    std::optional<std::string> failure;
+    bool silent = false;
 
 private:
     platform::FakeMovieAssetProbe& m_probe;

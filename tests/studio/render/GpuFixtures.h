@@ -9,7 +9,8 @@
 namespace gpu_fixtures {
 
 // The machine's compute device, a software one included (Mesa's lavapipe on the test
-// machines); null when there is none, and the test then skips.
+// machines); null when there is none, and the test then skips, saying so (ctest lists it as
+// skipped, not passed).
 inline std::shared_ptr<platform::GpuComputeDevice> device() {
     return platform::sharedGpuComputeDevice(platform::GpuDeviceChoice::includingSoftware);
 }
@@ -35,5 +36,7 @@ inline double psnr(const QImage& a, const QImage& b) {
 
 }  // namespace gpu_fixtures
 
-#define KC_REQUIRE_GPU_DEVICE(device) \
-    if (!(device)) GTEST_SKIP() << "no Vulkan device on this machine"
+#define KC_REQUIRE_GPU_DEVICE(device)                                                              \
+    if (!(device))                                                                                 \
+    GTEST_SKIP() << "no Vulkan compute device here, not even Mesa's software one (lavapipe, from " \
+                    "mesa-vulkan-drivers): the GPU path is not tested"

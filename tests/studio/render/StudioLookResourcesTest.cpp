@@ -125,6 +125,26 @@ TEST(StudioLookResourcesTest, BackdropReferences) {
     EXPECT_EQ(grey.pixel(5, 5), qRgb(10, 10, 10));
 }
 
+// A gradient stored without colours paints nothing: the backdrop stays clear, not whatever the
+// memory held (a white backdrop of the same size is made and dropped first, so its memory is
+// the one most likely handed out again).
+TEST(StudioLookResourcesTest, AGradientWithoutColoursLeavesTheBackdropClear) {
+    const QSize canvas(64, 36);
+    RecordingStudioStyle style;
+    for (int round = 0; round < 3; ++round) {
+        style.background = StoredColor{"", "", 1, 1, 1, 1};
+        (void)renderBackdrop(RecordingStudioLayout{}, style, CardShadowInBackdrop::left_out, canvas);
+        style.background = BackdropGradient{"g", "g", {}, {0, 0}, {1, 1}};
+        const QImage backdrop = renderBackdrop(RecordingStudioLayout{}, style, CardShadowInBackdrop::left_out, canvas);
+        ASSERT_EQ(backdrop.size(), canvas);
+        int painted = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) painted += backdrop.pixel(x, y) != 0;
+        }
+        EXPECT_EQ(painted, 0);
+    }
+}
+
 TEST(StudioLookResourcesTest, MotionBackgroundsAreAFunctionOfTime) {
     using S = StudioMotionStyle;
     for (S style : {S::aurora, S::mesh, S::waves, S::bokeh, S::spin, S::pulse}) {

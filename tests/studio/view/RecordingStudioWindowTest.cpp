@@ -704,7 +704,7 @@ TEST_F(RecordingStudioWindowTest, TheCropEditDrawsTheWholeVideoAndFollowsTheBadg
     ASSERT_TRUE(model.isCroppingVideo());
     // The crop-edit layout: the base style, the whole recording, unzoomed.
     const RecordingStudioLayout edit = studioPreviewLayout(model, {1000, 562.5}, true);
-    RecordingStudioLayout::Inputs whole;
+    RecordingStudioLayout::LayoutInputs whole;
     whole.includeBubble = model.hasCameraVideo();
     whole.usesUniformPadding = true;
     whole.contentAspect = 1920.0 / 1080.0;

@@ -158,7 +158,7 @@ void StudioMusicLaneBlock::changeDrag(double translation) {
     const double delta = translation / m_pointsPerSecond;
     switch (m_pointer.pressedPart()) {
     case StudioLaneBlockPart::body:
-        m_model.moveMusic(movedMusicStart(base, delta, m_model.duration()), base.end - base.start, base.hadEnd);
+        m_model.moveMusicBlock(movedMusicStart(base, delta, m_model.duration()), base.end - base.start, base.hadEnd);
         break;
     case StudioLaneBlockPart::startHandle:
         if (const auto trim = trimmedMusicStart(base, delta)) {

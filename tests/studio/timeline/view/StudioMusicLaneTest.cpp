@@ -50,9 +50,9 @@ TEST_F(MusicLaneTest, TheBlockShowsWhereTheMusicPlays) {
     EXPECT_EQ(block->span(), (TimeRange{0, 12}));
     EXPECT_EQ(block->tip(), "Morning Walk.wav - drag to move where it comes in, drag an end to trim");
     EXPECT_EQ(block->geometry().left(), -StudioMusicLaneBlock::kMargin);
-    model->moveMusic(19.97, 0, false);
+    model->moveMusicBlock(19.97, 0, false);
     EXPECT_EQ(m_lane->block(), nullptr) << "plays for less than 0.05 s";
-    model->moveMusic(19.9, 0, false);
+    model->moveMusicBlock(19.9, 0, false);
     ASSERT_NE(m_lane->block(), nullptr);
     EXPECT_DOUBLE_EQ(m_lane->block()->blockRect().width(), 24) << "a short block is 24 points wide";
     EXPECT_NEAR(m_lane->block()->geometry().left() + m_lane->block()->blockRect().left(), 995, 0.01)
