@@ -344,7 +344,10 @@ void RecordingStudioModel::renderSoundEffectsTrack(RecordingSoundEffects::Events
             if (m_isTornDown) return;
             if (rendered) return applySoundEffectsFile(std::move(*rendered), folder);
             m_renderedEffects.reset();
-            write(StudioProperty::loadError, m_loadError, std::optional(std::string(kTimelineFailure) + rendered.error()));
+            // Said, but not as the Studio's error: that replaces the whole editor with a page
+            // saying the recording didn't open, over a recording that plays and edits; the effects
+            // are tried again at the next rebuild, playback or export.
+            foundation::log::notice(std::string(kTimelineFailure) + rendered.error());
             applySoundEffectsFile(std::nullopt, folder);
         });
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Log.h"
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -546,6 +548,9 @@ TEST_F(StudioSoundTest, EffectsThatCantBeRenderedSayWhyAndAreTriedAgain) {
         std::function<void(RecordingStudioModel&)> retry;
     };
     int waited = 0;
+    std::vector<std::string> logged;
+    foundation::log::setSinkForTesting(
+        [&logged](foundation::log::Channel, std::string_view line) { logged.emplace_back(line); });
     const Case cases[] = {
         {"render fails, zoom switch rewritten", "Out of disk space.", false,
          "Could not update the recording timeline: Out of disk space.",
@@ -571,7 +576,8 @@ TEST_F(StudioSoundTest, EffectsThatCantBeRenderedSayWhyAndAreTriedAgain) {
         advance(0.3);
         EXPECT_EQ(renderer.renders, before + 1);
         EXPECT_FALSE(studio.soundEffectsFile());
-        EXPECT_EQ(studio.loadError(), c.message);
+        EXPECT_FALSE(studio.loadError()) << "the Studio stays open over a recording that plays";
+        EXPECT_NE(std::find(logged.begin(), logged.end(), "[Kestrel Capture] " + c.message), logged.end());
         EXPECT_TRUE(filesStartingWith(session, "sound-effects-").empty());
         EXPECT_FALSE(studio.hasPendingSoundEffects());
 
@@ -594,6 +600,7 @@ TEST_F(StudioSoundTest, EffectsThatCantBeRenderedSayWhyAndAreTriedAgain) {
         EXPECT_EQ(renderer.renders, before + 2);
         studio.tearDown();
     }
+    foundation::log::setSinkForTesting({});
 }
 
 // FFmpeg converts a real WAV file; the screen movie stays on the fake probe.
