@@ -13,7 +13,10 @@
 namespace studio {
 
 StudioAnnotationBlock::StudioAnnotationBlock(RecordingStudioModel& model, QWidget* parent)
-    : StudioLaneBlock(model, parent) {}
+    : StudioLaneBlock(model, parent) {
+    setQuickHoverAndPlainSelection(true);
+    setGripInset((12 - 7) / 2.0);  // the 7-point grip centred in its 12-point handle
+}
 
 void StudioAnnotationBlock::setBlock(const RecordingAnnotationTimelineBlock& block, int row,
                                      const StudioTimelineScale& scale) {

@@ -34,7 +34,7 @@ StudioLaneBlock::StudioLaneBlock(RecordingStudioModel& model, QWidget* parent) :
     m_ticker = new ui::MotionTicker(
         ui::motionClock(),
         [this](double seconds) {
-            bool moving = m_hoverAmount.step(seconds, kHoverSpring);
+            bool moving = m_quickHover ? m_hoverEase.step(seconds, ui::quickEase) : m_hoverAmount.step(seconds, kHoverSpring);
             moving = m_selectionAmount.step(seconds, kSelectionSpring) || moving;
             update();
             return moving;
@@ -45,11 +45,20 @@ StudioLaneBlock::StudioLaneBlock(RecordingStudioModel& model, QWidget* parent) :
 void StudioLaneBlock::follow(const StudioLaneBlockPaint& paint) {
     const double hover = paint.isHovered ? 1 : 0;
     const double selection = paint.isSelected ? 1 : 0;
-    if (hover == m_hoverAmount.target() && selection == m_selectionAmount.target()) return;
+    const double hoverTarget = m_quickHover ? m_hoverEase.target() : m_hoverAmount.target();
+    if (hover == hoverTarget && selection == m_selectionAmount.target()) return;
     // The first picture and reduce motion show the state as it is.
     if (!m_hasPainted || m_statesJump || ui::editorReduceMotion()) {
         m_hoverAmount.jumpTo(hover);
+        m_hoverEase.jumpTo(hover);
         m_selectionAmount.jumpTo(selection);
+        return;
+    }
+    if (m_quickHover) {
+        m_selectionAmount.jumpTo(selection);
+        if (hover != m_hoverEase.target()) m_hoverEase.setTarget(hover);
+        m_ticker->start();
+        update();
         return;
     }
     m_hoverAmount.setTarget(hover);
@@ -123,12 +132,11 @@ void StudioLaneBlock::paintEvent(QPaintEvent*) {
     painter.save();
     painter.setClipPath(shape);
     paintContent(painter, block);
-    constexpr double kGripInset = 3;
     constexpr double kGripFrame = 7;
-    paintStudioBlockHandle(painter, QRectF(block.left() + kGripInset, block.top(), kGripFrame, block.height()),
+    paintStudioBlockHandle(painter, QRectF(block.left() + m_gripInset, block.top(), kGripFrame, block.height()),
                            gripHeight());
     paintStudioBlockHandle(
-        painter, QRectF(block.right() - kGripInset - kGripFrame, block.top(), kGripFrame, block.height()),
+        painter, QRectF(block.right() - m_gripInset - kGripFrame, block.top(), kGripFrame, block.height()),
         gripHeight());
     painter.restore();
     paintLaneBlockBorder(painter, block, StudioLaneBlockFrame::kCornerRadius, selectionAmount());

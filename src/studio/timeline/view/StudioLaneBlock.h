@@ -36,6 +36,11 @@ public:
 
     // A block whose hover and selection show at once, without their springs.
     void setStatesJump(bool jumps) { m_statesJump = jumps; }
+    // A block whose selection shows at once and whose hover eases in and out on the kit's
+    // quick 0.12 s ease-out, in place of the springs.
+    void setQuickHoverAndPlainSelection(bool on) { m_quickHover = on; }
+    // How far in from each end the grips' 7-point frames stand.
+    void setGripInset(double inset) { m_gripInset = inset; }
 
     // Places the block on its lane (content points), `top` below the lane's top edge; the widget
     // takes the block's place and the shadow margin above and below.
@@ -52,7 +57,9 @@ public:
     // A drag is running: the block shows as selected and keeps its origin.
     [[nodiscard]] virtual bool isDragging() const = 0;
     // How far the hover lift and the selection border are drawn now, 0 … 1.
-    [[nodiscard]] double hoverAmount() const { return std::clamp(m_hoverAmount.value(), 0.0, 1.0); }
+    [[nodiscard]] double hoverAmount() const {
+        return std::clamp(m_quickHover ? m_hoverEase.value() : m_hoverAmount.value(), 0.0, 1.0);
+    }
     [[nodiscard]] double selectionAmount() const { return std::clamp(m_selectionAmount.value(), 0.0, 1.0); }
     // The menu of the last right-click while it is open; for tests.
     [[nodiscard]] QMenu* openMenu() const { return m_menu; }
@@ -98,6 +105,9 @@ private:
     ui::SpringValue m_selectionAmount;
     bool m_hasPainted = false;
     bool m_statesJump = false;
+    bool m_quickHover = false;
+    ui::EasedValue m_hoverEase;
+    double m_gripInset = 3;
     ui::MotionTicker* m_ticker = nullptr;
     StudioLaneBlockFrame m_frame;
     StudioBlockPointer m_pointer{kDragThreshold};

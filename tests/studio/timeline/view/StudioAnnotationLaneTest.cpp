@@ -3,6 +3,8 @@
 // the two menus, and pictures light and dark.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+
 #include <memory>
 
 #include <QContextMenuEvent>
@@ -123,6 +125,28 @@ TEST_F(AnnotationLaneTest, BlocksShowTheWordsOrTheKind) {
         start += 3;
         EXPECT_EQ(lane->block(mark.id)->tip(), c.tip) << c.text;
     }
+}
+
+// A mark's block shows its selection at once and eases its hover in over 0.12 s.
+TEST_F(AnnotationLaneTest, SelectionShowsAtOnceAndTheHoverEasesIn) {
+    const StudioAnnotation mark = addTimedAnnotation(StudioAnnotationKind::arrow, 2, 6);
+    StudioAnnotationBlock* block = lane->block(mark.id);
+    ASSERT_NE(block, nullptr);
+    block->grab();
+    model->selectAnnotation(mark.id);
+    block = lane->block(mark.id);
+    block->grab();
+    EXPECT_DOUBLE_EQ(block->selectionAmount(), 1);
+    const QPointF middle = QRectF(block->rect()).center();
+    QMouseEvent move(QEvent::MouseMove, middle, block->mapToGlobal(middle), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(block, &move);
+    ASSERT_TRUE(block->isHovered());
+    block->grab();
+    EXPECT_LT(block->hoverAmount(), 1) << "the hover eases in";
+    EXPECT_TRUE(testing_support::processEventsUntil([&] {
+        block->grab();
+        return block->hoverAmount() == 1;
+    }));
 }
 
 TEST_F(AnnotationLaneTest, DragsMoveAndTrimWithinTheirLimits) {
