@@ -87,6 +87,8 @@ bool isLoopbackHost(const QString& host) {
 
 }  // namespace
 
+// What happened in the user's words, the server's or the transport's own detail after it: the
+// raw "Server error (401): {…" cut in a pill told a user nothing they could act on.
 std::string CloudUploadError::summary() const {
     using Transport = platform::HttpError::Kind;
     switch (kind) {

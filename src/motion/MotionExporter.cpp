@@ -71,6 +71,8 @@ MotionVideoFormat videoFormat(MotionVideoSize size) {
     return {1080, platform::MovieExportEncoding::Codec::h264, 0.2};
 }
 
+// A named size is that size on the film's shorter side, enlarged too, as the Studio's named
+// sizes are: "4K" of a 1920×1080 screenshot is 3840×2160, not the canvas kept as it is.
 QSize motionOutputSize(QSizeF canvas, MotionVideoSize size) {
     const MotionVideoFormat format = videoFormat(size);
     return platform::evenMovieFrameSize(

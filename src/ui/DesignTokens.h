@@ -106,7 +106,7 @@ inline constexpr ColorToken notchBackground{"notchBackground", 0x000000, 0x00000
 std::span<const ColorToken* const> allColorTokens();
 
 // Not a design token: the system's own orange, which warning lines of the Motion and Studio
-// sound pages use.
+// sound pages and the transcript's filler words use.
 inline constexpr ColorToken systemOrange{"systemOrange", 0xFF9500, 0xFF9F0A};
 
 }  // namespace tokens

@@ -273,7 +273,7 @@ void StudioTranscriptWordView::paintEvent(QPaintEvent*) {
             color = ui::alpha(accent, 0.20);
             break;
         case Fill::filler:
-            color = ui::alpha(ui::tokens::warning.resolve(this), 0.16);
+            color = ui::alpha(ui::tokens::systemOrange.resolve(this), 0.16);
             break;
         case Fill::none:
             break;

@@ -184,6 +184,7 @@ QWidget* StudioClipSection::makeMenuButton(std::size_t index, QWidget* parent) {
     // Join and Delete act on the clip of the row whose menu it is: it becomes the selected clip
     // first, so the timeline shows which clip went.
     if (timeline.join(id)) {
+        // Joining takes the next clip first, so the item says which clip it joins with.
         const bool withNext = timeline.areJoinable(index, index + 1);
         QAction* join = menu->addAction(withNext ? "Join with the Clip After" : "Join with the Clip Before");
         join->setIcon(QIcon(ui::symbolPixmap("arrow.right.and.line.vertical.and.arrow.left", QSize(14, 14),

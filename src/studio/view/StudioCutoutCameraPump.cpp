@@ -34,6 +34,8 @@ public:
             person = recorder::maskShowsPerson(*mask);
         }
         if (!picture) return std::nullopt;
+        // A frame with no person in it is handed on, marked so: the preview then says "No
+        // person found" instead of a camera that stays on its last picture for no clear reason.
         return CutoutCameraFrame{std::move(*picture), person};
     }
 

@@ -16,6 +16,7 @@
 
 namespace annotation {
 
+// Rounded to tenths before the minutes are taken, so 59.96 s reads "1:00.0", never "0:60.0".
 std::string formatMotionTime(double seconds) { return ui::clockTenthsText(seconds); }
 
 // --- Scrubber ---------------------------------------------------------------------------------
