@@ -742,10 +742,7 @@ void RecordingStudioWindow::wireCloseGuard() {
     m_closeGuard->runningWork = [self]() -> std::optional<ui::EditorCloseGuard::StopQuestion> {
         const auto running = self ? self->runningExport() : std::nullopt;
         if (!running) return std::nullopt;
-        return ui::EditorCloseGuard::StopQuestion{.title = "Stop the export?",
-                                                  .detail = studioStopExportDetail(running->progress),
-                                                  .stop = "Stop Export",
-                                                  .keep = "Keep Exporting"};
+        return ui::EditorCloseGuard::stopExportQuestion(running->progress);
     };
     m_closeGuard->stopWork = [self] {
         if (!self) return;

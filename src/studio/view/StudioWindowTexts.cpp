@@ -33,11 +33,6 @@ std::string studioPercentText(double progress) {
     return std::to_string(std::llround(scaled)) + "%";
 }
 
-std::string studioStopExportDetail(double progress) {
-    return "The export is " + studioPercentText(progress) +
-           " done. Closing the window stops it, and no file is saved.";
-}
-
 std::string studioFolderGoneDetail(const std::string& title) {
     return "The folder of \u201C" + title +
            "\u201D was moved or deleted outside Kestrel Capture, so the edits made here can't be saved "

@@ -34,10 +34,6 @@ std::string studioWindowTitle(const std::string& title, bool hasUnsavedChanges);
 // A progress fraction as a percentage: ×100 rounded half away from zero, then "%" ("42%").
 std::string studioPercentText(double progress);
 
-// The close question's detail while an export runs, with how far it has come ("The export is
-// 16% done. …").
-std::string studioStopExportDetail(double progress);
-
 // The page's detail when the folder of the recording `title` went while it was open.
 std::string studioFolderGoneDetail(const std::string& title);
 

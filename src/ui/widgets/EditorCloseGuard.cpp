@@ -1,5 +1,6 @@
 #include "ui/widgets/EditorCloseGuard.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,16 @@ std::string EditorCloseGuard::alertDetail(bool offersDelete, Subject subject) {
         " stays in your Library either way";
     return offersDelete ? kept + " - only the edits you made here would go."
                         : "Your edits since the last save would go. " + kept + ".";
+}
+
+EditorCloseGuard::StopQuestion EditorCloseGuard::stopExportQuestion(double progress) {
+    const double percent = progress * 100;
+    const long long shown = std::isfinite(percent) ? std::llround(percent) : 0;
+    return {.title = "Stop the export?",
+            .detail = "The export is " + std::to_string(shown) +
+                      "% done. Closing the window stops it, and no file is saved.",
+            .stop = "Stop Export",
+            .keep = "Keep Exporting"};
 }
 
 bool EditorCloseGuard::hasSomethingToKeep() const {

@@ -75,6 +75,8 @@ public:
     // The alert's texts.
     static std::string alertTitle(const std::string& projectName);
     static std::string alertDetail(bool offersDelete, Subject subject = Subject::recording);
+    // The question before a close stops an export that has come `progress` (0 to 1) of the way.
+    static StopQuestion stopExportQuestion(double progress);
 
     // Before the program quits: asks every guarded top-level window to close, as its close
     // button would. True when all of them closed. Otherwise one of them is asking, and

@@ -467,7 +467,7 @@ TEST_F(StudioWindowExportDesktopTest, EscapeAndAKeptCloseLeaveARunningExportToIt
     ASSERT_NE(guard.alert(), nullptr) << "the close asked nothing";
     EXPECT_EQ(guard.alert()->text(), "Stop the export?");
     EXPECT_EQ(guard.alert()->informativeText().toStdString(),
-              studio::studioStopExportDetail(model.exportState().progress));
+              ui::EditorCloseGuard::stopExportQuestion(model.exportState().progress).detail);
     QCoreApplication::processEvents();
     shootScreen("studio-export-stop-question.png");
     testing_support::answerCloseQuestion(guard, "Keep Exporting");

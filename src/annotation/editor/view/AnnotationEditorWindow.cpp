@@ -225,6 +225,14 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     connect(&m_spinner, &QVariantAnimation::valueChanged, this, &AnnotationEditorWindow::refreshSpinner);
 
     m_commands->configureCloseGuard(*m_closeGuard);
+    // A Motion film being written is never lost without a word: the close asks first.
+    m_closeGuard->runningWork = [this]() -> std::optional<ui::EditorCloseGuard::StopQuestion> {
+        if (!m_motion || !m_motion->isExporting()) return std::nullopt;
+        return ui::EditorCloseGuard::stopExportQuestion(m_motion->exportProgress());
+    };
+    m_closeGuard->stopWork = [this] {
+        if (m_motion) m_motion->cancelExport();
+    };
     m_closeGuard->attach(this);
     setUrl(std::move(url));
     refreshChrome();
@@ -504,8 +512,12 @@ void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
                         case motion::MotionProperty::isExporting:
                             refreshMotionChrome();
                             m_modeSwitch->setEnabled(canSwitchMode());
+                            m_closeGuard->refreshRunningWork();
                             break;
                         case motion::MotionProperty::exportProgress:
+                            refreshMotionChrome();
+                            m_closeGuard->refreshRunningWork();
+                            break;
                         case motion::MotionProperty::lastSaved: refreshMotionChrome(); break;
                         default: break;
                         }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "AnnotationEditorWindowFixture.h"
+#include "support/CloseQuestion.h"
 #include "annotation/editor/view/MotionExportCard.h"
 #include "annotation/editor/view/MotionInspector.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
@@ -171,6 +172,29 @@ TEST_F(AnnotationEditorWindowMotionTest, SavedShowsOnceTheMotionIsStoredAndTheRi
     EXPECT_TRUE(drainUntil([&] {
         return exportVideo->isVisibleTo(&window) && !exporting->isVisibleTo(&window) && saved->isVisibleTo(&window);
     }));
+}
+
+// A close while the Motion film is written asks first, with how far it has come: "Keep
+// Exporting" keeps the window and the export; "Stop Export" ends the export and the window.
+TEST_F(AnnotationEditorWindowMotionTest, ACloseDuringAMotionExportAsksFirst) {
+    useExportingSessions();
+    QPointer<AnnotationEditorWindow> window = &openInMotion();
+    ASSERT_TRUE(drainUntil([&] { return window->button("export")->isVisibleTo(window); }));
+    window->button("export")->click();
+    ui::EditorCloseGuard& guard = window->closeGuard();
+
+    window->close();
+    ASSERT_NE(guard.alert(), nullptr) << "the close asked nothing";
+    EXPECT_EQ(guard.alert()->text(), "Stop the export?");
+    EXPECT_EQ(guard.alert()->informativeText(),
+              "The export is 0% done. Closing the window stops it, and no file is saved.");
+    testing_support::answerCloseQuestion(guard, "Keep Exporting");
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_TRUE(window->button("exporting")->isVisibleTo(window)) << "the export went on";
+
+    window->close();
+    testing_support::answerCloseQuestion(guard, "Stop Export");
+    EXPECT_TRUE(drainUntil([&] { return window.isNull() || !window->isVisible(); })) << "the window stayed";
 }
 
 TEST_F(AnnotationEditorWindowMotionTest, ANewLookShowsInThePreviewAtTheSameMoment) {
