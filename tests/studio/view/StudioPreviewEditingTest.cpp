@@ -17,6 +17,7 @@
 #include "ui/DesignTokens.h"
 #include "studio/zoom/CardAngle.h"
 #include "support/QtTestApplication.h"
+#include "support/WaitUntil.h"
 
 namespace studio::testing {
 namespace {
@@ -525,6 +526,27 @@ TEST_F(StudioPreviewEditingTest, ThePreviewGradesOnceWithTheCurrentLook) {
     camera->completeSeeks();
     refresh();
     expectNear(shownAt(bubble->center()), QColor(Qt::gray));
+}
+
+// A camera picture landing after the screen's, as on opening a recording, shows on the paused
+// preview without anything else having to repaint it.
+TEST_F(StudioPreviewEditingTest, ALateCameraPictureRepaintsThePausedPreview) {
+    SessionSpec spec;
+    spec.camera = true;
+    RecordingStudioModel& studio = openLoaded(makeSession(spec));
+    ASSERT_TRUE(studio.hasCameraVideo());
+    StudioCanvas& view = openCanvas(studio);
+    studio.seek(2);
+    screen->completeSeeks();
+    refresh();
+    const int redraws = view.redrawCount();
+
+    camera->completeSeeks();
+    testing_support::waitUntil([&] {
+        QApplication::processEvents();
+        return view.redrawCount() > redraws;
+    }, std::chrono::seconds(2));
+    EXPECT_GT(view.redrawCount(), redraws) << "the camera's new picture drew nothing";
 }
 
 // Inside a crossfade the preview dissolves the outgoing clip's still into the movie with the
