@@ -232,6 +232,11 @@ protected:
     StudioAnnotation stored(std::size_t index = 0) const {
         return render::decodeAnnotations(model->annotations()).at(index);
     }
+    static SessionSpec cameraSession() {
+        SessionSpec spec;
+        spec.camera = true;
+        return spec;
+    }
     std::size_t undoCount() const { return model->editUndoManager().undoCount(); }
     std::string undoName() const { return model->editUndoManager().undoActionName(); }
 
@@ -445,9 +450,7 @@ TEST_F(StudioPreviewEditingTest, OnATiltedCardAMarkFollowsThePointer) {
 }
 
 TEST_F(StudioPreviewEditingTest, TheFloatingCameraMovesByDragging) {
-    SessionSpec spec;
-    spec.camera = true;
-    RecordingStudioModel& studio = openLoaded(makeSession(spec));
+    RecordingStudioModel& studio = openLoaded(makeSession(cameraSession()));
     ASSERT_TRUE(studio.hasCameraVideo());
     StudioCanvas& view = openCanvas(studio);
     const auto bubble = view.draggableCameraRect();
@@ -531,9 +534,7 @@ TEST_F(StudioPreviewEditingTest, ThePreviewGradesOnceWithTheCurrentLook) {
 // A camera picture landing after the screen's, as on opening a recording, shows on the paused
 // preview without anything else having to repaint it.
 TEST_F(StudioPreviewEditingTest, ALateCameraPictureRepaintsThePausedPreview) {
-    SessionSpec spec;
-    spec.camera = true;
-    RecordingStudioModel& studio = openLoaded(makeSession(spec));
+    RecordingStudioModel& studio = openLoaded(makeSession(cameraSession()));
     ASSERT_TRUE(studio.hasCameraVideo());
     StudioCanvas& view = openCanvas(studio);
     studio.seek(2);
