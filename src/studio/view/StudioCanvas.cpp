@@ -199,10 +199,18 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
 
     connect(&m_model, &RecordingStudioModel::propertyChanged, this, &StudioCanvas::modelChanged);
     m_model.screenPlayer().setFrameHandler([this] { pictureArrived(); });
+    // The camera's picture after a seek may land after the screen's: paused, nothing else would
+    // draw it. While playing the screen's pictures and the redraw turns draw the newest one.
+    m_model.cameraPlayer().setFrameHandler([this] {
+        if (!m_model.isPlaying()) update();
+    });
     placeOverlays();
 }
 
-StudioCanvas::~StudioCanvas() { m_model.screenPlayer().setFrameHandler({}); }
+StudioCanvas::~StudioCanvas() {
+    m_model.screenPlayer().setFrameHandler({});
+    m_model.cameraPlayer().setFrameHandler({});
+}
 
 QRectF StudioCanvas::canvasRect() const { return studioCanvasRect(studioPreviewTargetSize(m_model), QSizeF(size())); }
 

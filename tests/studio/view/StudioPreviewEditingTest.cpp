@@ -17,6 +17,7 @@
 #include "ui/DesignTokens.h"
 #include "studio/zoom/CardAngle.h"
 #include "support/QtTestApplication.h"
+#include "support/WaitUntil.h"
 
 namespace studio::testing {
 namespace {
@@ -231,6 +232,11 @@ protected:
     StudioAnnotation stored(std::size_t index = 0) const {
         return render::decodeAnnotations(model->annotations()).at(index);
     }
+    static SessionSpec cameraSession() {
+        SessionSpec spec;
+        spec.camera = true;
+        return spec;
+    }
     std::size_t undoCount() const { return model->editUndoManager().undoCount(); }
     std::string undoName() const { return model->editUndoManager().undoActionName(); }
 
@@ -444,9 +450,7 @@ TEST_F(StudioPreviewEditingTest, OnATiltedCardAMarkFollowsThePointer) {
 }
 
 TEST_F(StudioPreviewEditingTest, TheFloatingCameraMovesByDragging) {
-    SessionSpec spec;
-    spec.camera = true;
-    RecordingStudioModel& studio = openLoaded(makeSession(spec));
+    RecordingStudioModel& studio = openLoaded(makeSession(cameraSession()));
     ASSERT_TRUE(studio.hasCameraVideo());
     StudioCanvas& view = openCanvas(studio);
     const auto bubble = view.draggableCameraRect();
@@ -525,6 +529,25 @@ TEST_F(StudioPreviewEditingTest, ThePreviewGradesOnceWithTheCurrentLook) {
     camera->completeSeeks();
     refresh();
     expectNear(shownAt(bubble->center()), QColor(Qt::gray));
+}
+
+// A camera picture landing after the screen's, as on opening a recording, shows on the paused
+// preview without anything else having to repaint it.
+TEST_F(StudioPreviewEditingTest, ALateCameraPictureRepaintsThePausedPreview) {
+    RecordingStudioModel& studio = openLoaded(makeSession(cameraSession()));
+    ASSERT_TRUE(studio.hasCameraVideo());
+    StudioCanvas& view = openCanvas(studio);
+    studio.seek(2);
+    screen->completeSeeks();
+    refresh();
+    const int redraws = view.redrawCount();
+
+    camera->completeSeeks();
+    testing_support::waitUntil([&] {
+        QApplication::processEvents();
+        return view.redrawCount() > redraws;
+    }, std::chrono::seconds(2));
+    EXPECT_GT(view.redrawCount(), redraws) << "the camera's new picture drew nothing";
 }
 
 // Inside a crossfade the preview dissolves the outgoing clip's still into the movie with the
