@@ -60,6 +60,10 @@ std::string sanitizedFileName(std::string_view name);
 // `folder`/`name` when nothing is there (not even a dangling link), else "base 1.ext",
 // "base 2.ext", … up to 10000, else "base <UUID>.ext" unchecked.
 fs::path uniqueFileURL(std::string_view name, const fs::path& folder);
+// The same rule, named as the export folder's copy of a movie asks for it.
+inline fs::path uniqueExportURL(const fs::path& folder, std::string_view fileName) {
+    return uniqueFileURL(fileName, folder);
+}
 
 // The three picture types a destination's extension can name (any case): PNG, JPEG ("jpg",
 // "jpeg", "jpe") and HEIC. Nothing for any other extension.

@@ -74,7 +74,7 @@ std::expected<fs::path, VideoExportError> saveVideoToExportFolder(const fs::path
     std::error_code error = foundation::createFolders(exportFolder);
     if (error) return std::unexpected(fileSystemError(error));
     const std::string name = fileName ? *fileName : fs::path(source.filename()).replace_extension("mov").string();
-    const fs::path destination = uniqueFileURL(name, exportFolder);
+    const fs::path destination = uniqueExportURL(exportFolder, name);
     if (auto copied = VideoContainerRemuxer::copyOrRemux(source, destination); !copied) {
         return std::unexpected(copied.error());
     }
