@@ -122,7 +122,10 @@ std::vector<QRectF> motionRegions(const MotionImageFindings& findings) {
         const QRectF candidate = headingOrItsWindow(blocks[i], findings.frames);
         if (!refused(candidate, accepted)) accepted.push_back(candidate);
     }
-    // Windows rank before the rest of what stands out.
+    // Windows rank before the rest of what stands out. The picture's analysis finds the
+    // rectangles framed all round (windows, dialogs, panels): on a screenshot they are what a
+    // viewer looks at, and a heading filmed with its window keeps the letters the recogniser
+    // missed in the shot.
     std::vector<MotionSalientObject> frames = findings.frames;
     std::ranges::stable_sort(frames, std::greater<>(), &MotionSalientObject::confidence);
     std::vector<MotionSalientObject> salient = findings.objects;
