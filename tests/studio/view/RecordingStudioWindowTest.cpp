@@ -137,12 +137,19 @@ void drag(QWidget& widget, QPointF from, std::initializer_list<QPointF> through)
     QApplication::sendEvent(&widget, &release);
 }
 
-TEST(VideoCropOverlayTest, HandlesFollowTheShape) {
-    testing_support::ensureApplication();
+// A crop overlay over a 400 × 300 video frame, its calls recorded.
+class VideoCropOverlayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        overlay.resize(400, 300);
+        overlay.setVideoFrame({0, 0, 400, 300});
+    }
+    bool ensured = (testing_support::ensureApplication(), true);
     CropCalls calls;
-    VideoCropOverlay overlay(calls.target());
-    overlay.resize(400, 300);
-    overlay.setVideoFrame({0, 0, 400, 300});
+    VideoCropOverlay overlay{calls.target()};
+};
+
+TEST_F(VideoCropOverlayTest, HandlesFollowTheShape) {
     EXPECT_EQ(overlay.handles().size(), 8u);
     calls.aspect = annotation::CropAspectRatio::square;
     EXPECT_EQ(overlay.handles().size(), 4u);
@@ -158,12 +165,7 @@ TEST(VideoCropOverlayTest, HandlesFollowTheShape) {
     EXPECT_EQ(overlay.hitTest({20, 20}), std::nullopt);
 }
 
-TEST(VideoCropOverlayTest, AMoveAppliesItsWholeTranslationToTheFirstRectangleAndStopsAtTheEdge) {
-    testing_support::ensureApplication();
-    CropCalls calls;
-    VideoCropOverlay overlay(calls.target());
-    overlay.resize(400, 300);
-    overlay.setVideoFrame({0, 0, 400, 300});
+TEST_F(VideoCropOverlayTest, AMoveAppliesItsWholeTranslationToTheFirstRectangleAndStopsAtTheEdge) {
     drag(overlay, {200, 150}, {{240, 150}, {280, 180}, {600, 150}});
     ASSERT_EQ(calls.moves.size(), 3u);
     for (const auto& [start, offset] : calls.moves) EXPECT_EQ(start, QRectF(0.25, 0.25, 0.5, 0.5));
@@ -181,12 +183,7 @@ TEST(VideoCropOverlayTest, AMoveAppliesItsWholeTranslationToTheFirstRectangleAnd
 
 // A new shape or a reset moves the drawn rectangle from where it was to the new one, while the
 // handles are the new rectangle's at once.
-TEST(VideoCropOverlayTest, ARefittedCropMovesThereWhileItsHandlesAreThereAtOnce) {
-    testing_support::ensureApplication();
-    CropCalls calls;
-    VideoCropOverlay overlay(calls.target());
-    overlay.resize(400, 300);
-    overlay.setVideoFrame({0, 0, 400, 300});
+TEST_F(VideoCropOverlayTest, ARefittedCropMovesThereWhileItsHandlesAreThereAtOnce) {
     overlay.show();
     const QRectF before = overlay.cropRect();
     overlay.moveToNextCrop(ui::SpringCurve{0.18, 0.85, 0});
@@ -197,11 +194,7 @@ TEST(VideoCropOverlayTest, ARefittedCropMovesThereWhileItsHandlesAreThereAtOnce)
     EXPECT_TRUE(testing_support::processEventsUntil([&] { return overlay.drawnCropRect() == QRectF(0, 0, 400, 300); }));
 }
 
-TEST(VideoCropOverlayTest, AVideoFrameWithoutAreaMakesNoCall) {
-    testing_support::ensureApplication();
-    CropCalls calls;
-    VideoCropOverlay overlay(calls.target());
-    overlay.resize(400, 300);
+TEST_F(VideoCropOverlayTest, AVideoFrameWithoutAreaMakesNoCall) {
     overlay.setVideoFrame({0, 0, 0, 300});
     drag(overlay, {0, 150}, {{40, 150}});
     EXPECT_TRUE(calls.moves.empty());
