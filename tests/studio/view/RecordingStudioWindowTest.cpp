@@ -138,7 +138,7 @@ void drag(QWidget& widget, QPointF from, std::initializer_list<QPointF> through)
 }
 
 // A crop overlay over a 400 × 300 video frame, its calls recorded.
-class VideoCropOverlayTest : public testing::Test {
+class VideoCropOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         overlay.resize(400, 300);
