@@ -34,15 +34,12 @@ JSON
 start_program_in_root --background || finish
 poll 100 tray_item >/dev/null || { problem="no tray item"; finish; }
 
-# The sheet as it stands, in $root/$1.png, once two grabs in a row are the same.
+# The sheet as it stands, in $root/$1.png, once it has held still for a tenth of a second (or
+# after three seconds of moving).
+sheet_grab() { import -window root -crop 1200x700+360+0 +repage png:- 2>/dev/null | md5sum; }
 sheet_still() {
-    local previous="" current i
-    for ((i = 0; i < 30; i++)); do
-        current=$(import -window root -crop 1200x700+360+0 +repage png:- 2>/dev/null | md5sum)
-        [[ "$current" == "$previous" ]] && break
-        previous=$current
-        sleep 0.1
-    done
+    steady_reset
+    poll 30 steady_for 100 sheet_grab
     import -window root -crop 1200x700+360+0 +repage "$root/$1.png" 2>/dev/null
 }
 # Where the sheet in $root/$1.png differs from the one in $root/$2.png, as "x y width height"
