@@ -1,54 +1,11 @@
 #pragma once
 
 #include <expected>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <random>
 #include <set>
-#include <span>
-#include <string>
-#include <vector>
 
-#include <QImage>
 #include <QObject>
-#include <QSizeF>
 
-#include "annotation/engine/BoundedImageCache.h"
-#include "annotation/engine/CropGeometry.h"
-#include "foundation/BackgroundTask.h"
-#include "foundation/Clock.h"
-#include "foundation/Uuid.h"
-#include "platform/MovieAssetProbe.h"
-#include "platform/MoviePlayer.h"
-#include "recorder/CaptureManifest.h"
-#include "recorder/KeystrokeCaptionTimeline.h"
-#include "recorder/PointerCaptureFile.h"
-#include "recorder/PointerTimeline.h"
-#include "recorder/RecordingSession.h"
-#include "recorder/StudioProjectRegistry.h"
-#include "studio/audio/RecordingAudioGain.h"
-#include "studio/captions/KaraokeTimeline.h"
-#include "studio/captions/SubtitleTimeline.h"
-#include "studio/document/RecordingClipTimeline.h"
-#include "studio/document/RecordingEditDocument.h"
-#include "studio/document/RecordingPieceLook.h"
-#include "studio/document/RecordingStudioStyle.h"
-#include "studio/model/EditUndoManager.h"
 #include "studio/model/RecordingStudioModelState.h"
-#include "studio/model/RecordingStudioStates.h"
-#include "studio/model/StudioAudio.h"
-#include "studio/model/StudioExportServices.h"
-#include "studio/model/StudioModelServices.h"
-#include "studio/model/StudioProperty.h"
-#include "studio/render/ExportFraming.h"
-
-#include "studio/model/StudioTimelineBlocks.h"
-#include "studio/zoom/CardAngle.h"
-#include "studio/zoom/ViewportTimeline.h"
-#include "studio/zoom/ZoomCue.h"
 
 namespace studio {
 
@@ -710,12 +667,6 @@ private:
     std::vector<render::StudioAnnotation> decodedAnnotations() const;
     void appendAnnotation(const render::StudioAnnotation& annotation, const std::string& actionName);
     void showImageImportFailure(const std::filesystem::path& file);
-    std::mt19937_64 m_angleRandom{std::random_device{}()};
-    int m_zoomLookRevision = 0;
-    std::shared_ptr<const recorder::PointerTimeline> m_reframeFocusTimeline;
-    int m_reframeFocusBuilds = 0;  // not observed
-    std::map<int, QImage> m_transitionStills;
-    foundation::CancellationSeries m_transitionStillTask;
 
     // Look reactions.
     void styleDidChange(const RecordingStudioStyle& previous);
@@ -792,10 +743,8 @@ private:
     // Exports.
     void saveIfDueAfterExport();
     RecordingStudioExportState explainedFailure(RecordingStudioExportState state);
-    int m_audioExportGeneration = 0;
 
     // Cuts by text and crop.
-    foundation::CancellationSeries m_transcriptionTask;
     QSizeF minimumVideoCrop() const;
     bool isSymmetricCropDrag() const;
 
@@ -805,20 +754,6 @@ private:
     void changeMusicSettings(const std::function<void(RecordingMusicSettings&)>& change);
     void restoreMusic(RecordingBackgroundMusic music);
     void applySoundEffectsFile(std::optional<RecordingSoundEffectsFile> file, const std::filesystem::path& folder);
-    std::optional<std::string> m_replacementAudioError;
-    std::optional<std::string> m_musicError;
-    foundation::CancellationSeries m_replacementAudioTask;
-    foundation::CancellationSeries m_musicTask;
-    // The file names of removed music, each held by the undo step that can bring it back: a
-    // clean-up spares a copy only while that step is still on the undo stack.
-    std::vector<std::weak_ptr<const std::string>> m_musicKeptForUndo;
-    foundation::ScheduledTask m_musicRebuildTask;
-    bool m_soundEffectsPending = false;
-    struct SoundEffectsWaiter {
-        std::function<void()> then;
-        std::function<void()> dropped;
-    };
-    std::vector<SoundEffectsWaiter> m_soundEffectsWaiters;
 
     // Save, discard and delete, share.
     void restoreDocumentMedia(const RecordingEditDocument& document, std::function<void()> done);

@@ -209,6 +209,31 @@ struct RecordingStudioModelState {
     std::optional<TimeRange> m_exportRange;
     bool m_isCroppingVideo = false;
     annotation::CropAspectRatio m_videoCropAspect = annotation::CropAspectRatio::freeform;
+    // Edit commands (not observed).
+    std::mt19937_64 m_angleRandom{std::random_device{}()};
+    int m_zoomLookRevision = 0;
+    std::shared_ptr<const recorder::PointerTimeline> m_reframeFocusTimeline;
+    int m_reframeFocusBuilds = 0;  // not observed
+    std::map<int, QImage> m_transitionStills;
+    foundation::CancellationSeries m_transitionStillTask;
+    // Exports and cuts by text.
+    int m_audioExportGeneration = 0;
+    foundation::CancellationSeries m_transcriptionTask;
+    // Soundtrack, music and sound effects.
+    std::optional<std::string> m_replacementAudioError;
+    std::optional<std::string> m_musicError;
+    foundation::CancellationSeries m_replacementAudioTask;
+    foundation::CancellationSeries m_musicTask;
+    // The file names of removed music, each held by the undo step that can bring it back: a
+    // clean-up spares a copy only while that step is still on the undo stack.
+    std::vector<std::weak_ptr<const std::string>> m_musicKeptForUndo;
+    foundation::ScheduledTask m_musicRebuildTask;
+    bool m_soundEffectsPending = false;
+    struct SoundEffectsWaiter {
+        std::function<void()> then;
+        std::function<void()> dropped;
+    };
+    std::vector<SoundEffectsWaiter> m_soundEffectsWaiters;
 };
 
 }  // namespace studio
