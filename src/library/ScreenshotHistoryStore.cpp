@@ -369,6 +369,21 @@ std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addRecording(const
     for (const ScreenshotHistoryItem& item : m_items) {
         if (item.recordingSessionPath == path) return item.fileURL();
     }
+    // A row hidden at load because its folder was missing then is the same recording: it comes
+    // back in its place rather than a second row being made beside it.
+    const auto hidden = std::ranges::find(m_hiddenItems, std::optional(path), &ScreenshotHistoryItem::recordingSessionPath);
+    if (hidden != m_hiddenItems.end() && historyFileExists(hidden->fileURL())) {
+        ScreenshotHistoryItem item = std::move(*hidden);
+        m_hiddenItems.erase(hidden);
+        const fs::path movie = item.fileURL();
+        std::vector<ScreenshotHistoryItem> items = m_items;
+        const auto place = std::ranges::find_if(
+            items, [&](const ScreenshotHistoryItem& row) { return row.createdAt < item.createdAt; });
+        items.insert(place, std::move(item));
+        setItems(std::move(items));
+        if (auto saved = save(); !saved) return std::unexpected(saved.error());
+        return movie;
+    }
     // Only session folders of our own Recordings folder are entered.
     if (!RecordingSession::isRecordingFolder(folder) ||
         !foundation::isInside(folder, RecordingSession::recordingsRootURL())) {

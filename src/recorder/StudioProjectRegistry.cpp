@@ -28,7 +28,8 @@ bool StudioProjectRegistry::hasLoadedModel(const std::filesystem::path& folder) 
 }
 
 void StudioProjectRegistry::flushPendingDrafts() {
-    // Strong hold on the live ones first: a draft write may run code that releases others.
+    // The live ones are listed first and each is checked again before its write: a draft write
+    // may run code that releases others.
     std::vector<std::pair<QPointer<QObject>, StudioProjectModel*>> live;
     for (const WeakModel& entry : m_models) {
         if (entry.object) live.emplace_back(entry.object, entry.model);

@@ -318,6 +318,24 @@ TEST(ScreenshotHistoryItemTest, EveryFieldIsWrittenInItsOrderAndReadBack) {
               item);
 }
 
+TEST_F(HistoryTest, ARecordingHiddenAtLoadComesBackInItsPlaceWhenEnteredAgain) {
+    addHistoryFile("new.png");
+    addHistoryFile("old.png");
+    const fs::path folder = RecordingSession::recordingsRootURL() / "Kestrelcapture_2025-03-05-14-07-09_3F2A9C.zephyrsnaprec";
+    writeIndex("[" + row(kId1, 30, "new.png") + "," +
+               row(kId2, 20, "x.mov", R"(,"recordingSessionPath":")" + folder.string() + "\"") + "," +
+               row(kId3, 10, "old.png") + "]");
+    auto store = load();
+    ASSERT_EQ(store->items().size(), 2u) << "the folder is missing at load";
+
+    const RecordingSession session = makeSession("Kestrelcapture_2025-03-05-14-07-09_3F2A9C", std::nullopt);
+    EXPECT_EQ(store->addRecording(session.directoryURL()).value(), session.fileURL("screen.mov"));
+    ASSERT_EQ(store->items().size(), 3u);
+    EXPECT_EQ(store->items()[1].id.toString(), kId2) << "the same row, between its neighbours";
+
+    EXPECT_EQ(load()->items().size(), 3u) << "no second row for the folder was saved";
+}
+
 TEST_F(HistoryTest, RecordingRowsResolveOnlyToSessionsInsideRecordings) {
     addHistoryFile("fallback.mov");
     const RecordingSession session = makeSession("Kestrelcapture_2025-03-05-14-07-09_3F2A9C", std::nullopt);

@@ -31,6 +31,8 @@ void drawMarks(const std::vector<AnnoShape>& shapes, const std::vector<ArrowBind
                const std::optional<QPainterPath>& clip, double scale) {
     if (shapes.empty() || !(page.width() > 0) || !(page.height() > 0)) return;
     AnnoDocument document;
+    // The bindings come along: a bound arrow's stored ends go stale once its shape moves, so the
+    // flattened picture would otherwise draw it somewhere the editor never showed it.
     document.replaceContents(shapes, bindings);
     document.rebuildIndex();
     document.clearCaches();
