@@ -64,6 +64,7 @@ struct Inputs {
 Inputs readInputs(const platform::Defaults& defaults);
 // "Microphone: " and the device's name, "Microphone" when the catalogue has no name for it.
 std::string microphoneTooltip(const std::string& deviceName);
+// The desktop has no video-effects panel to open from the badge, so it only says the camera is on.
 inline constexpr const char* kCameraTooltip = "Camera on";
 inline constexpr const char* kSystemSoundTooltip = "Recording the system sound";
 
