@@ -272,7 +272,7 @@ void AnnotationEditorModel::saveStylePreset() {
     }
     preset.strokeWidth = m_strokeWidth;
     preset.redactionDensity = m_redactionDensity;
-    preset.textFontName = std::string(foundation::json::enumName(m_engine.currentStyle().currentFontFamily));
+    preset.textFontName = std::string(foundation::json::enumName(m_textFontFamily));
     preset.textFontSize = m_textFontSize;
     preset.textIsBold = m_textIsBold;
     preset.textIsItalic = m_textIsItalic;

@@ -33,7 +33,8 @@ namespace {
 constexpr double kRailFrameSeconds = 1.0 / 60;
 constexpr SpringCurve kRailSpring{0.24, 0.85, 0.0};
 // The rail's tabs stand this far apart below its top margin; on a short rail they close up to
-// the closest spacing before the rail scrolls.
+// the closest spacing before the rail scrolls, so that a laptop-high window (1366x768) shows
+// more of the Studio's sections before any has to be scrolled to.
 constexpr int kRailTop = 6;
 constexpr int kRailSpacing = 10;
 constexpr int kRailClosestSpacing = 4;
@@ -308,6 +309,7 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
     m_railScroll = railScroll;
     railScroll->viewport()->installEventFilter(this);
     row->addWidget(railScroll);
+    // A rail that scrolls shows a thin bar: hidden tabs below the fold were otherwise never found.
     m_railBar = new OverlayScrollBar(*railScroll->verticalScrollBar(), this);
     m_railBar->setObjectName("editorSidebarRailBar");
 

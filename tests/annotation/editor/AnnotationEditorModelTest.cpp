@@ -233,6 +233,22 @@ TEST_F(EditorModelTest, RememberedStyleCarriesToTheNextEditor) {
     EXPECT_EQ(next->engine().currentStyle().currentArrowheadStart, Arrowhead::arrow);
 }
 
+// Copying a text mark's style touches the model only; the next save still stores what the
+// panel shows, not the engine's older font.
+TEST_F(EditorModelTest, RememberedFontIsTheOneCopiedFromTheSelection) {
+    select(*m_model, {shapeAt("t", 0, 0,
+                              TextProps{.text = "x", .fontFamily = AnnoFontFamily::rounded})});
+    m_model->syncStyleFromSelection();
+    ASSERT_EQ(m_model->engine().currentStyle().currentFontFamily, AnnoFontFamily::pro);
+    m_model->setSwatch(AnnotationSwatch::palette()[6]);
+
+    EXPECT_EQ(AnnotationStylePreset::load(m_defaults).textFontName, "rounded");
+    auto next = makeModel();
+    next->load(capture());
+    EXPECT_EQ(next->textFontFamily(), AnnoFontFamily::rounded);
+    EXPECT_EQ(next->engine().currentStyle().currentFontFamily, AnnoFontFamily::rounded);
+}
+
 TEST_F(EditorModelTest, ZoomSteps) {
     AnnotationCanvasViewport viewport;
     viewport.update({{1000, 800}, {1200, 900}, 1, {44, 28}});

@@ -188,6 +188,7 @@ std::vector<ui::EditorShortcutGroup> editorShortcutGroups() {
         {"Motion",
          {{"Ctrl Shift M", "Switch Still and Motion"}, {"Space", "Play or pause"},
           {"\u2191 \u2193", "Previous or next shot"}, {"\u2190 \u2192", "Step a tenth of a second"},
+          // The Shift and Ctrl arrows are keys the Motion editor takes; without rows here no one finds them.
           {"Shift \u2190 \u2192", "Step a second"}, {"Ctrl \u2190", "Back to start"}, {"Ctrl \u2192", "Skip to end"},
           {"Ctrl D", "Duplicate the shot"}, {"R", "Shuffle the shot's angle"},
           {"\u232B", "Remove the shot"}, {"Ctrl E", "Export the video"}}},
