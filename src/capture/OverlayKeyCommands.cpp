@@ -58,6 +58,7 @@ void keyDown(const OverlayKeyEvent& event, OverlayKeyTarget& target) {
         case KeyCommand::stepBackOrCancel:
             if (target.barStep() == BarStep::recordSetup) {
                 target.leaveRecordSetup();
+                target.refreshCanvases();  // the camera bubble leaves the selection
             } else {
                 target.cancel();
             }

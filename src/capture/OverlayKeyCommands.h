@@ -100,6 +100,8 @@ public:
     virtual void setSpaceHeld(KeyState state) = 0;
     // Back from the record setup step to the actions step; the run goes on.
     virtual void leaveRecordSetup() = 0;
+    // Redraws every display's canvas from the current state.
+    virtual void refreshCanvases() = 0;
     // Ends the run with no request.
     virtual void cancel() = 0;
     virtual void shiftChanged(ShiftState state) = 0;

@@ -66,6 +66,17 @@ std::string numberText(double value) {
     return std::string(buffer.data(), result.ptr);  // + 0.0 above writes -0 as 0
 }
 
+// The stored areas when they are an object of texts only; anything else counts as nothing
+// stored, and the next save starts a fresh object.
+std::optional<platform::Defaults::Value> storedAreas(const platform::Defaults& defaults) {
+    auto stored = settings::read(defaults, settings::captureLastAreas);
+    if (!stored || !stored->is_object()) return std::nullopt;
+    for (const auto& [uuid, area] : stored->items()) {
+        if (!area.is_string()) return std::nullopt;
+    }
+    return stored;
+}
+
 bool isFinite(const QRectF& rect) {
     return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
            std::isfinite(rect.height());
@@ -83,13 +94,13 @@ std::optional<QRectF> rectFromString(std::string_view text) { return RectParser(
 std::map<std::uint32_t, QRectF> loadRememberedAreas(
     const platform::Defaults& defaults, std::span<const RememberedAreaDisplay> displays) {
     std::map<std::uint32_t, QRectF> areas;
-    const auto stored = settings::read(defaults, settings::captureLastAreas);
-    if (!stored || !stored->is_object()) return areas;
+    const auto stored = storedAreas(defaults);
+    if (!stored) return areas;
 
     for (const auto& display : displays) {
         if (!display.uuid) continue;
         const auto entry = stored->find(*display.uuid);
-        if (entry == stored->end() || !entry->is_string()) continue;
+        if (entry == stored->end()) continue;
         const auto rect = rectFromString(entry->get_ref<const std::string&>());
         if (!rect) continue;
         const QRectF bounds(0, 0, display.size.width(), display.size.height());
@@ -106,9 +117,8 @@ void saveRememberedArea(platform::Defaults& defaults, const std::string& uuid, c
         foundation::log::notice("Not remembering a capture area with a non-finite edge.");
         return;
     }
-    auto stored = settings::read(defaults, settings::captureLastAreas);
-    platform::Defaults::Value areas =
-        stored && stored->is_object() ? std::move(*stored) : platform::Defaults::Value::object();
+    auto stored = storedAreas(defaults);
+    platform::Defaults::Value areas = stored ? std::move(*stored) : platform::Defaults::Value::object();
     areas[uuid] = rectString(rect);
     settings::write(defaults, settings::captureLastAreas, std::move(areas));
 }

@@ -18,6 +18,7 @@
 #include "platform/Defaults.h"
 #include "platform/fake/FakeScreenSource.h"
 #include "support/QtTestApplication.h"
+#include "ui/DesignTokens.h"
 
 namespace capture {
 namespace {
@@ -254,6 +255,38 @@ TEST_F(CanvasRender, SnapshotIsShownWhereItWasAtTheDisplaysScale) {
             EXPECT_NE(shown.pixelColor(p), QColor(Qt::red)) << p.x() << "," << p.y();
         }
     }
+}
+
+// The brackets are blue in the actions step and red in the record setup step, where the
+// selection's border turns red too; both colours follow the application's appearance.
+TEST_F(CanvasRender, MarksTakeTheirColoursFromTheAppearance) {
+    struct Case {
+        const char* name;
+        ui::Appearance appearance;
+        bool recordSetup;
+        QColor brackets;
+        QColor border;
+    };
+    const Case cases[] = {
+        {"light, actions", ui::Appearance::light, false, QColor(0x007AFF), Qt::white},
+        {"dark, actions", ui::Appearance::dark, false, QColor(0x0A84FF), Qt::white},
+        {"light, record setup", ui::Appearance::light, true, QColor(0xD02B20), QColor(0xD02B20)},
+        {"dark, record setup", ui::Appearance::dark, true, QColor(0xFF4D3D), QColor(0xFF4D3D)},
+    };
+    const ui::Appearance before = ui::appAppearance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::setAppAppearance(c.appearance);
+        overlay->finish(std::nullopt);
+        overlay->run(std::nullopt, [](auto) {});
+        overlay->commitSelection(1, Picked::area(), {100, 100, 150, 100});
+        if (c.recordSetup) overlay->perform(CaptureAction::record);
+        ASSERT_EQ(overlay->barStep(), c.recordSetup ? BarStep::recordSetup : BarStep::actions);
+        const QImage here = render(1);
+        EXPECT_EQ(here.pixelColor(112, 97), c.brackets);  // on the top left bracket's arm
+        EXPECT_EQ(here.pixelColor(150, 99), c.border);  // on the top edge, clear of bracket and handle
+    }
+    ui::setAppAppearance(before);
 }
 
 TEST_F(CanvasRender, ADisplayWithoutASnapshotStaysBlackUnderTheDimming) {

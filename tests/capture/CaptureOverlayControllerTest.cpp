@@ -56,6 +56,7 @@ public:
         services.previews.updateCameraPlacement = [this](std::optional<CameraPlacement> p) {
             placement = p;
         };
+        services.previews.latestCameraFrame = [this] { return cameraFrame; };
         return std::make_unique<CaptureOverlayController>(std::move(services));
     }
 
@@ -110,6 +111,7 @@ public:
     QPointF pointer{900, 300};
     std::vector<std::string> calls;
     std::optional<CameraPlacement> placement;
+    QImage cameraFrame;
     std::vector<std::optional<CaptureRequest>> results;
     std::unique_ptr<CaptureOverlayController> overlay = makeController();
 };
@@ -269,6 +271,30 @@ TEST_F(OverlayFixture, EscapeStepsBackFromRecordSetupThenCancels) {
     EXPECT_FALSE(results[0]);
     EXPECT_TRUE(grabsReleased());
     EXPECT_FALSE(defaults.object(settings::captureLastAreas.key));
+}
+
+// The record setup step shows the live camera inside the selection; Escape back to the
+// actions step takes it off the canvas at once.
+TEST_F(OverlayFixture, EscapeFromRecordSetupTakesTheCameraOffTheCanvas) {
+    defaults.setString(settings::recordingCameraDevice.key, "cam-1");
+    cameraFrame = QImage(64, 48, QImage::Format_RGB32);
+    cameraFrame.fill(Qt::green);
+    start();
+    drag({810, 100}, {1210, 480});
+    key(Qt::Key_R);
+    ASSERT_EQ(overlay->barStep(), BarStep::recordSetup);
+    const auto bubble = cameraBubbleRect(overlay->selection());
+    ASSERT_TRUE(bubble);
+    const auto centreColour = [&] {
+        const QImage shown = overlay->panel(kRight)->canvas().grab().toImage();
+        return shown.pixelColor((bubble->center() * shown.devicePixelRatio()).toPoint());
+    };
+    EXPECT_EQ(centreColour(), QColor(Qt::green));
+
+    key(Qt::Key_Escape);
+    ASSERT_EQ(overlay->barStep(), BarStep::actions);
+    EXPECT_NE(centreColour(), QColor(Qt::green));
+    overlay->finish(std::nullopt);
 }
 
 TEST_F(OverlayFixture, ARecordingRequestKeepsTheCameraRunningForTheRecorder) {

@@ -35,6 +35,7 @@ public:
         calls.emplace_back(state == KeyState::down ? "space down" : "space up");
     }
     void leaveRecordSetup() override { calls.emplace_back("leaveRecordSetup"); }
+    void refreshCanvases() override { calls.emplace_back("refreshCanvases"); }
     void cancel() override { calls.emplace_back("cancel"); }
     void shiftChanged(ShiftState state) override {
         calls.emplace_back(state == ShiftState::up          ? "shift up"
@@ -69,6 +70,7 @@ TEST(OverlayKeyCommandsTest, KeyPressesDependOnTheState) {
         OverlayKeyEvent event;
         const char* call;  // nullptr: nothing called
         KeyDisposition disposition;
+        const char* thenCall = nullptr;  // a second call after `call`
     };
     const auto A = Phase::adjusting;
     const auto actions = BarStep::actions;
@@ -94,7 +96,7 @@ TEST(OverlayKeyCommandsTest, KeyPressesDependOnTheState) {
         {"keypad Enter", A, actions, 2, press(Qt::Key_Enter, Qt::KeypadModifier), "confirm",
          consumed},
         {"Escape in record setup steps back", A, setup, 2, press(Qt::Key_Escape),
-         "leaveRecordSetup", consumed},
+         "leaveRecordSetup", consumed, "refreshCanvases"},
         {"Escape otherwise cancels", Phase::dragging, actions, 2, press(Qt::Key_Escape), "cancel",
          consumed},
         {"Ctrl-S passes on", A, actions, 2, press(Qt::Key_S, Qt::ControlModifier), nullptr, passed},
@@ -126,8 +128,9 @@ TEST(OverlayKeyCommandsTest, KeyPressesDependOnTheState) {
         target.currentStep = c.step;
         target.scale = c.scale;
         EXPECT_EQ(handleKeyEvent(c.event, target), c.disposition);
-        const std::vector<std::string> expected =
-            c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{};
+        std::vector<std::string> expected;
+        if (c.call) expected.emplace_back(c.call);
+        if (c.thenCall) expected.emplace_back(c.thenCall);
         EXPECT_EQ(target.calls, expected);
     }
 }

@@ -61,7 +61,6 @@ TEST(RememberedAreasTest, AnUnusableEntryLosesOnlyItsOwnDisplay) {
         Value laptopEntry;
     };
     const Case cases[] = {
-        {"not a text", Value(42)},
         {"not a rectangle", Value("garbage")},
         {"smaller than 4 pt", Value("{{10, 10}, {3.9, 100}}")},
         {"stored at a larger resolution", Value("{{1000, 500}, {600, 500}}")},
@@ -85,6 +84,20 @@ TEST(RememberedAreasTest, AnUnusableEntryLosesOnlyItsOwnDisplay) {
         EXPECT_EQ(stored.at("CCCC-UNPLUGGED"), "{{1, 1}, {9, 9}}");
         EXPECT_EQ(loadRememberedAreas(defaults, displays).size(), 2u);
     }
+}
+
+// One value that is no text makes the whole object unusable: no display gets its area, and
+// the next save starts over with only its own entry.
+TEST(RememberedAreasTest, AValueThatIsNoTextDropsEveryArea) {
+    platform::Defaults defaults;
+    defaults.set(settings::captureLastAreas.key, Value{{"AAAA-LAPTOP", 42},
+                                                       {"BBBB-MONITOR", "{{5, 6}, {70, 80}}"}});
+    const std::vector displays{kLaptop, kMonitor};
+    EXPECT_TRUE(loadRememberedAreas(defaults, displays).empty());
+
+    saveRememberedArea(defaults, *kLaptop.uuid, QRectF(0, 0, 100, 100));
+    EXPECT_EQ(*defaults.object(settings::captureLastAreas.key),
+              (Value{{"AAAA-LAPTOP", "{{0, 0}, {100, 100}}"}}));
 }
 
 TEST(RememberedAreasTest, NothingUsableStoredGivesNoAreas) {

@@ -29,9 +29,9 @@ constexpr double kEdgeInset = 4;
 // The camera's rate: the bubble looks for a new picture this often.
 constexpr int kCameraRefreshMilliseconds = 33;
 
-// The overlay always draws in the dark scheme.
-QColor accentColor() { return ui::tokens::accent.resolve(ui::Appearance::dark); }
-QColor recordColor() { return ui::tokens::recordingRed.resolve(ui::Appearance::dark); }
+// The marks follow the application's appearance; only the capture bar above is always dark.
+QColor accentColor(const QWidget* canvas) { return ui::tokens::accent.resolve(canvas); }
+QColor recordColor(const QWidget* canvas) { return ui::tokens::recordingRed.resolve(canvas); }
 
 QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(alpha)); }
 QColor black(double alpha) { return QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)); }
@@ -370,8 +370,8 @@ void CaptureOverlayCanvas::paintMarks(QPainter& painter, const std::optional<QRe
     if (shown) {
         QPainterPath border;
         border.addRect(shown->adjusted(-0.5, -0.5, 0.5, 0.5));
-        const QColor colour = recordSetup             ? recordColor()
-                              : phase == Phase::idle ? accentColor()
+        const QColor colour = recordSetup             ? recordColor(this)
+                              : phase == Phase::idle ? accentColor(this)
                                                      : QColor(Qt::white);
         strokeWithHalo(painter, border, QPen(colour, phase == Phase::idle ? 2 : 1.5), 0.3);
     }
@@ -379,7 +379,7 @@ void CaptureOverlayCanvas::paintMarks(QPainter& painter, const std::optional<QRe
     if (phase == Phase::idle || !selectionHere) return;
     const QRectF selection = m_controller.shownSelection();
     if (selection.width() >= kBracketMinimumSide && selection.height() >= kBracketMinimumSide) {
-        QPen pen(recordSetup ? recordColor() : accentColor(), 4, Qt::SolidLine, Qt::RoundCap,
+        QPen pen(recordSetup ? recordColor(this) : accentColor(this), 4, Qt::SolidLine, Qt::RoundCap,
                  Qt::RoundJoin);
         strokeWithHalo(painter, bracketPath(selection), pen, 0.25);
     }

@@ -190,7 +190,7 @@ public:
     void ensureMediaAccess(MediaKind kind, std::function<void(bool granted)> done);
     void setLowered(bool lowered);
 
-    void refreshCanvases();
+    void refreshCanvases() override;
 
 signals:
     void isActiveChanged();
