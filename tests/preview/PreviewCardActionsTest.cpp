@@ -139,7 +139,8 @@ TEST_F(CardActionsTest, ANameTypedWithoutAnExtensionInTheSavePanelGetsTheFormats
         const char* written;
         QByteArray encoding;
     };
-    for (const Case& c : {Case{"png", "bare", "bare.png", "png"}, Case{"jpeg", "plain", "plain.jpg", "jpeg"},
+    for (const Case& c : {Case{"png", "bare", "bare.png", "png"},
+                          Case{"jpeg", "plain", "plain.jpg", "jpeg"},
                           Case{"png", "named.png", "named.png", "png"}}) {
         SCOPED_TRACE(c.typed);
         m_defaults.setString("exportFormat", c.storedFormat);
@@ -160,13 +161,15 @@ TEST_F(CardActionsTest, ANameTypedWithoutAnExtensionInTheSavePanelGetsTheFormats
             static_cast<QDialog*>(panel)->accept();  // the Save button
         });
         answer.start(10);
-        QTimer::singleShot(20'000, &answer, [] {  // only so a panel left unanswered can't hang the test
+        // Only so a panel left unanswered can't hang the test.
+        QTimer::singleShot(20'000, &answer, [] {
             if (auto* panel = QApplication::activeModalWidget()) panel->close();
         });
         actions().save(id);
         ASSERT_TRUE(answered) << "the save panel never came up";
         EXPECT_EQ(savedURL(id), chosenFolder / c.written);
-        EXPECT_EQ(QImageReader(QString::fromStdString((chosenFolder / c.written).string())).format(), c.encoding);
+        const QString written = QString::fromStdString((chosenFolder / c.written).string());
+        EXPECT_EQ(QImageReader(written).format(), c.encoding);
     }
 }
 
