@@ -109,13 +109,15 @@ void PreviewCardActions::presentSavePanel(const foundation::Uuid& id, const std:
     }
     const fs::path folder = m_services.exporter.exportDirectoryURL();
     const auto format = library::currentExportFormat(m_services.defaults);
+    const std::string extension(library::fileExtension(format));
 
     SavePanelRequest request{
         .title = "Save Screenshot",
         .message = "Couldn't save to " + folder.filename().string() + ": " + errorDescription +
                    " Choose where to save it.",
-        .proposedName = card->url.stem().string() + "." + std::string(library::fileExtension(format)),
+        .proposedName = card->url.stem().string() + "." + extension,
         .format = library::imageFormat(format),
+        .extension = extension,
     };
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!desktop.isEmpty()) request.startFolder = fs::path(desktop.toStdString());

@@ -48,6 +48,7 @@ struct SavePanelRequest {
     std::string message;        // "Couldn't save to <folder>: <reason> Choose where to save it."
     std::string proposedName;   // the card file's name with the export extension
     platform::ImageFormat format = platform::ImageFormat::png;  // the one allowed type
+    std::string extension = "png";  // the format's, given to a name typed without one
     std::optional<fs::path> startFolder;  // the Desktop folder, none when there is none
 };
 

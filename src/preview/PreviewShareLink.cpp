@@ -25,7 +25,7 @@ notch::NotchNotice uploadFailedNotice(const std::string& description) {
             .duration = Seconds(4)};
 }
 
-// Said where the upload showed, so that it doesn't vanish without a word.
+// Users asked to be told that a cancel took, here as everywhere an upload can be stopped.
 notch::NotchNotice uploadCancelledNotice(const fs::path& file) {
     return {.symbol = "xmark.circle",
             .title = "Upload cancelled",
@@ -81,9 +81,8 @@ void PreviewShareLink::copyLink(const foundation::Uuid& id) {
 
 void PreviewShareLink::uploadAndCopyLink(const fs::path& file, const foundation::Uuid& uploadID) {
     auto& uploader = m_services.uploader;
-    // With no card, the notice is the one place the upload shows: it follows the upload's
-    // progress and can stop it. The uploader lives as long as the program, which the notice
-    // never outlives.
+    // Users asked that every upload can be stopped where it shows and reads "Uploading… 42%":
+    // with no card, this notice is that place. The uploader outlives every notice.
     auto notice = std::make_shared<notch::NotchNotice>(notch::NotchNotice{
         .symbol = "arrow.up.circle",
         .title = ui::uploadingText(std::nullopt),

@@ -74,6 +74,7 @@ void PreviewTrash::moveToTrash(const foundation::Uuid& id) {
         if (plan.isRecordingSession && m_services.reloadRecordingProjects) m_services.reloadRecordingProjects();
     }
     m_stack.dismiss(id);
+    // With every file already gone, "Moved to Trash" would claim a move that never happened.
     if (*moved > 0 && m_services.showNotice) {
         m_services.showNotice({.symbol = "trash", .title = "Moved to Trash", .duration = Seconds(2.2)});
     }

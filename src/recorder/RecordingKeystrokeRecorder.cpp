@@ -33,7 +33,7 @@ constexpr std::array<std::pair<int, const char*>, 35> kKeyLabels{{
     {122, "F1"}, {123, "←"},  {124, "→"},    {125, "↓"},   {126, "↑"},
 }};
 
-// Caption order of the modifiers.
+// The desktop's order, as in the program's shortcut labels: a caption reads as its shortcut.
 constexpr std::array<std::pair<platform::ModifierKeys, const char*>, 4> kModifierLabels{{
     {platform::kModifierKeyCtrl, "Ctrl"},
     {platform::kModifierKeyAlt, "Alt"},

@@ -3,11 +3,16 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "PreviewFixture.h"
+#include "preview/view/QtPreviewDialogs.h"
 
 namespace preview {
 namespace {
@@ -118,6 +123,54 @@ TEST_F(CardActionsTest, ChoosingTheCapturesOwnFileInTheSavePanelKeepsIt) {
     EXPECT_EQ(readFile(picture), bytes) << "the capture is still there, whole";
     EXPECT_EQ(savedURL(id), picture);
     EXPECT_EQ(noticeTitles(), std::vector<std::string>{"Saved"});
+}
+
+// The program's own save panel, answered as a user would: a bare name typed into its name field.
+TEST_F(CardActionsTest, ANameTypedWithoutAnExtensionInTheSavePanelGetsTheFormats) {
+    writeFile(root() / "a-file", "x");
+    const fs::path chosenFolder = root() / "Chosen";
+    fs::create_directories(chosenFolder);
+    QtPreviewDialogs dialogs;
+    m_cards->setDialogs(&dialogs);
+
+    struct Case {
+        const char* storedFormat;
+        const char* typed;
+        const char* written;
+        QByteArray encoding;
+    };
+    for (const Case& c : {Case{"png", "bare", "bare.png", "png"},
+                          Case{"jpeg", "plain", "plain.jpg", "jpeg"},
+                          Case{"png", "named.png", "named.png", "png"}}) {
+        SCOPED_TRACE(c.typed);
+        m_defaults.setString("exportFormat", c.storedFormat);
+        // Unwritable again: a confirmed panel makes its folder the export folder.
+        m_defaults.setString("exportDirectoryPath", (root() / "a-file" / "Exports").string());
+        const Uuid id = addCard(addScreenshot());
+        bool answered = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!panel) return;
+            answer.stop();
+            panel->setDirectory(QString::fromStdString(chosenFolder.string()));
+            auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(c.typed);
+            answered = true;
+            static_cast<QDialog*>(panel)->accept();  // the Save button
+        });
+        answer.start(10);
+        // Only so a panel left unanswered can't hang the test.
+        QTimer::singleShot(20'000, &answer, [] {
+            if (auto* panel = QApplication::activeModalWidget()) panel->close();
+        });
+        actions().save(id);
+        ASSERT_TRUE(answered) << "the save panel never came up";
+        EXPECT_EQ(savedURL(id), chosenFolder / c.written);
+        const QString written = QString::fromStdString((chosenFolder / c.written).string());
+        EXPECT_EQ(QImageReader(written).format(), c.encoding);
+    }
 }
 
 TEST_F(CardActionsTest, CopyPutsThePictureOnTheClipboardEachTimeAndTheCardStays) {

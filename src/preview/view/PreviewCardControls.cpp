@@ -306,6 +306,7 @@ void PreviewCardControls::popUpMenu() {
     }
     emit menuWillOpen();
     stack.heldItemIDs().insert(id);
+    // The card may leave while the menu is open, these controls with it: only locals after this.
     menu.exec(QCursor::pos());
     stack.heldItemIDs().erase(id);
     if (stack.item(id) && !stack.dismissingItemIDs().contains(id)) stack.scheduleAutoDismiss(id);

@@ -23,6 +23,7 @@
 #include "preview/PreviewCards.h"
 #include "preview/PreviewLinks.h"
 #include "preview/view/PreviewWindowPlacement.h"
+#include "ui/GaussianBlur.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
@@ -327,15 +328,19 @@ QPainterPath PreviewCardView::visualOutline() const {
 
 const QImage& PreviewCardView::blurredBackLayer() {
     const qint64 key = m_item.previewImage.cacheKey();
-    if (key != m_blurredKey) {
+    const double ratio = devicePixelRatioF();
+    if (key != m_blurredKey || ratio != m_blurredRatio) {
+        // Made once per picture and screen: a card repaints at every frame of its motions.
         m_blurredKey = key;
+        m_blurredRatio = ratio;
         m_blurred = QImage();
         if (!m_item.previewImage.isNull()) {
-            // Down to a few dozen pixels and back up: a wide, cheap blur.
-            const QImage small = m_item.previewImage.scaled(QSize(26, 16), Qt::IgnoreAspectRatio,
-                                                            Qt::SmoothTransformation);
-            m_blurred =
-                small.scaled(kCardSize.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage filled = m_item.previewImage.scaled((kCardSize * ratio).toSize(),
+                                                             Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation);
+            // Blurred as the program's shadows are: a deviation of half the radius.
+            m_blurred = ui::gaussianBlur(filled, kBackLayerBlurRadius / 2 * ratio);
+            m_blurred.setDevicePixelRatio(ratio);
         }
     }
     return m_blurred;

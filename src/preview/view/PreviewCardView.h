@@ -40,6 +40,8 @@ public:
     static constexpr double kHoverLift = 1.015;
     // Seconds the "Copied" badge stays up.
     static constexpr double kCopiedDuration = 2.0;
+    // The blur of the picture's copy behind it, in points.
+    static constexpr double kBackLayerBlurRadius = 18;
 
     // `cards` and `scheduler` must outlive the view.
     PreviewCardView(PreviewCards& cards, foundation::Scheduler& scheduler,
@@ -147,7 +149,9 @@ private:
     QWidget* m_overlay = nullptr;
     // Where a left press on the card went down, while it may still become a drag.
     std::optional<QPoint> m_pressPosition;
+    // The picture and the pixel ratio the blurred layer was made for.
     qint64 m_blurredKey = -1;
+    double m_blurredRatio = 0;
     QImage m_blurred;
     std::shared_ptr<int> m_shakeGeneration = std::make_shared<int>(0);
 };

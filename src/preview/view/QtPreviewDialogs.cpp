@@ -30,6 +30,8 @@ void QtPreviewDialogs::presentSavePanel(const SavePanelRequest& request,
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(nameFilter(request.format));
+    // A name typed without an extension gets the format's: the file is written in that format.
+    dialog.setDefaultSuffix(QString::fromStdString(request.extension));
     if (request.startFolder)
         dialog.setDirectory(QString::fromStdString(request.startFolder->string()));
     dialog.selectFile(QString::fromStdString(request.proposedName));

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -536,6 +537,43 @@ TEST_F(PreviewPanelViewTest, moveToTrashPutsTheFileIntoTheTrash) {
     EXPECT_TRUE(fs::exists(root() / "data" / "Trash" / "files" / file.filename()));
     ASSERT_TRUE(processUntil([this] { return presenter.panel() == nullptr; }));
     EXPECT_TRUE(history.items().empty());
+}
+
+// A card can leave while its menu is open (its recording deleted from the Library or the
+// Studio): its view goes inside the menu's own loop, with the More button's click under way.
+TEST_F(PreviewPanelViewTest, aCardThatGoesWhileItsMenuIsOpenLeavesTheRestWorking) {
+    showCard(QColor(0x20, 0x90, 0x90));
+    const foundation::Uuid id = cards.stack().frontItem()->id;
+    hoverFrontCard();
+    QPointer<PreviewCardView> card(&frontCard());
+    bool goneWhileOpen = false;
+    QObject::connect(card, &QObject::destroyed,
+                     [&] { goneWhileOpen = QApplication::activePopupWidget() != nullptr; });
+    QPointer<QWidget> menu;
+    QTimer closeOnceGone;
+    QObject::connect(&closeOnceGone, &QTimer::timeout, [&] {
+        if (!card && menu) menu->close();
+    });
+    testing_support::PopupWatch whileOpen([&](QWidget& popup) {
+        menu = &popup;
+        cards.stack().dismiss(id);  // no loop of its own: the card fades out on the frame ticks
+        closeOnceGone.start(10);
+    });
+    // Only so a card that never goes can't hang the test.
+    QTimer::singleShot(10'000, &closeOnceGone, [&] {
+        if (menu) menu->close();
+    });
+    clickButton("more");
+    ASSERT_TRUE(processUntil([&] { return whileOpen.acted() && !menu; }))
+        << "the menu never opened or closed";
+    EXPECT_TRUE(goneWhileOpen);
+    EXPECT_TRUE(cards.stack().heldItemIDs().empty());
+
+    // The next capture's card shows and its menu opens.
+    showCard(QColor(0x90, 0x20, 0x90));
+    hoverFrontCard();
+    chooseFromMenu("Copy");
+    EXPECT_TRUE(cards.stack().frontItem().has_value());
 }
 
 TEST_F(PreviewPanelViewTest, threeCardsStackBehindTheFrontCard) {
