@@ -47,6 +47,7 @@ void AnnotationCanvas::mousePressEvent(QMouseEvent* event) {
 void AnnotationCanvas::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void AnnotationCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragStart && !(event->buttons() & Qt::LeftButton)) endDrag();  // its release was lost
     if (!m_dragStart) {
         hover(event->position());
         return;
@@ -55,6 +56,7 @@ void AnnotationCanvas::mouseMoveEvent(QMouseEvent* event) {
         press(*m_dragStart);
         if (!m_hasActiveInteraction) return;
     }
+    m_dragPoint = event->position();
     move(event->position());
 }
 
@@ -89,6 +91,7 @@ void AnnotationCanvas::press(QPointF location) {
         return;
     }
     m_hasActiveInteraction = true;
+    m_dragPoint = location;
     if (onEditorAction) onEditorAction();
     m_model.beginPress(plane, location, frame);
     move(location);
@@ -108,6 +111,11 @@ void AnnotationCanvas::release(QPointF location) {
     m_hasActiveInteraction = false;
     refresh();
     chooseCursor({location, plane});
+}
+
+void AnnotationCanvas::endDrag() {
+    m_dragStart.reset();
+    release(m_dragPoint);
 }
 
 void AnnotationCanvas::hover(QPointF location) {
@@ -152,7 +160,7 @@ void AnnotationCanvas::setTakesPointerInput(bool takes) {
     if (takes == takesPointerInput()) return;
     setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
     if (takes) return;
-    m_dragStart.reset();
+    endDrag();
     m_hoveredPointer.reset();
     applyCursor(AnnotationCanvasCursor::arrow);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <variant>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -424,6 +425,42 @@ TEST_F(AnnotationCanvasTest, TheSceneSettlesOnceAfterAPause) {
     m_poster.drain();
     EXPECT_FALSE(canvas.settledScene());
     EXPECT_FALSE(canvas.progressivelyBlurredImage());
+}
+
+// A canvas hidden in the middle of a drag ends the drag where the pointer was last: the mark
+// stays where it was moved to, the settled render may come again, and the next drag starts
+// afresh. So does a drag whose release never came.
+TEST_F(AnnotationCanvasTest, ADragCutShortEndsWhereThePointerWasLast) {
+    struct Case {
+        const char* name;
+        std::function<void(AnnotationCanvas&)> cut;
+    };
+    for (const Case& c : {Case{"hidden", [](AnnotationCanvas& canvas) { canvas.hide(); canvas.show(); }},
+                          Case{"release lost", [this](AnnotationCanvas&) { hover(viewPoint({5, 5})); }}}) {
+        SCOPED_TRACE(c.name);
+        m_model->setBackgroundSettings(bleedLook());
+        m_model->engine().replaceDocument({filledBox("box", 100, 100, 60, 40)}, {});
+        AnnotationCanvas& canvas = makeCanvas({400, 300});
+        m_model->selectTool(AnnotationTool::select);
+        mouse(QEvent::MouseButtonPress, viewPoint({120, 120}), Qt::LeftButton);
+        mouse(QEvent::MouseMove, viewPoint({150, 140}), Qt::LeftButton);
+        ASSERT_TRUE(canvas.hasActiveInteraction());
+        ASSERT_FALSE(canvas.pass().settleKey.isEligible);
+
+        c.cut(canvas);
+        EXPECT_FALSE(canvas.hasActiveInteraction());
+        EXPECT_TRUE(std::holds_alternative<interaction::Idle>(m_model->engine().interaction()));
+        EXPECT_NEAR(m_model->engine().document().shape({"box"})->x, 130, 1e-6);
+        m_model->engine().setSelectedIds({});
+        canvas.refresh();
+        EXPECT_TRUE(canvas.pass().settleKey.isEligible);
+
+        mouse(QEvent::MouseButtonPress, viewPoint({140, 130}), Qt::LeftButton);
+        mouse(QEvent::MouseMove, viewPoint({150, 130}), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, viewPoint({150, 130}), Qt::NoButton);
+        EXPECT_NEAR(m_model->engine().document().shape({"box"})->x, 140, 1e-6);
+        EXPECT_NEAR(m_model->engine().document().shape({"box"})->y, 120, 1e-6);
+    }
 }
 
 TEST_F(AnnotationCanvasTest, TheClippedBlurReplacesThePictureForItsOwnPicture) {
