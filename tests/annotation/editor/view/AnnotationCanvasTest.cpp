@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <variant>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,9 +15,9 @@
 #include <QGraphicsTextItem>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include "AnnotationCanvasFixture.h"
 #include "annotation/editor/EditorModelFixture.h"
 #include "annotation/editor/look/WindowFrames.h"
 #include "annotation/editor/view/AnnotationCropOverlay.h"
@@ -37,162 +36,6 @@ namespace annotation {
 namespace {
 
 using std::chrono::seconds;
-
-AnnotationBackgroundSettings solidLook() {
-    AnnotationBackgroundSettings look;
-    look.style = AnnotationBackgroundStyle::solid({.id = "s", .title = "S", .blue = 0.6});
-    return look;
-}
-
-AnnotationBackgroundSettings bleedLook(double strength = 18) {
-    AnnotationBackgroundSettings look = solidLook();
-    look.progressiveBlur.isEnabled = true;
-    look.progressiveBlur.edgeMode = AnnotationProgressiveBlurEdgeMode::bleed;
-    look.progressiveBlur.strength = strength;
-    return look;
-}
-
-// Within rounding of the canvas's layers.
-bool near(QRgb seen, QColor expected) {
-    return std::abs(qRed(seen) - expected.red()) <= 2 && std::abs(qGreen(seen) - expected.green()) <= 2 &&
-           std::abs(qBlue(seen) - expected.blue()) <= 2;
-}
-
-// "Iso left".
-AnnotationBackgroundSettings isoLeftLook() {
-    AnnotationBackgroundSettings look = solidLook();
-    look.camera.rotationXDegrees = 40;
-    look.camera.rotationYDegrees = 28;
-    look.camera.rollDegrees = -12;
-    look.camera.fieldOfViewDegrees = 22;
-    look.camera.zoom = 0.84;
-    return look;
-}
-
-AnnoShape filledBox(const std::string& id, double x, double y, double w, double h) {
-    return AnnoShape{.id = {id},
-                     .x = x,
-                     .y = y,
-                     .opacity = 1,
-                     .kind = GeoProps{.w = w, .h = h, .fill = AnnoFillStyle::solid}};
-}
-
-class AnnotationCanvasTest : public EditorModelTest {
-protected:
-    void SetUp() override {
-        testing_support::ensureApplication();
-        EditorModelTest::SetUp();
-        m_model->load(capture(400, 300));
-    }
-    void TearDown() override {
-        m_canvas.reset();
-        m_poster.drain();
-        EditorModelTest::TearDown();
-    }
-
-    AnnotationCanvas& makeCanvas(QSize size = {800, 600}) {
-        m_canvas = std::make_unique<AnnotationCanvas>(
-            *m_model, AnnotationCanvasServices{m_poster, &m_clock, &m_worker});
-        m_canvas->resize(size);
-        m_canvas->show();
-        return *m_canvas;
-    }
-
-    // A picture point where the canvas shows it (flat looks).
-    QPointF viewPoint(QPointF picture) const {
-        const QRectF frame = m_canvas->imageFrame();
-        return frame.topLeft() + picture * (frame.width() / m_model->imageSize().width());
-    }
-
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons, QWidget* target = nullptr) {
-        const Qt::MouseButton button =
-            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, at, button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(target ? target : m_canvas.get(), &event);
-    }
-    void hover(QPointF at) { mouse(QEvent::MouseMove, at, Qt::NoButton); }
-
-    QImage shot() {
-        QImage image(m_canvas->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        m_canvas->render(painter);
-        return image;
-    }
-
-    // Lets a render come back from the worker.
-    bool deliverRender() {
-        if (!m_poster.waitForPending(1, std::chrono::milliseconds(20000))) return false;
-        m_poster.drain();
-        return true;
-    }
-
-    foundation::FakeClock m_clock;
-    foundation::SerialQueue m_worker{"test.canvas.render"};
-    std::unique_ptr<AnnotationCanvas> m_canvas;
-};
-
-TEST_F(AnnotationCanvasTest, CursorsFollowWhatAPressWouldDo) {
-    AnnotationCanvas& canvas = makeCanvas();
-    m_model->engine().document().addShape(filledBox("box", 100, 100, 120, 80));
-    m_model->selectTool(AnnotationTool::select);
-    canvas.refresh();
-
-    hover(viewPoint({160, 140}));
-    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::openHand);
-    mouse(QEvent::MouseButtonPress, viewPoint({160, 140}), Qt::LeftButton);
-    mouse(QEvent::MouseMove, viewPoint({180, 150}), Qt::LeftButton);
-    EXPECT_TRUE(canvas.hasActiveInteraction());
-    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::closedHand);
-    mouse(QEvent::MouseButtonRelease, viewPoint({180, 150}), Qt::NoButton);
-    EXPECT_FALSE(canvas.hasActiveInteraction());
-    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::openHand);
-    EXPECT_NEAR(m_model->engine().document().shape({"box"})->x, 120, 1e-9);  // moved by the drag
-
-    m_model->selectTool(AnnotationTool::rectangle);
-    hover(viewPoint({30, 250}));
-    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::placement);
-    // The crosshair: a black plus edged in white on a clear 22-point square, aimed at its centre.
-    const QCursor crosshair = canvas.cursor();
-    EXPECT_EQ(crosshair.hotSpot(), QPoint(11, 11));
-    const QImage plus = crosshair.pixmap().toImage();
-    ASSERT_EQ(plus.size(), QSize(22, 22));
-    EXPECT_EQ(plus.pixelColor(11, 11), QColor(Qt::black));
-    EXPECT_EQ(plus.pixelColor(16, 11), QColor(Qt::black));
-    EXPECT_EQ(plus.pixelColor(13, 9), QColor(Qt::white));
-    EXPECT_EQ(plus.pixelColor(4, 4).alpha(), 0);
-    EXPECT_EQ(plus.pixelColor(20, 11).alpha(), 0);
-    hover(QPointF(5, 5));  // outside the picture, which is the scene without a backdrop
-    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::arrow);
-
-    hover(viewPoint({30, 250}));
-    m_model->beginCrop();
-    hover(viewPoint({31, 250}));
-    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::arrow);
-}
-
-TEST_F(AnnotationCanvasTest, TheOpenHandShowsOverAMarkOnATiltedCard) {
-    m_model->setBackgroundSettings(isoLeftLook());
-    AnnotationCanvas& canvas = makeCanvas();
-    m_model->engine().document().addShape(filledBox("box", 220, 150, 120, 90));
-    m_model->selectTool(AnnotationTool::select);
-    canvas.refresh();
-    const CanvasPass& pass = canvas.pass();
-    ASSERT_TRUE(pass.tilted);
-    const QRectF frame = pass.frameGeometry.imageRect;
-    const double s = frame.width() / 400;
-    const QPointF onBox = pass.projection.forward.map(frame.topLeft() + QPointF(280, 195) * s);
-    hover(onBox);
-    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::openHand);
-
-    // A drag moves it on the tilted card.
-    mouse(QEvent::MouseButtonPress, onBox, Qt::LeftButton);
-    mouse(QEvent::MouseMove, onBox + QPointF(10, 6), Qt::LeftButton);
-    mouse(QEvent::MouseMove, onBox + QPointF(50, 30), Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, onBox + QPointF(50, 30), Qt::NoButton);
-    const AnnoShape moved = *m_model->engine().document().shape({"box"});
-    EXPECT_GT(std::hypot(moved.x - 220, moved.y - 150), 20);
-}
 
 // A widget can't be shown in perspective: the canvas draws the text being edited through the
 // tilt, and a click where a letter shows puts the caret there.
@@ -281,118 +124,6 @@ TEST_F(AnnotationCanvasTest, AMotionPreviewShowsItsLookAndItsOverlay) {
     EXPECT_TRUE(near(colourAt(backdrop), QColor(0, 0, 153)));
 }
 
-TEST_F(AnnotationCanvasTest, APressOutsideTheSceneStartsNothing) {
-    AnnotationCanvas& canvas = makeCanvas();
-    int interactions = 0;
-    canvas.onEditorAction = [&] { ++interactions; };
-    m_model->selectTool(AnnotationTool::rectangle);
-    mouse(QEvent::MouseButtonPress, QPointF(4, 4), Qt::LeftButton);
-    mouse(QEvent::MouseMove, QPointF(40, 40), Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, QPointF(40, 40), Qt::NoButton);
-    EXPECT_EQ(interactions, 0);
-    EXPECT_TRUE(m_model->engine().document().shapes().empty());
-
-    mouse(QEvent::MouseButtonPress, viewPoint({20, 20}), Qt::LeftButton);
-    mouse(QEvent::MouseMove, viewPoint({120, 90}), Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, viewPoint({120, 90}), Qt::NoButton);
-    EXPECT_EQ(interactions, 1);
-    EXPECT_EQ(m_model->engine().document().shapes().size(), 1u);
-}
-
-// Just off the scene (the picture without a backdrop, the backdrop with one) a drawing tool
-// shows the arrow and a drag draws nothing; inside a backdrop's padding it draws where pressed.
-TEST_F(AnnotationCanvasTest, ADrawingToolDrawsOnlyWithinTheScene) {
-    struct Case {
-        const char* name;
-        bool backdrop;
-        double offPicture;  // view points left of the picture's edge; NAN: 10 off the backdrop
-        bool draws;
-    };
-    for (const Case& c : {Case{"no backdrop, just off the picture", false, 10, false},
-                          Case{"no backdrop, the picture's edge", false, 0, true},
-                          Case{"backdrop, inside the padding", true, 10, true},
-                          Case{"backdrop, just off the backdrop", true, NAN, false}}) {
-        SCOPED_TRACE(c.name);
-        m_model->engine().replaceDocument({}, {});
-        m_model->setBackgroundSettings(c.backdrop ? solidLook() : AnnotationBackgroundSettings{});
-        AnnotationCanvas& canvas = makeCanvas();
-        int interactions = 0;
-        canvas.onEditorAction = [&] { ++interactions; };
-        m_model->selectTool(AnnotationTool::rectangle);
-        canvas.refresh();
-        const CanvasPass& pass = canvas.pass();
-        const QRectF picture = pass.frameGeometry.imageRect;
-        const double s = picture.width() / 400;
-        const double left = std::isnan(c.offPicture) ? pass.sceneFrame.left() - 10
-                                                     : picture.left() - c.offPicture;
-        const QPointF start(left, viewPoint({0, 50}).y());
-
-        hover(start);
-        EXPECT_EQ(canvas.currentCursor(),
-                  c.draws ? AnnotationCanvasCursor::placement : AnnotationCanvasCursor::arrow);
-        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
-        mouse(QEvent::MouseMove, viewPoint({60, 90}), Qt::LeftButton);
-        mouse(QEvent::MouseMove, viewPoint({120, 140}), Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, viewPoint({120, 140}), Qt::NoButton);
-        const auto& shapes = m_model->engine().document().shapes();
-        EXPECT_EQ(interactions, c.draws ? 1 : 0);
-        ASSERT_EQ(shapes.size(), c.draws ? 1u : 0u);
-        if (!c.draws) continue;
-        EXPECT_NEAR(shapes[0].x, (start.x() - picture.left()) / s, 1e-6);
-        EXPECT_NEAR(shapes[0].y, 50, 1e-6);
-    }
-}
-
-// A press off the scene while a text is typed ends the typing and starts no text of its own.
-TEST_F(AnnotationCanvasTest, APressOffTheSceneEndsTheTypingOnly) {
-    AnnotationCanvas& canvas = makeCanvas();
-    m_model->engine().document().addShape(
-        AnnoShape{.id = {"t"}, .x = 60, .y = 100, .opacity = 1, .kind = TextProps{.text = "Hi"}});
-    m_model->selectTool(AnnotationTool::text);
-    m_model->engine().beginTextEditing({"t"});
-    canvas.refresh();
-    const QPointF off = canvas.pass().frameGeometry.imageRect.topLeft() + QPointF(-10, 40);
-    hover(off);
-    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::arrow);
-    mouse(QEvent::MouseButtonPress, off, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, off, Qt::NoButton);
-    EXPECT_FALSE(m_model->engine().editingTextId());
-    EXPECT_EQ(m_model->engine().document().shapes().size(), 1u);
-}
-
-TEST_F(AnnotationCanvasTest, AReleaseBehindTheCameraUsesTheLastPlanePoint) {
-    AnnotationBackgroundSettings look = solidLook();
-    look.camera.rotationYDegrees = 70;
-    look.camera.fieldOfViewDegrees = 80;
-    m_model->setBackgroundSettings(look);
-    AnnotationCanvas& canvas = makeCanvas();
-    m_model->engine().document().addShape(filledBox("box", 150, 110, 100, 80));
-    m_model->selectTool(AnnotationTool::select);
-    canvas.refresh();
-    const CanvasPass& pass = canvas.pass();
-    ASSERT_TRUE(pass.tilted);
-
-    // A point far out on the receding side has no plane point.
-    std::optional<QPointF> behind;
-    for (double x = -4000; x <= 6000 && !behind; x += 10) {
-        if (!pass.unproject(QPointF(x, 300))) behind = QPointF(x, 300);
-    }
-    ASSERT_TRUE(behind) << "no point behind the camera";
-
-    const QRectF frame = pass.frameGeometry.imageRect;
-    const double s = frame.width() / 400;
-    const QPointF middle = pass.projection.forward.map(frame.topLeft() + QPointF(200, 150) * s);
-    const QPointF nearby = pass.projection.forward.map(frame.topLeft() + QPointF(210, 160) * s);
-    mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton);
-    mouse(QEvent::MouseMove, nearby, Qt::LeftButton);
-    const AnnoShape moved = *m_model->engine().document().shape({"box"});
-    mouse(QEvent::MouseButtonRelease, *behind, Qt::NoButton);
-    const AnnoShape released = *m_model->engine().document().shape({"box"});
-    EXPECT_NEAR(released.x, moved.x, 1e-6);
-    EXPECT_NEAR(released.y, moved.y, 1e-6);
-    EXPECT_NEAR(moved.x, 160, 1e-3);
-}
-
 TEST_F(AnnotationCanvasTest, TheSceneSettlesOnceAfterAPause) {
     AnnotationCanvas& canvas = makeCanvas({400, 300});
     for (int i = 0; i < 5; ++i) {
@@ -425,42 +156,6 @@ TEST_F(AnnotationCanvasTest, TheSceneSettlesOnceAfterAPause) {
     m_poster.drain();
     EXPECT_FALSE(canvas.settledScene());
     EXPECT_FALSE(canvas.progressivelyBlurredImage());
-}
-
-// A canvas hidden in the middle of a drag ends the drag where the pointer was last: the mark
-// stays where it was moved to, the settled render may come again, and the next drag starts
-// afresh. So does a drag whose release never came.
-TEST_F(AnnotationCanvasTest, ADragCutShortEndsWhereThePointerWasLast) {
-    struct Case {
-        const char* name;
-        std::function<void(AnnotationCanvas&)> cut;
-    };
-    for (const Case& c : {Case{"hidden", [](AnnotationCanvas& canvas) { canvas.hide(); canvas.show(); }},
-                          Case{"release lost", [this](AnnotationCanvas&) { hover(viewPoint({5, 5})); }}}) {
-        SCOPED_TRACE(c.name);
-        m_model->setBackgroundSettings(bleedLook());
-        m_model->engine().replaceDocument({filledBox("box", 100, 100, 60, 40)}, {});
-        AnnotationCanvas& canvas = makeCanvas({400, 300});
-        m_model->selectTool(AnnotationTool::select);
-        mouse(QEvent::MouseButtonPress, viewPoint({120, 120}), Qt::LeftButton);
-        mouse(QEvent::MouseMove, viewPoint({150, 140}), Qt::LeftButton);
-        ASSERT_TRUE(canvas.hasActiveInteraction());
-        ASSERT_FALSE(canvas.pass().settleKey.isEligible);
-
-        c.cut(canvas);
-        EXPECT_FALSE(canvas.hasActiveInteraction());
-        EXPECT_TRUE(std::holds_alternative<interaction::Idle>(m_model->engine().interaction()));
-        EXPECT_NEAR(m_model->engine().document().shape({"box"})->x, 130, 1e-6);
-        m_model->engine().setSelectedIds({});
-        canvas.refresh();
-        EXPECT_TRUE(canvas.pass().settleKey.isEligible);
-
-        mouse(QEvent::MouseButtonPress, viewPoint({140, 130}), Qt::LeftButton);
-        mouse(QEvent::MouseMove, viewPoint({150, 130}), Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, viewPoint({150, 130}), Qt::NoButton);
-        EXPECT_NEAR(m_model->engine().document().shape({"box"})->x, 140, 1e-6);
-        EXPECT_NEAR(m_model->engine().document().shape({"box"})->y, 120, 1e-6);
-    }
 }
 
 TEST_F(AnnotationCanvasTest, TheClippedBlurReplacesThePictureForItsOwnPicture) {
@@ -537,31 +232,6 @@ TEST_F(AnnotationCanvasTest, AWindowFrameDrawsItsBarInTheToneOfADarkPicture) {
     EXPECT_GT(red.red(), 200);
     EXPECT_LT(red.green(), 140);
     EXPECT_NEAR(lights[1].center().x() - lights[0].center().x(), 20 * bar.height() / 28, 1e-9);
-}
-
-TEST_F(AnnotationCanvasTest, CtrlWheelZoomsAboutThePointerAndTheWheelPans) {
-    AnnotationCanvas& canvas = makeCanvas();
-    QApplication::setActiveWindow(&canvas);
-    ASSERT_TRUE(testing_support::processEventsUntil([&] { return canvas.isActiveWindow(); }));
-    const auto wheel = [&](QPointF at, QPoint angle, Qt::KeyboardModifiers keys) {
-        QWheelEvent event(at, canvas.mapToGlobal(at), QPoint(), angle, Qt::NoButton, keys,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&canvas, &event);
-    };
-    const QPointF pointer = viewPoint({100, 100});
-    for (int i = 0; i < 8; ++i) wheel(pointer, {0, 120}, Qt::ControlModifier);
-    // The scene covers the view now: one more notch keeps the point under the pointer.
-    const AnnotationCanvasViewport before = m_model->canvasViewport();
-    wheel(pointer, {0, 120}, Qt::ControlModifier);
-    const AnnotationCanvasViewport large = m_model->canvasViewport();
-    EXPECT_NEAR(large.scale / before.scale, std::exp(0.1), 1e-9);
-    const QPointF under = (pointer - before.origin) / before.scale;
-    EXPECT_NEAR(((pointer - large.origin) / large.scale).x(), under.x(), 1e-6);
-    EXPECT_NEAR(((pointer - large.origin) / large.scale).y(), under.y(), 1e-6);
-
-    wheel(pointer, {0, -120}, Qt::NoModifier);
-    EXPECT_NEAR(m_model->canvasViewport().origin.y(), large.origin.y() - 40, 1e-9);
-    EXPECT_FALSE(m_model->canvasViewport().isFitting);
 }
 
 TEST_F(AnnotationCanvasTest, TheCropOverlayMovesTheRectangleWithinThePicture) {
