@@ -77,7 +77,10 @@ TEST(EditorKitLogicTest, TypedNumbersAreReadLikeTheFieldShowsThem) {
         {".5", "5"}, {"1.", "1"}, {"Auto", "Auto"},
         // Digits of another script are no number: the text itself.
         {"\u0664\u0665", "\u0664\u0665"},
-        // Beyond what a whole number holds: general notation, never a crash.
+        // Every digit of a whole number up to the 64-bit limit; beyond it general notation,
+        // never a crash.
+        {"1000000000000000", "1000000000000000"}, {"9000000000000000000", "9000000000000000000"},
+        {"-0", "0"},
         {"123456789012345678901234", "1.23457e+23"},
     };
     for (const Prefill& c : kPrefills) {

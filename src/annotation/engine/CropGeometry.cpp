@@ -13,15 +13,16 @@ std::optional<double> normalizedAspect(CropAspectRatio aspect, QSizeF imageSize)
     if (aspect == CropAspectRatio::freeform || !(width > 0) || !(height > 0)) return std::nullopt;
     double pixels = 1;
     switch (aspect) {
-    case CropAspectRatio::freeform:
-    case CropAspectRatio::original: return 1.0;
+    case CropAspectRatio::freeform: break;
+    // The picture's own ratio, through the same sum as the others: 1 up to rounding.
+    case CropAspectRatio::original: pixels = width / height; break;
     case CropAspectRatio::square: pixels = 1; break;
     case CropAspectRatio::sixteenNine: pixels = 16.0 / 9.0; break;
     case CropAspectRatio::nineSixteen: pixels = 9.0 / 16.0; break;
     case CropAspectRatio::fourThree: pixels = 4.0 / 3.0; break;
     case CropAspectRatio::threeTwo: pixels = 3.0 / 2.0; break;
     }
-    return pixels * height / width;
+    return height * pixels / width;
 }
 
 QRectF fittedCropRect(const QRectF& rect, double aspect) {

@@ -93,10 +93,9 @@ std::string draftText(std::string_view shownText) {
     if (parseClockText(shownText)) return std::string(shownText);
     const auto number = firstNumber(shownText);
     if (!number) return std::string(shownText);
-    if (std::isfinite(*number) && *number == std::trunc(*number) && std::fabs(*number) < 1e15) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.0f", *number);
-        return buffer;
+    // Whole numbers a signed 64-bit integer holds read as that integer; larger ones fall through.
+    if (*number == std::trunc(*number) && *number >= -0x1p63 && *number < 0x1p63) {
+        return std::to_string(static_cast<long long>(*number));
     }
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", *number);

@@ -144,8 +144,9 @@ void HoverActionBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    p.fillPath(barCapsule(area), kUltraThinMaterialVeil);
+    // The dark fill lies behind the material, the veil over it.
     p.fillPath(barCapsule(area), alpha(Qt::black, 0.55));
+    p.fillPath(barCapsule(area), kUltraThinMaterialVeil);
     p.setPen(QPen(alpha(Qt::white, 0.16), 0.5));
     p.drawPath(barCapsule(area));
 }

@@ -1,5 +1,7 @@
 #include "annotation/engine/CropGeometry.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "annotation/engine/ShapeFixtures.h"
@@ -25,6 +27,7 @@ TEST(CropGeometryTest, MinimumSizeAndAspects) {
     EXPECT_EQ(normalizedAspect(CropAspectRatio::freeform, {1600, 900}), std::nullopt);
     EXPECT_EQ(normalizedAspect(CropAspectRatio::square, {0, 900}), std::nullopt);
     EXPECT_DOUBLE_EQ(*normalizedAspect(CropAspectRatio::original, {1600, 900}), 1);
+    EXPECT_EQ(*normalizedAspect(CropAspectRatio::original, {1, 49}), std::nextafter(1.0, 0.0));
     EXPECT_DOUBLE_EQ(*normalizedAspect(CropAspectRatio::square, {1600, 900}), 900.0 / 1600);
     expectRect(fittedCropRect({0, 0, 1, 1}, 0.5), {0.25, 0, 0.5, 1});
 }

@@ -174,6 +174,8 @@ private:
     void press(QPointF location);
     void move(QPointF location);
     void release(QPointF location);
+    // Ends a drag in progress where the pointer was last seen, as its release would.
+    void endDrag();
     void hover(QPointF location);
     void chooseCursor(const CanvasPointer& pointer);
     void applyCursor(AnnotationCanvasCursor cursor);
@@ -211,6 +213,7 @@ private:
 
     bool m_hasActiveInteraction = false;
     std::optional<QPointF> m_dragStart;  // while the left button is down
+    QPointF m_dragPoint;                  // where the interaction's pointer was last seen
     std::optional<CanvasPointer> m_hoveredPointer;
     AnnotationCanvasCursor m_currentCursor = AnnotationCanvasCursor::arrow;
     double m_pinchMagnification = 0;

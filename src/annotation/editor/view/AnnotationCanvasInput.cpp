@@ -9,6 +9,7 @@
 #include "annotation/editor/look/WindowFrames.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/engine/view/AnnoTextEditorOverlay.h"
+#include "ui/widgets/EditorKeyMonitor.h"
 
 namespace annotation {
 
@@ -25,9 +26,11 @@ QCursor systemCursor(AnnotationCanvasCursor cursor) {
     return Qt::ArrowCursor;
 }
 
-// Scrolling reaches the rest of the window while a text is typed into.
+// Scrolling and pinching reach the rest of the window while a text is typed into: a mark's
+// text edited in place, or any text field.
 bool isTyping() {
     const QWidget* focus = QApplication::focusWidget();
+    if (ui::isTextInput(focus)) return true;
     for (; focus; focus = focus->parentWidget()) {
         if (qobject_cast<const AnnoTextEditorOverlay*>(focus)) return true;
     }
@@ -47,6 +50,7 @@ void AnnotationCanvas::mousePressEvent(QMouseEvent* event) {
 void AnnotationCanvas::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void AnnotationCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragStart && !(event->buttons() & Qt::LeftButton)) endDrag();  // its release was lost
     if (!m_dragStart) {
         hover(event->position());
         return;
@@ -55,6 +59,7 @@ void AnnotationCanvas::mouseMoveEvent(QMouseEvent* event) {
         press(*m_dragStart);
         if (!m_hasActiveInteraction) return;
     }
+    m_dragPoint = event->position();
     move(event->position());
 }
 
@@ -89,6 +94,7 @@ void AnnotationCanvas::press(QPointF location) {
         return;
     }
     m_hasActiveInteraction = true;
+    m_dragPoint = location;
     if (onEditorAction) onEditorAction();
     m_model.beginPress(plane, location, frame);
     move(location);
@@ -108,6 +114,11 @@ void AnnotationCanvas::release(QPointF location) {
     m_hasActiveInteraction = false;
     refresh();
     chooseCursor({location, plane});
+}
+
+void AnnotationCanvas::endDrag() {
+    m_dragStart.reset();
+    release(m_dragPoint);
 }
 
 void AnnotationCanvas::hover(QPointF location) {
@@ -152,7 +163,7 @@ void AnnotationCanvas::setTakesPointerInput(bool takes) {
     if (takes == takesPointerInput()) return;
     setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
     if (takes) return;
-    m_dragStart.reset();
+    endDrag();
     m_hoveredPointer.reset();
     applyCursor(AnnotationCanvasCursor::arrow);
 }
@@ -200,15 +211,19 @@ bool AnnotationCanvas::event(QEvent* event) {
 
 bool AnnotationCanvas::pinchGesture(QNativeGestureEvent* event) {
     const auto begin = [&] {
+        if (!window()->isActiveWindow() || isTyping() || !rect().contains(event->position().toPoint())) {
+            return false;
+        }
         m_pinching = true;
         m_pinchMagnification = 0;
         m_suppressScrollMomentum = true;
         m_model.beginCanvasPinch(m_pass->viewport, event->position());
+        return true;
     };
     switch (event->gestureType()) {
-    case Qt::BeginNativeGesture: begin(); return true;
+    case Qt::BeginNativeGesture: return begin();
     case Qt::ZoomNativeGesture: {
-        if (!m_pinching) begin();
+        if (!m_pinching && !begin()) return false;
         m_pinchMagnification += event->value();
         AnnotationCanvasViewport viewport = m_model.canvasViewport();
         viewport.updatePinch(pinchFactor(m_pinchMagnification));

@@ -120,7 +120,9 @@ void AnnotationCanvas::showEvent(QShowEvent* event) {
 
 void AnnotationCanvas::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous()) dropRenders();
+    if (event->spontaneous()) return;
+    endDrag();
+    dropRenders();
 }
 
 }  // namespace annotation

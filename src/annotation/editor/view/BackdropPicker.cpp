@@ -209,15 +209,11 @@ void BackdropPicker::rebuild() {
     m_tabs = new ui::PillPicker(titles, selected, this);
     m_tabs->onSelect = [this, kinds](int index) { selectKind(kinds[static_cast<std::size_t>(index)]); };
     m_stack->insertWidget(0, m_tabs);
+    const QPointer<QWidget> wasLent = m_content && m_content == m_lent ? m_lent : nullptr;
     if (m_content) {
-        if (m_host.motion && m_host.motion->content && m_content == m_host.motion->content) {
-            m_host.motion->content->hide();
-            m_stack->removeWidget(m_content);
-        } else {
-            m_content->hide();
-            m_stack->removeWidget(m_content);
-            m_content->deleteLater();
-        }
+        m_content->hide();
+        m_stack->removeWidget(m_content);
+        if (!wasLent) m_content->deleteLater();
     }
     // A rebuild on the same tab (a new selection, a favourite, a section opened) keeps the tiles'
     // selection moving: a tile whose choice changed starts from its old state, so its ring fades
@@ -236,6 +232,14 @@ void BackdropPicker::rebuild() {
         case BackdropKind::motion:
             content = m_host.motion && m_host.motion->content ? m_host.motion->content : new QWidget(this);
             break;
+    }
+    if (wasLent && content != wasLent) {
+        wasLent->setParent(m_lender);  // hidden, back with the host
+        m_lent = nullptr;
+    }
+    if (m_kind == BackdropKind::motion && content != m_lent && m_host.motion && content == m_host.motion->content) {
+        m_lender = content->parentWidget();
+        m_lent = content;
     }
     content->setParent(this);
     m_stack->addWidget(content);

@@ -44,7 +44,10 @@ class AnnotationWallpaperPreviewCache;
 struct BackdropMotionTab {
     bool isOn = false;
     std::function<void(bool)> setOn;
-    QWidget* content = nullptr;  // the host's; shown while the tab is on show
+    // The host's, lent while the tab is on show: the picker gives it back to the parent it had
+    // when the tab goes or the host drops or replaces it, and never deletes it. A host takes it
+    // back itself before it deletes the picker.
+    QWidget* content = nullptr;
 };
 
 // Where the user chooses the backdrop: built-in wallpapers by family with favourites and
@@ -131,6 +134,8 @@ private:
     ui::PillPicker* m_tabs = nullptr;
     QVBoxLayout* m_stack = nullptr;
     QPointer<QWidget> m_content;
+    QPointer<QWidget> m_lent;    // the host's Motion content while the picker shows it
+    QPointer<QWidget> m_lender;  // its parent before that
     // A tile's picture by file path: decoding while the image is null and it has not failed.
     struct Thumbnail {
         QImage image;

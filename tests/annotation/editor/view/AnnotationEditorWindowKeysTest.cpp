@@ -1,5 +1,9 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "annotation/editor/view/AnnotationEditorWindowFixture.h"
@@ -29,6 +33,53 @@ TEST_F(AnnotationEditorWindowTest, ASaveLeavesTheKeysWithTheCanvas) {
     ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving() && window.canvas().isEnabled(); }));
     EXPECT_EQ(QApplication::focusWidget(), &window.canvas());
     EXPECT_EQ(ui::KeyboardFocusRing::shared().target(), nullptr);
+}
+
+// While a text field of the window has the keys, a zooming scroll or a pinch over the canvas
+// leaves the picture as it is; once the canvas has them again, both zoom it.
+TEST_F(AnnotationEditorWindowTest, ScrollAndPinchLeaveTheCanvasAloneWhileAFieldIsTypedInto) {
+    AnnotationEditorWindow& window = open(capture());
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return window.isActiveWindow(); }));
+    window.model().selectTool(AnnotationTool::text);
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(testing_support::processEventsUntil([&] {
+        for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->isEnabled()) field = edit;
+        return field != nullptr;
+    }));
+    AnnotationCanvas& canvas = window.canvas();
+    const QPointF middle = canvas.imageFrame().center();
+    const auto wheel = [&] {
+        QWheelEvent event(middle, canvas.mapToGlobal(middle), QPoint(), {0, 120}, Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&canvas, &event);
+    };
+    const auto pinch = [&] {
+        for (const auto& [type, value] : {std::pair{Qt::BeginNativeGesture, 0.0}, std::pair{Qt::ZoomNativeGesture, 0.5},
+                                          std::pair{Qt::EndNativeGesture, 0.0}}) {
+            QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, middle, middle,
+                                      canvas.mapToGlobal(middle), value, {});
+            QApplication::sendEvent(&canvas, &event);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> input;
+    };
+    for (const Case& c : {Case{"scroll", wheel}, Case{"pinch", pinch}}) {
+        SCOPED_TRACE(c.name);
+        window.model().zoomToFit();
+        const double fitted = window.model().canvasViewport().scale;
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        c.input();
+        EXPECT_EQ(window.model().canvasViewport().scale, fitted);
+
+        canvas.setFocus(Qt::MouseFocusReason);
+        c.input();
+        EXPECT_GT(window.model().canvasViewport().scale, fitted);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <variant>
 
 #include "AnnotationEditorWindowFixture.h"
 #include "support/CloseQuestion.h"
@@ -22,6 +23,7 @@
 #include "annotation/editor/view/MotionInspector.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/view/ScreenshotInspector.h"
+#include "annotation/engine/ShapeProps.h"
 #include "foundation/Clock.h"
 #include "motion/session/ScreenshotMotionSession.h"
 #include "platform/fake/FakeMovieWriter.h"
@@ -254,15 +256,21 @@ TEST_F(AnnotationEditorWindowMotionTest, TheShotPagesShowThePictureWithItsCovers
 
 // A click at `at` (window points) as the window system hands it in: to the window, which finds
 // the widget under the pointer.
-void clickWindow(QWidget& window, QPoint at) {
+// A left-button event sent to the window as the window system would.
+void sendToWindow(QWidget& window, QEvent::Type type, QPoint at) {
     QWindow* handle = window.windowHandle();
     ASSERT_NE(handle, nullptr);
     const QPointF local(at);
     const QPointF global(window.mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(handle, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton, {});
-    QCoreApplication::sendEvent(handle, &release);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, local, global, button, held, {});
+    QCoreApplication::sendEvent(handle, &event);
+}
+
+void clickWindow(QWidget& window, QPoint at) {
+    sendToWindow(window, QEvent::MouseButtonPress, at);
+    sendToWindow(window, QEvent::MouseButtonRelease, at);
 }
 
 // Over the film the canvas ends the typing of a text and leaves every mark as it is; back in
@@ -302,6 +310,43 @@ TEST_F(AnnotationEditorWindowMotionTest, TheMotionPreviewEndsTypingAndAClickOnIt
     window.model().selectTool(AnnotationTool::rectangle);
     clickWindow(window, middle);
     EXPECT_EQ(engine.document().shapes().size(), before.size() + 1) << "a click in Still draws a box";
+}
+
+// Going to Motion in the middle of a drag ends the drag where the pointer was: the mark stays
+// there, the engine is left with nothing under way, and back in Still the next drag starts afresh.
+TEST_F(AnnotationEditorWindowMotionTest, GoingToMotionEndsADragInProgress) {
+    useExportingSessions();
+    AnnotationEditorWindow& window = open(capture());
+    ASSERT_TRUE(drainUntil([&] { return !window.model().previewImage().isNull(); }));
+    AnnoEditor& engine = window.model().engine();
+    AnnoShape box{.id = {"box"}, .x = 100, .y = 100, .opacity = 1,
+                  .kind = GeoProps{.w = 60, .h = 40, .fill = AnnoFillStyle::solid}};
+    engine.replaceDocument({box}, {});
+    window.model().selectTool(AnnotationTool::select);
+    AnnotationCanvas& canvas = window.canvas();
+    const auto at = [&](QPointF picture) {
+        const QRectF frame = canvas.imageFrame();
+        return canvas.mapTo(&window, (frame.topLeft() + picture * (frame.width() / 400)).toPoint());
+    };
+    sendToWindow(window, QEvent::MouseButtonPress, at({120, 120}));
+    sendToWindow(window, QEvent::MouseMove, at({150, 120}));
+    ASSERT_TRUE(canvas.hasActiveInteraction());
+    const double moved = engine.document().shape({"box"})->x;
+    ASSERT_GT(moved, 120);
+
+    window.setMode(ScreenshotEditorMode::motion);
+    EXPECT_FALSE(canvas.hasActiveInteraction());
+    EXPECT_TRUE(std::holds_alternative<interaction::Idle>(engine.interaction()));
+    sendToWindow(window, QEvent::MouseButtonRelease, at({200, 120}));
+    EXPECT_EQ(engine.document().shape({"box"})->x, moved);
+
+    window.setMode(ScreenshotEditorMode::still);
+    const QPointF grab((moved + 20), 120);
+    sendToWindow(window, QEvent::MouseButtonPress, at(grab));
+    sendToWindow(window, QEvent::MouseMove, at(grab + QPointF(0, 30)));
+    sendToWindow(window, QEvent::MouseButtonRelease, at(grab + QPointF(0, 30)));
+    EXPECT_EQ(engine.document().shape({"box"})->x, moved);
+    EXPECT_GT(engine.document().shape({"box"})->y, 120);
 }
 
 // Closing the window stops the film at once and takes its preview off the canvas, before the

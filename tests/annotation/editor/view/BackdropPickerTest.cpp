@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include "annotation/editor/look/AnnotationWallpaperPreviewCache.h"
@@ -164,6 +165,36 @@ TEST_F(BackdropPickerTest, LeavingMotionTurnsItOff) {
     EXPECT_EQ(picker.kind(), BackdropKind::gradient);
     EXPECT_TRUE(m_picked.empty()) << "no gradient is chosen until a tile is clicked";
     for (auto* tile : picker.tiles()) EXPECT_FALSE(tile->isSelected());
+}
+
+// The host's Motion content is only lent: dropped or replaced while it shows, it goes back to
+// its parent, hidden, and lives on.
+TEST_F(BackdropPickerTest, TheHostsMotionContentOutlivesItsTab) {
+    struct Case {
+        const char* name;
+        bool replaced;
+    };
+    for (const Case& c : {Case{"tab dropped", false}, Case{"content replaced", true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        QPointer<QWidget> lent = new QWidget(&host);
+        auto* other = new QWidget(&host);
+        auto motionHost = this->host();
+        motionHost.motion = BackdropMotionTab{.isOn = true, .setOn = {}, .content = lent};
+        BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::none(), {}, motionHost);
+        ASSERT_EQ(lent->parentWidget(), &picker);
+
+        if (c.replaced) {
+            picker.setMotion(BackdropMotionTab{.isOn = true, .setOn = {}, .content = other});
+            EXPECT_EQ(other->parentWidget(), &picker);
+        } else {
+            picker.setMotion(std::nullopt);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(lent);
+        EXPECT_EQ(lent->parentWidget(), &host);
+        EXPECT_TRUE(lent->isHidden());
+    }
 }
 
 TEST_F(BackdropPickerTest, AnyColourOpensThePanelOnTheSelectedPreset) {
