@@ -192,12 +192,7 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
                 } else {
                     current.display = m_context.screens.screen(source.displayID);
                 }
-                auto target = recorder::defaultCaptureTarget(current, systemAudio, std::move(microphone));
-                if (target && source.kind != recorder::ScreenRecordingSource::Kind::window) {
-                    for (std::uint32_t id : m_context.windowExclusion.windowNumbersToExclude(true))
-                        target->excludedWindowIDs.push_back(id);
-                }
-                return target;
+                return recorder::defaultCaptureTarget(current, systemAudio, std::move(microphone));
             },
         .displayUnderPointer =
             [this]() -> std::optional<std::uint32_t> {
