@@ -76,8 +76,8 @@ private:
         alert.setText(QString::fromUtf8(text));
         alert.setInformativeText(QString::fromStdString(informative));
         alert.setStandardButtons(QMessageBox::Ok);
-        alert.activateWindow();
-        alert.raise();
+        // exec() brings the box to the front as it shows: an application-modal window is
+        // activated as it maps. Asked before that, there is no window yet to raise.
         alert.exec();
     }
 };
