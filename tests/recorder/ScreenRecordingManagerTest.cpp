@@ -82,7 +82,7 @@ public:
         indicator.reset();
         ++hideCount;
     }
-    void showAreaHighlight(const QRectF&, const QRectF& area) override { highlight = area; }
+    void showAreaHighlight(std::uint32_t, const QRectF& area) override { highlight = area; }
     void hideAreaHighlight() override { highlight.reset(); }
 
     std::optional<std::uint32_t> indicator;
