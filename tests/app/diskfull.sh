@@ -76,9 +76,9 @@ else
     shoot diskfull-1-alert
     alert=$(alert_shown)
     eval "$(xdotool getwindowgeometry --shell "$alert")"
-    # Its words, read on the screen (dark on light), joined without their line breaks.
+    # Its words, read on the screen (dark on light), its lines joined by spaces.
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -colorspace gray -resize 200% "$root/alert.png"
-    said=$(OMP_THREAD_LIMIT=1 tesseract "$root/alert.png" - --psm 6 2>/dev/null | tr -d '\n' | tr -s ' ')
+    said=$(OMP_THREAD_LIMIT=1 tesseract "$root/alert.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
     [[ "$said" == *"Recording stopped"*"The disk is full"*"Everything captured"*"saved."* ]] ||
         problem="$problem; the alert says: $said"
     [[ "$said" == *"couldn"*"be written"* || "$said" == *"could not be saved"* ]] &&
@@ -131,7 +131,7 @@ print("; ".join(problems))
 PYTHON
 )
 [[ -z "$checked" ]] || problem="$problem; $checked"
-report "a recording that fills the disk is kept whole, and one alert says where" "$problem" "$root/stderr"
+report "a recording that fills the disk is kept whole, and one alert says the footage was saved" "$problem" "$root/stderr"
 
 # --- 2. the history index can't be written ---
 problem=""
