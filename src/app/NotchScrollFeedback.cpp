@@ -5,8 +5,6 @@
 
 #include "capture/ScreenRecorderLink.h"
 #include "notch/NotchPresenter.h"
-#include "platform/ScreenLookup.h"
-#include "platform/ScreenProvider.h"
 #include "recorder/view/RecordingAreaHighlightPresenter.h"
 
 namespace app {
@@ -43,11 +41,7 @@ void NotchScrollFeedback::setOutline(recorder::RecordingAreaHighlightPresenter& 
 }
 
 void NotchScrollFeedback::showOutline(std::uint32_t displayID, const QRectF& frame) {
-    if (!m_outline || !m_screens) return;
-    // The display's screen, else the main one, as for an area recording.
-    std::optional<platform::Screen> screen = m_screens->screen(displayID);
-    if (!screen) screen = m_screens->provider().mainScreen();
-    if (screen) m_outline->show(screen->frame, frame);
+    if (m_outline && m_screens) m_outline->show(*m_screens, displayID, frame);
 }
 
 void NotchScrollFeedback::hideOutline() {

@@ -31,21 +31,23 @@ using recorder::ScreenRecordingState;
 // The notch's recording pill and the dimming around a recorded area.
 class ScreenRecorderModule::Controls final : public recorder::RecordingControls {
 public:
-    Controls(notch::NotchPresenter& notch, recorder::RecordingAreaHighlightPresenter& highlight)
-        : m_notch(notch), m_highlight(highlight) {}
+    Controls(notch::NotchPresenter& notch, recorder::RecordingAreaHighlightPresenter& highlight,
+             const platform::ScreenLookup& screens)
+        : m_notch(notch), m_highlight(highlight), m_screens(screens) {}
 
     void showIndicator(std::optional<std::uint32_t> displayID) override {
         m_notch.showRecordingIndicator(displayID);
     }
     void hideIndicator() override { m_notch.hideRecordingIndicator(); }
-    void showAreaHighlight(const QRectF& screenFrame, const QRectF& area) override {
-        m_highlight.show(screenFrame, area);
+    void showAreaHighlight(std::uint32_t displayID, const QRectF& area) override {
+        m_highlight.show(m_screens, displayID, area);
     }
     void hideAreaHighlight() override { m_highlight.hide(); }
 
 private:
     notch::NotchPresenter& m_notch;
     recorder::RecordingAreaHighlightPresenter& m_highlight;
+    const platform::ScreenLookup& m_screens;
 };
 
 // The modal alerts of a recording that did not start or was not saved completely.
@@ -76,8 +78,8 @@ private:
         alert.setText(QString::fromUtf8(text));
         alert.setInformativeText(QString::fromStdString(informative));
         alert.setStandardButtons(QMessageBox::Ok);
-        alert.activateWindow();
-        alert.raise();
+        // exec() brings the box to the front as it shows: an application-modal window is
+        // activated as it maps. Asked before that, there is no window yet to raise.
         alert.exec();
     }
 };
@@ -142,7 +144,7 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
                   [&exclusion = context.windowExclusion](QWidget* panel) {
                       exclusion.registerWindow(panel, true);
                   }),
-      m_controls(std::make_unique<Controls>(notch, m_highlight)),
+      m_controls(std::make_unique<Controls>(notch, m_highlight, context.screens)),
       m_alerts(std::make_unique<Alerts>()),
       m_preflight({
           .defaults = context.defaults,
@@ -192,12 +194,7 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
                 } else {
                     current.display = m_context.screens.screen(source.displayID);
                 }
-                auto target = recorder::defaultCaptureTarget(current, systemAudio, std::move(microphone));
-                if (target && source.kind != recorder::ScreenRecordingSource::Kind::window) {
-                    for (std::uint32_t id : m_context.windowExclusion.windowNumbersToExclude(true))
-                        target->excludedWindowIDs.push_back(id);
-                }
-                return target;
+                return recorder::defaultCaptureTarget(current, systemAudio, std::move(microphone));
             },
         .displayUnderPointer =
             [this]() -> std::optional<std::uint32_t> {

@@ -56,6 +56,7 @@ void ScreenCaptureAccess::showScreenRecordingPermissionNotice() {
     m_services.postNotice({
         .symbol = "lock.shield",
         .title = "Allow Screen Recording",
+        // "system settings" in lower case: the desktop's settings, not an app of that name.
         .detail = "Switch Kestrel Capture on in system settings, then relaunch. Already on? "
                   "Select it, remove it with \u2212, and capture again.",
         .actions = {{.title = "Relaunch", .isPrimary = false, .perform = m_services.relaunch},

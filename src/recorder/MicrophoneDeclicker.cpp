@@ -109,6 +109,8 @@ void MicrophoneDeclicker::process(std::span<std::byte> data, const AudioSampleFo
     const auto length = static_cast<long long>(data.size());
     if (!m_didLogFormat) {
         m_didLogFormat = true;
+        // The sound server's sample spec has no numeric format id or flag word: the format is
+        // named, and the one flag the repair reads, non-interleaved, is logged in their place.
         char line[200];
         std::snprintf(line, sizeof line,
                       "Microphone samples: format %s, %d bit, float %d, bigEndian %d, %d ch, "

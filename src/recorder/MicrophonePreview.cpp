@@ -35,6 +35,7 @@ void MicrophonePreview::startSession(const std::string& deviceID) {
     if (!platform::microphoneDevice(*m_devices, deviceID)) return;
     m_meter.reset();
     auto& meter = m_meter;
+    const std::uint64_t session = ++m_session;
     const auto started = m_capture.start(
         {.kind = platform::AudioCaptureRequest::Kind::microphone,
          .microphoneID = deviceID,
@@ -42,7 +43,13 @@ void MicrophonePreview::startSession(const std::string& deviceID) {
         [&meter](platform::AudioBuffer buffer) {
             if (auto peak = RecordingAudioMeter::peak(buffer.samples)) meter.update(*peak);
         },
-        {});
+        // A microphone that fails later (unplugged, the sound server gone) leaves the preview
+        // stopped, so picking it again starts it afresh. A newer session is left alone.
+        [this, session](platform::AudioCaptureError) {
+            m_queue.async([this, session] {
+                if (m_session == session && m_deviceID) stopSession();
+            });
+        });
     if (started) m_deviceID = deviceID;
 }
 

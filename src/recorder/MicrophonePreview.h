@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,8 @@ private:
     const platform::CaptureDeviceCatalog* m_devices;
     // Only touched on m_queue: the microphone the running capture listens to.
     std::optional<std::string> m_deviceID;
+    // Only touched on m_queue: counts the captures started, so a failure is told to its own.
+    std::uint64_t m_session = 0;
     // Last: its destructor runs the queued changes before the rest goes.
     foundation::SerialQueue m_queue{"com.quorvian.kestrelcapture.microphone.preview"};
 };

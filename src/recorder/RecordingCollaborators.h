@@ -71,8 +71,8 @@ public:
     virtual void showIndicator(std::optional<std::uint32_t> displayID) = 0;
     // Nothing when not shown.
     virtual void hideIndicator() = 0;
-    // `screenFrame` and `area` in global logical coordinates.
-    virtual void showAreaHighlight(const QRectF& screenFrame, const QRectF& area) = 0;
+    // Dims all but `area` (global logical coordinates) on the display's screen, else the main one.
+    virtual void showAreaHighlight(std::uint32_t displayID, const QRectF& area) = 0;
     virtual void hideAreaHighlight() = 0;
 };
 

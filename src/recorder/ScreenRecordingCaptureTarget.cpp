@@ -63,7 +63,6 @@ ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& reque
     case TargetKind::fullscreen:
     case TargetKind::area: {
         target.displayID = request.display ? request.display->displayID : request.displayID;
-        target.excludedWindowIDs = request.excludedWindowIDs;
         const QRectF frame = request.display ? request.display->frame : QRectF();
         reportedScale = request.display ? request.display->scaleFactor : 1;
         if (request.kind == TargetKind::fullscreen) {

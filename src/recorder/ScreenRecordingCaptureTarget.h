@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <QRectF>
 
@@ -50,8 +49,8 @@ struct ScreenRecordingCaptureTarget {
     bool capturesSystemAudio = false;
     // The microphone the stream records; none when it records none.
     std::optional<std::string> microphoneDeviceID;
-    // Our own windows kept out of the picture (display and area sources).
-    std::vector<std::uint64_t> excludedWindowIDs;
+    // No list of our own windows to leave out: X11 can't leave a mapped window out of a grab,
+    // so those a recording must not show keep off the region it records instead.
     // No clean desktop here: X11 can't leave the taskbar's or the desktop's windows out of a
     // grab, so the settings don't offer it and a stored "recordingCleanDesktop" is not read.
 };
@@ -68,7 +67,6 @@ struct CaptureTargetRequest {
     QRectF area;
     bool capturesSystemAudio = false;
     std::optional<std::string> microphoneDeviceID;
-    std::vector<std::uint64_t> excludedWindowIDs;
 };
 
 [[nodiscard]] ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& request);

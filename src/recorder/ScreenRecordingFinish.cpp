@@ -10,7 +10,6 @@
 #include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingKeystrokeRecorder.h"
 #include "recorder/ScreenRecordingManager.h"
-#include "ui/ReadoutTexts.h"
 
 namespace recorder {
 
@@ -48,12 +47,6 @@ std::string stoppedText(const std::string& cause) {
 }
 std::string endedEarlyText(const std::string& cause) {
     return "Recording ended early (" + cause + "). Everything captured so far was saved.";
-}
-
-// Where a recording that ended badly is kept, and how long it is.
-std::string keptText(const RecordingSession& session, double duration) {
-    return "The recording (" + ui::clockTenthsText(duration) + ") is kept in your Library and in “" +
-           session.directoryURL().string() + "”.";
 }
 
 // How many frames the movie got and how many were lost on the way, so a recording that
@@ -206,7 +199,6 @@ void ScreenRecordingManager::completeFinish(const ScreenRecordingWriterResult& w
         switch (action) {
         case Action::preview: {
             hideControls();
-            if (m_errorMessage) setErrorMessage(joined(m_errorMessage, keptText(*session, writerResult.duration)));
             if (m_errorMessage) {
                 m_services.preflight.showSaveFailureAlert(*m_errorMessage, FootageState::saved);
             }

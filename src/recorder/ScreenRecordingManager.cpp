@@ -100,8 +100,7 @@ void ScreenRecordingManager::start(const ScreenRecordingSource& source,
     if (m_services.placePreviews) m_services.placePreviews(displayID);
     m_services.controls.showIndicator(displayID);
     if (source.kind == ScreenRecordingSource::Kind::area) {
-        m_services.controls.showAreaHighlight(source.display ? source.display->frame : QRectF(),
-                                              source.area);
+        m_services.controls.showAreaHighlight(source.displayID, source.area);
     }
     m_isStartRunning = true;
     m_services.poster.post([this, alive = m_lifetime.handle(), source, purpose, displayID] {

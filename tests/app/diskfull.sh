@@ -4,7 +4,7 @@
 # The program's data folder on a small disk of its own (a tmpfs in a mount namespace of this
 # script's own), under icewm with a private session bus and sound server:
 #  1. a recording that fills the disk stops by itself with one alert, which says the disk is
-#     full, how long the recording is and which folder keeps it; the movie plays to its end
+#     full and that everything captured was saved; the movie plays to its end
 #     without a damaged part and lasts what its manifest says; "input.json" holds the pointer,
 #     "capture.json" its start time and length, the history its row; nothing else is left, and
 #     the recording opens in the Studio;
@@ -76,18 +76,11 @@ else
     shoot diskfull-1-alert
     alert=$(alert_shown)
     eval "$(xdotool getwindowgeometry --shell "$alert")"
-    # Its words, read on the screen (dark on light), joined without their line breaks.
+    # Its words, read on the screen (dark on light), its lines joined by spaces.
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -colorspace gray -resize 200% "$root/alert.png"
-    said=$(OMP_THREAD_LIMIT=1 tesseract "$root/alert.png" - --psm 6 2>/dev/null | tr -d '\n' | tr -s ' ')
+    said=$(OMP_THREAD_LIMIT=1 tesseract "$root/alert.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
     [[ "$said" == *"Recording stopped"*"The disk is full"*"Everything captured"*"saved."* ]] ||
         problem="$problem; the alert says: $said"
-    # The folder's name up to its random tail: letters like O and 0 in the tail read either way,
-    # as do a capital and its small letter, and an underscore and a space.
-    named=$(basename "$folder")
-    flat() { tr -d ' _' | tr '[:upper:]' '[:lower:]'; }
-    [[ "$said" == *"is kept in your Library and in"* &&
-        "$(flat <<<"$said")" == *"recordings/$(flat <<<"${named%_*}")"??????".zephyrsnaprec"* ]] ||
-        problem="$problem; the alert doesn't say where: $said"
     [[ "$said" == *"couldn"*"be written"* || "$said" == *"could not be saved"* ]] &&
         problem="$problem; the alert says something was lost: $said"
     xdotool windowactivate --sync "$alert" key Return 2>/dev/null
@@ -138,7 +131,7 @@ print("; ".join(problems))
 PYTHON
 )
 [[ -z "$checked" ]] || problem="$problem; $checked"
-report "a recording that fills the disk is kept whole, and one alert says where" "$problem" "$root/stderr"
+report "a recording that fills the disk is kept whole, and one alert says the footage was saved" "$problem" "$root/stderr"
 
 # --- 2. the history index can't be written ---
 problem=""

@@ -43,6 +43,8 @@ TEST(CapturePermissionsTest, TheSecondRefusalInARunExplainsWithTheNotice) {
     const notch::NotchNotice& notice = f.notices[0];
     EXPECT_EQ(notice.title, "Allow Screen Recording");
     EXPECT_EQ(notice.symbol, "lock.shield");
+    EXPECT_EQ(notice.detail, "Switch Kestrel Capture on in system settings, then relaunch. Already on? "
+                             "Select it, remove it with \u2212, and capture again.");
     EXPECT_TRUE(notice.isPrompt);
     EXPECT_FALSE(notice.duration);
     ASSERT_EQ(notice.actions.size(), 2u);

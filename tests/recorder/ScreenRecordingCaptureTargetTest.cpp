@@ -61,14 +61,12 @@ TEST(ScreenRecordingCaptureTarget, AreaOnASecondDisplayIsCutScaledAndKeptTopDown
     // The second display sits right of the first; the area pokes out of its right edge.
     const auto target = makeCaptureTarget({.kind = Kind::area,
                                            .display = display({1920, 0, 1280, 720}, 2),
-                                           .area = {2920, 100, 600, 200},
-                                           .excludedWindowIDs = {42}});
+                                           .area = {2920, 100, 600, 200}});
     EXPECT_EQ(target.sourceRect, QRectF(1000, 100, 280, 200));
     EXPECT_EQ(target.width, 560);
     EXPECT_EQ(target.height, 400);
     EXPECT_EQ(target.captureRect, QRectF(2920, 100, 600, 200));
     EXPECT_EQ(target.grabRect, QRectF(2920, 100, 280, 200));  // cut at the display's edge
-    EXPECT_EQ(target.excludedWindowIDs, std::vector<std::uint64_t>{42});
 }
 
 TEST(ScreenRecordingCaptureTarget, AreaSourceRectTable) {
@@ -125,14 +123,12 @@ TEST(ScreenRecordingCaptureTarget, WindowFollowsItsWindowWithoutADisplay) {
     window.frame = {300, 200, 801, 600};
     const auto target = makeCaptureTarget({.kind = Kind::window,
                                            .window = window,
-                                           .windowScale = 1.5,
-                                           .excludedWindowIDs = {1}});
+                                           .windowScale = 1.5});
     EXPECT_TRUE(target.tracksDynamicGeometry);
     EXPECT_FALSE(target.displayID);
     EXPECT_EQ(target.windowID, 0x3a00007u);
     EXPECT_EQ(target.width, 1202);  // 1201.5 rounds away from zero
     EXPECT_EQ(target.height, 900);
-    EXPECT_TRUE(target.excludedWindowIDs.empty());
 }
 
 // The encoder's picture has even sides: a region an odd number of pixels across gains a column

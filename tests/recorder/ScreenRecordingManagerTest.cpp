@@ -20,7 +20,6 @@
 #include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingKeystrokeRecorder.h"
 #include "support/TempStorage.h"
-#include "ui/ReadoutTexts.h"
 
 namespace recorder {
 namespace {
@@ -83,7 +82,7 @@ public:
         indicator.reset();
         ++hideCount;
     }
-    void showAreaHighlight(const QRectF&, const QRectF& area) override { highlight = area; }
+    void showAreaHighlight(std::uint32_t, const QRectF& area) override { highlight = area; }
     void hideAreaHighlight() override { highlight.reset(); }
 
     std::optional<std::uint32_t> indicator;
@@ -661,9 +660,7 @@ TEST_F(ScreenRecordingManagerTest, SideFileWritesFallBackOrWarnButKeepTheFootage
     EXPECT_EQ(finished.size(), 2u);
     ASSERT_EQ(preflight.saveAlerts.size(), 1u);
     EXPECT_EQ(preflight.saveAlerts[0].first,
-              "The screen footage was saved, but some Studio metadata could not be saved.\n\n"
-              "The recording (0:01.0) is kept in your Library and in “" +
-                  finished[1].directoryURL().string() + "”.");
+              "The screen footage was saved, but some Studio metadata could not be saved.");
     EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
     EXPECT_EQ(logged.back(), "[Kestrel Capture] Failed to save recording manifest: No space");
 
@@ -742,10 +739,7 @@ TEST_F(ScreenRecordingManagerTest, FailuresWhileRecordingKeepWhatWasCapturedAndS
         EXPECT_EQ(finished.size(), 1u);
         ASSERT_EQ(preflight.saveAlerts.size(), 1u);
         EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
-        // Then where the footage is.
-        EXPECT_EQ(preflight.saveAlerts[0].first,
-                  c.message + "\n\nThe recording (0:01.0) is kept in your Library and in “" +
-                      finished[0].directoryURL().string() + "”.");
+        EXPECT_EQ(preflight.saveAlerts[0].first, c.message);
     }
 }
 
@@ -885,9 +879,9 @@ TEST_F(ScreenRecordingManagerTest, ARecordingFromTheOverlayStartsOnceTheScreenIs
     EXPECT_FALSE(stream.starts[1].waitsForStillScreen);
 }
 
-// A disk that fills up during a recording: one alert says what was kept and where; the side
-// files are whole, written into the space held for them.
-TEST_F(ScreenRecordingManagerTest, ADiskThatFillsUpKeepsTheSideFilesWholeAndSaysWhereTheFootageIs) {
+// A disk that fills up during a recording: one alert says the footage was kept and what was
+// lost; the side files are whole, written into the space held for them.
+TEST_F(ScreenRecordingManagerTest, ADiskThatFillsUpKeepsTheSideFilesWholeAndSaysTheFootageWasSaved) {
     // Said when the writer fails, and again from its result when the movie it wrote ends early.
     const std::string kStopped = "Recording stopped (The disk is full). Everything captured so far was saved.";
     const std::string kEndedEarly = "Recording ended early (The disk is full). Everything captured so far was saved.";
@@ -897,7 +891,7 @@ TEST_F(ScreenRecordingManagerTest, ADiskThatFillsUpKeepsTheSideFilesWholeAndSays
         int refusedReserve;  // the reserve call that fails (1: the start's), 0 none
         bool movieRefuses;
         bool inputRefusedAtStop;
-        std::string message;  // the alert's text before where the footage is; empty: the start fails
+        std::string message;  // the alert's text; empty: the start fails
     } cases[] = {
         {"the movie's file is refused", 0, true, false, kStopped + "\n\n" + kEndedEarly},
         {"no room to hold more space", 2, false, false, kStopped},
@@ -950,7 +944,6 @@ TEST_F(ScreenRecordingManagerTest, ADiskThatFillsUpKeepsTheSideFilesWholeAndSays
         ASSERT_EQ(finished.size(), 1u);
         const auto manifest = session.readRecord<CaptureManifest>("capture.json");
         ASSERT_TRUE(manifest);
-        const double kept = c.movieRefuses ? 2.0 : manifest->duration;
         if (c.movieRefuses) {
             EXPECT_EQ(manifest->duration, 2.0);
         }
@@ -960,11 +953,8 @@ TEST_F(ScreenRecordingManagerTest, ADiskThatFillsUpKeepsTheSideFilesWholeAndSays
         EXPECT_FALSE(fs::exists(session.fileURL(".reserved-space")));
         ASSERT_FALSE(reservedWhileWritingInput.empty());
         EXPECT_FALSE(reservedWhileWritingInput.back());  // the held space was given back first
-        std::string expected = c.message;
-        expected += "\n\nThe recording (" + ui::clockTenthsText(kept) + ") is kept in your Library and in “" +
-                    session.directoryURL().string() + "”.";
         ASSERT_EQ(preflight.saveAlerts.size(), 1u);
-        EXPECT_EQ(preflight.saveAlerts[0].first, expected);
+        EXPECT_EQ(preflight.saveAlerts[0].first, c.message);
         EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
     }
 }

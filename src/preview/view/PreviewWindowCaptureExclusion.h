@@ -28,8 +28,8 @@ enum class WindowSharingType { none, readOnly };
 // the camera bubble. It decides for each whether a screenshot or a recording may show it.
 // X11 can't leave a mapped window out of a grab: a still capture unmaps the windows the
 // registry leaves out (keepsShownForScreenshot() feeds the capture's window hider; the
-// program's other windows stay and can be captured like any other), and a
-// recording asks windowNumbersToExclude(true) for the window ids its frames must not show.
+// program's other windows stay and can be captured like any other), and the windows a
+// recording must not show (leavesOutOfRecordings()) keep off the region it records.
 //
 // Windows are held weakly: a destroyed window drops out by itself. Main thread only.
 class PreviewWindowCaptureExclusion final : public notch::NotchCaptureExclusion {

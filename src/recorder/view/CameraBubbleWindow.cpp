@@ -77,6 +77,8 @@ void CameraBubbleWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void CameraBubbleWindow::mousePressEvent(QMouseEvent* event) {
+    // Only the left button drags. There is no menu on the right: the desktop has no panel of
+    // camera effects to open from it.
     if (event->button() != Qt::LeftButton) return;
     m_dragOffset = event->globalPosition().toPoint() - pos();
     setCursor(Qt::ClosedHandCursor);

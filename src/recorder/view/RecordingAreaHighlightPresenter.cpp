@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "platform/ScreenLookup.h"
 #include "platform/WindowShape.h"
 #include "ui/DesignTokens.h"
 
@@ -80,6 +81,19 @@ void RecordingAreaHighlightPresenter::show(const QRectF& screenFrame, const QRec
         m_windowShape.setInputRegion(window, {});
         m_windowShape.showOnAllDesktops(window);
     }
+}
+
+void RecordingAreaHighlightPresenter::show(const platform::ScreenLookup& screens,
+                                           std::optional<std::uint32_t> displayID,
+                                           const QRectF& area)
+{
+    std::optional<platform::Screen> screen = screens.screen(displayID);
+    if (!screen) screen = screens.provider().mainScreen();
+    if (!screen) {
+        hide();
+        return;
+    }
+    show(screen->frame, area);
 }
 
 void RecordingAreaHighlightPresenter::hide()

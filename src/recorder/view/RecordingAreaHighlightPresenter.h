@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QPointer>
 #include <QRectF>
@@ -9,6 +11,7 @@
 
 
 namespace platform {
+class ScreenLookup;
 class WindowShape;
 }
 
@@ -32,6 +35,10 @@ public:
 
     // `screenFrame` and `area` in global logical coordinates; replaces a panel shown before.
     void show(const QRectF& screenFrame, const QRectF& area);
+    // Over the screen of that display, else the main screen; with neither, only the panel shown
+    // before goes.
+    void show(const platform::ScreenLookup& screens, std::optional<std::uint32_t> displayID,
+              const QRectF& area);
     // Nothing when none is shown.
     void hide();
     // The panel while shown.

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/ScreenLookup.h"
 #include "platform/fake/FakeDesktopSettings.h"
+#include "platform/fake/FakeScreenProvider.h"
 #include "platform/fake/FakeWindowShape.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
@@ -110,6 +112,33 @@ TEST_F(RecordingAreaHighlightPresenterTest, WithoutCompositorOnlyAnOpaqueOutline
     EXPECT_FALSE(panel->testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_FALSE(panel->mask().contains(QPoint(50, 50)));
     EXPECT_TRUE(panel->mask().contains(QPoint(99, 150)));
+}
+
+TEST_F(RecordingAreaHighlightPresenterTest, CoversTheDisplaysScreenElseTheMainOne)
+{
+    platform::FakeScreenProvider provider;
+    provider.setScreens({{.displayID = 1, .frame = {0, 0, 1920, 1080}},
+                         {.displayID = 2, .frame = kScreen}});
+    const platform::ScreenLookup screens(provider);
+
+    presenter.show(screens, 2, kArea);
+    ASSERT_NE(presenter.panel(), nullptr);
+    EXPECT_EQ(presenter.panel()->geometry(), kScreen.toRect());
+
+    // A display that has gone: the main screen, the area placed from its origin.
+    presenter.show(screens, 9, QRectF(100, 100, 300, 200));
+    QWidget* panel = presenter.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 1920, 1080));
+    EXPECT_TRUE(panel->mask().contains(QPoint(50, 50)));
+    EXPECT_FALSE(panel->mask().contains(QPoint(150, 150)));
+    EXPECT_EQ(visibleHighlights(), 1);
+
+    // No screen at all: the panel shown before goes and none replaces it.
+    provider.setScreens({});
+    presenter.show(screens, 2, kArea);
+    EXPECT_EQ(presenter.panel(), nullptr);
+    EXPECT_EQ(visibleHighlights(), 0);
 }
 
 }  // namespace
