@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/look/TiltPreset.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"
@@ -28,13 +29,7 @@ inline annotation::AnnotationBackgroundSettings editorBenchLook(bool tilted) {
     AnnotationBackgroundSettings settings;
     settings.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[12]);
     settings.windowFrame = AnnotationWindowFrame::window;
-    if (tilted) {
-        settings.camera.rotationXDegrees = 40;
-        settings.camera.rotationYDegrees = 28;
-        settings.camera.rollDegrees = -12;
-        settings.camera.fieldOfViewDegrees = 22;
-        settings.camera.zoom = 0.84;
-    }
+    if (tilted) settings.camera = camera(TiltPreset::isoLeft);
     return settings;
 }
 

@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include "annotation/editor/EditorModelFixture.h"
+#include "annotation/editor/look/TiltPreset.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/engine/ShapeProps.h"
 #include "foundation/Clock.h"
@@ -47,11 +48,7 @@ inline bool near(QRgb seen, QColor expected) {
 // "Iso left".
 inline AnnotationBackgroundSettings isoLeftLook() {
     AnnotationBackgroundSettings look = solidLook();
-    look.camera.rotationXDegrees = 40;
-    look.camera.rotationYDegrees = 28;
-    look.camera.rollDegrees = -12;
-    look.camera.fieldOfViewDegrees = 22;
-    look.camera.zoom = 0.84;
+    look.camera = camera(TiltPreset::isoLeft);
     return look;
 }
 
