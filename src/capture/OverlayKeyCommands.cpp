@@ -91,7 +91,8 @@ KeyDisposition handleKeyEvent(const OverlayKeyEvent& event, OverlayKeyTarget& ta
             return KeyDisposition::consumed;
         case OverlayKeyEvent::Type::keyUp:
             if (event.keyCode != kSpaceKeyCode) return KeyDisposition::passed;
-            target.setSpaceHeld(KeyState::up);
+            // A held Space repeats as a release and a press, both marked: only the last lets go.
+            if (!event.isAutoRepeat) target.setSpaceHeld(KeyState::up);
             return KeyDisposition::consumed;
         case OverlayKeyEvent::Type::modifiersChanged:
             target.shiftChanged(shiftState(event.modifiers, event.capsLock));

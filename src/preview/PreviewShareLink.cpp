@@ -25,7 +25,8 @@ notch::NotchNotice uploadFailedNotice(const std::string& description) {
             .duration = Seconds(4)};
 }
 
-// Users asked to be told that a cancel took, here as everywhere an upload can be stopped.
+// A stopped upload says so, as it does everywhere an upload can be stopped: a notice that only
+// vanished would read the same as an upload lost on the way.
 notch::NotchNotice uploadCancelledNotice(const fs::path& file) {
     return {.symbol = "xmark.circle",
             .title = "Upload cancelled",
@@ -81,8 +82,9 @@ void PreviewShareLink::copyLink(const foundation::Uuid& id) {
 
 void PreviewShareLink::uploadAndCopyLink(const fs::path& file, const foundation::Uuid& uploadID) {
     auto& uploader = m_services.uploader;
-    // Users asked that every upload can be stopped where it shows and reads "Uploading… 42%":
-    // with no card, this notice is that place. The uploader outlives every notice.
+    // Every upload can be stopped where it shows and reads "Uploading… 42%" (a slow endpoint would
+    // otherwise hold a large file for minutes with no way out): with no card, this notice is that
+    // place. The uploader outlives every notice.
     auto notice = std::make_shared<notch::NotchNotice>(notch::NotchNotice{
         .symbol = "arrow.up.circle",
         .title = ui::uploadingText(std::nullopt),

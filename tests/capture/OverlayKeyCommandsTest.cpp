@@ -116,6 +116,9 @@ TEST(OverlayKeyCommandsTest, KeyPressesDependOnTheState) {
          {OverlayKeyEvent::Type::keyDown, code(Qt::Key_Space), {}, true}, nullptr, consumed},
         {"Space released", Phase::dragging, actions, 2,
          {OverlayKeyEvent::Type::keyUp, code(Qt::Key_Space)}, "space up", consumed},
+        // X sends a held key's repeats as a release and a press, both marked as repeats.
+        {"Space's repeated release", Phase::dragging, actions, 2,
+         {OverlayKeyEvent::Type::keyUp, code(Qt::Key_Space), {}, true}, nullptr, consumed},
         {"another key released", A, actions, 2, {OverlayKeyEvent::Type::keyUp, code(Qt::Key_S)},
          nullptr, passed},
         {"Shift alone", A, actions, 2,

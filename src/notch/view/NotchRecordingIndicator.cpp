@@ -221,7 +221,7 @@ void NotchRecordingIndicator::build(const NotchGeometry& geometry) {
     startingRow->addWidget(m_startingText, 0, Qt::AlignVCenter);
     m_dot = new RecordingDot(m_runningForm);
     runningRow->addWidget(m_dot, 0, Qt::AlignVCenter);
-    m_gifBadge = new Badge(QStringLiteral("GIF"), ui::interfaceFont(9, QFont::Black), Qt::white,
+    m_gifBadge = new Badge(QStringLiteral("GIF"), ui::interfaceFont(9, QFont::ExtraBold), Qt::white,
                            indicatorWhite(0.18), 4, 14, false, m_runningForm);
     runningRow->addWidget(m_gifBadge, 0, Qt::AlignVCenter);
     // The time counts up with a roll on a spring (at once under reduce motion).
