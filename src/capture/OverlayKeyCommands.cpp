@@ -91,7 +91,7 @@ KeyDisposition handleKeyEvent(const OverlayKeyEvent& event, OverlayKeyTarget& ta
             return KeyDisposition::consumed;
         case OverlayKeyEvent::Type::keyUp:
             if (event.keyCode != kSpaceKeyCode) return KeyDisposition::passed;
-            // A held Space repeats as a release and a press, both marked: only the last lets go.
+            // A held key can repeat as a release and a press, both marked: only a real release lets go.
             if (!event.isAutoRepeat) target.setSpaceHeld(KeyState::up);
             return KeyDisposition::consumed;
         case OverlayKeyEvent::Type::modifiersChanged:

@@ -116,7 +116,7 @@ TEST(OverlayKeyCommandsTest, KeyPressesDependOnTheState) {
          {OverlayKeyEvent::Type::keyDown, code(Qt::Key_Space), {}, true}, nullptr, consumed},
         {"Space released", Phase::dragging, actions, 2,
          {OverlayKeyEvent::Type::keyUp, code(Qt::Key_Space)}, "space up", consumed},
-        // X sends a held key's repeats as a release and a press, both marked as repeats.
+        // A held key can repeat as a release and a press, both marked as repeats.
         {"Space's repeated release", Phase::dragging, actions, 2,
          {OverlayKeyEvent::Type::keyUp, code(Qt::Key_Space), {}, true}, nullptr, consumed},
         {"another key released", A, actions, 2, {OverlayKeyEvent::Type::keyUp, code(Qt::Key_S)},
