@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleHints>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -235,6 +237,36 @@ TEST_F(EditorKitViewsTest, TypableValueCommitsOnceAndEscapeCommitsNothing) {
     value.beginEditing();
     key(value.editor(), Qt::Key_Escape);
     EXPECT_EQ(commits.size(), 1u);
+}
+
+TEST_F(EditorKitViewsTest, ADoubleClickResetsTheValueAndOpensNoField) {
+    QStyleHints* hints = QApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(40);
+    TypableValue value(true, 46);
+    int resets = 0;
+    value.onReset = [&] { ++resets; };
+    value.setText("48%");
+    value.show();
+
+    // What the window system sends for a double click: press, release, double click, release.
+    const QPointF at(10, 8);
+    const QPointF global = value.mapToGlobal(at);
+    click(&value, at.toPoint());
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&value, &twice);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(&value, &release);
+    bool pastTheWait = false;
+    QTimer::singleShot(120, [&] { pastTheWait = true; });
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return pastTheWait; }));
+    EXPECT_EQ(resets, 1);
+    EXPECT_FALSE(value.isEditing());
+
+    click(&value, at.toPoint());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return value.isEditing(); }))
+        << "a single click still opens the field";
+    hints->setMouseDoubleClickInterval(interval);
 }
 
 TEST_F(EditorKitViewsTest, PillPickersTurnCompactFromFiveOptionsAndReportPicks) {

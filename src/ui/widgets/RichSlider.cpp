@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -338,12 +339,15 @@ void TypableValue::resizeEvent(QResizeEvent*) {
 
 void TypableValue::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || isEditing()) return;
+    // The release that ends a double click is no single click of its own.
+    if (std::exchange(m_releaseEndsDoubleClick, false)) return;
     m_singleClick.start(QApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 void TypableValue::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     m_singleClick.stop();
+    m_releaseEndsDoubleClick = true;
     if (onReset) onReset();
 }
 

@@ -79,6 +79,7 @@ private:
     std::string m_text;
     QLineEdit* m_editor = nullptr;
     QTimer m_singleClick;  // a single click waits to be sure it is not a double click
+    bool m_releaseEndsDoubleClick = false;
     ClickAwayMonitor* m_clickAway;  // active exactly while editing
     TextRoll* m_roll;               // the read-out as it rolls to a new text
 };
