@@ -299,6 +299,7 @@ void AnnotationEditorModel::applyStoredStylePreset() {
     assign(m_textIsBold, style.currentTextIsBold, EditorProperty::textIsBold);
     assign(m_textIsItalic, style.currentTextIsItalic, EditorProperty::textIsItalic);
     assign(m_textIsUnderline, style.currentTextIsUnderline, EditorProperty::textIsUnderline);
+    // An alignment this editor has no case for reads as left, the engine's start.
     const auto alignment = preset.textAlignmentRawValue >= 0 && preset.textAlignmentRawValue <= 4
                                ? static_cast<TextAlignment>(preset.textAlignmentRawValue)
                                : TextAlignment::left;

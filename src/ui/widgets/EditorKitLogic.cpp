@@ -90,6 +90,8 @@ std::optional<double> parseClockText(std::string_view text) {
 }
 
 std::string draftText(std::string_view shownText) {
+    // A time read-out ("1:05") is typed back as a time: its first number alone would be minutes
+    // read as seconds.
     if (parseClockText(shownText)) return std::string(shownText);
     const auto number = firstNumber(shownText);
     if (!number) return std::string(shownText);

@@ -155,8 +155,11 @@ void paintCropFrame(QPainter& painter, const QRectF& imageFrame, const QRectF& c
         paintSoftShadow(painter, shape, QPointF(0, 0.5), 1.5, 0.35);
         painter.fillPath(shape, Qt::white);
         if (isCornerHandle(handle)) {
-            QPen outline(black(0.18), 0.5);
-            painter.strokePath(shape, outline);
+            // A border inside the outline: twice the width, the outer half clipped away.
+            painter.save();
+            painter.setClipPath(shape, Qt::IntersectClip);
+            painter.strokePath(shape, QPen(black(0.18), 1.0));
+            painter.restore();
         }
     }
     painter.restore();

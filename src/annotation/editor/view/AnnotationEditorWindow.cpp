@@ -23,6 +23,7 @@
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationKeyCommands.h"
+#include "annotation/editor/view/ScreenshotCanvasBar.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "motion/session/ScreenshotMotionSession.h"
 #include "platform/QtScheduler.h"
@@ -201,15 +202,17 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
             .onFitCanvas = [&model] { model.zoomToFit(); },
             .onActualSize = [&model] { model.setZoomPercent(100); },
             .onToggleCrop =
-                [&model] {
-                    if (model.isCropping())
-                        model.cancelCrop();
-                    else
-                        model.beginCrop();
+                [this, &model] {
+                    m_layout->canvasBar()->runKeyCommand([&model] {
+                        if (model.isCropping())
+                            model.cancelCrop();
+                        else
+                            model.beginCrop();
+                    });
                 },
-            .onApplyCrop = [&model] { model.applyCrop(); },
-            .onCancelCrop = [&model] { model.cancelCrop(); },
-            .onLeaveText = [&model] { model.liveText().reset(); },
+            .onApplyCrop = [this, &model] { m_layout->canvasBar()->runKeyCommand([&model] { model.applyCrop(); }); },
+            .onCancelCrop = [this, &model] { m_layout->canvasBar()->runKeyCommand([&model] { model.cancelCrop(); }); },
+            .onLeaveText = [this, &model] { m_layout->canvasBar()->runKeyCommand([&model] { model.liveText().reset(); }); },
             .onSelectAllText = [&model] { model.liveText().selectAll(); },
             .onCopyText = [&model] { return model.liveText().copySelection(); },
         });

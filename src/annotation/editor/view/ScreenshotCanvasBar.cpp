@@ -29,6 +29,7 @@ constexpr double kCanvasAspectSpringResponse = 0.2;
 constexpr double kTextSpringResponse = 0.2;
 constexpr double kCropSpringResponse = 0.22;
 constexpr double kCropShapeSpringResponse = 0.18;
+constexpr double kKeyCommandSpringResponse = 0.2;
 constexpr Aspect kPickerAspects[] = {Aspect::automatic, Aspect::sixteenNine, Aspect::fourThree, Aspect::square};
 constexpr Aspect kSocialAspects[] = {Aspect::sixteenNine, Aspect::linkPreview, Aspect::square,
                                      Aspect::fourFive,    Aspect::nineSixteen, Aspect::productHunt};
@@ -194,6 +195,10 @@ void ScreenshotCanvasBar::command(double response, const std::function<void()>& 
     m_commandResponse = response;
     change();
     m_commandResponse.reset();
+}
+
+void ScreenshotCanvasBar::runKeyCommand(const std::function<void()>& change) {
+    command(kKeyCommandSpringResponse, change);
 }
 
 void ScreenshotCanvasBar::chooseCanvasAspect(Aspect aspect) {

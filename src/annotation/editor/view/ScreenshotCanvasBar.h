@@ -61,6 +61,10 @@ public:
     void chooseCanvasAspect(AnnotationBackgroundAspectRatio aspect);
     void chooseCropAspect(CropAspectRatio aspect);
 
+    // A keyboard command on the canvas (crop on or off, apply, cancel, leave the text): the bar's
+    // switch it causes crossfades on the keys' spring of 0.2 s.
+    void runKeyCommand(const std::function<void()>& change);
+
     bool showsCropCommands() const;
     // Crossfades the bar's switch between its two sets of commands when a command of its own
     // causes it, on that command's spring.

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "annotation/editor/view/AnnotationEditorWindowFixture.h"
+#include "annotation/editor/view/ScreenshotCanvasBar.h"
+#include "annotation/editor/view/ScreenshotEditorLayout.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 
 namespace annotation {
@@ -33,6 +37,26 @@ TEST_F(AnnotationEditorWindowTest, ASaveLeavesTheKeysWithTheCanvas) {
     ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving() && window.canvas().isEnabled(); }));
     EXPECT_EQ(QApplication::focusWidget(), &window.canvas());
     EXPECT_EQ(ui::KeyboardFocusRing::shared().target(), nullptr);
+}
+
+// C on the canvas turns crop on and off with the crossfade of the canvas bar's own buttons, on
+// the keys' spring.
+TEST_F(AnnotationEditorWindowTest, TheCropKeyCrossfadesTheCanvasBar) {
+    AnnotationEditorWindow& window = open(capture());
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return window.isActiveWindow(); }));
+    window.canvas().setFocus();
+    ScreenshotCanvasBar& bar = *window.editorLayout().canvasBar();
+    for (const bool cropping : {true, false}) {
+        SCOPED_TRACE(cropping ? "on" : "off");
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+        QApplication::sendEvent(target, &event);
+        ASSERT_EQ(window.model().isCropping(), cropping);
+        EXPECT_EQ(bar.showsCropCommands(), cropping);
+        EXPECT_TRUE(bar.pageFade()->isFading());
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return !bar.pageFade()->isFading(); }));
+    }
 }
 
 // While a text field of the window has the keys, a zooming scroll or a pinch over the canvas
