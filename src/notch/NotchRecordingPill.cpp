@@ -82,6 +82,7 @@ std::string microphoneTooltip(const std::string& deviceName) {
     return "Microphone: " + (deviceName.empty() ? std::string("Microphone") : deviceName);
 }
 
+// The capture shortcut is what stops a recording, so the tip names the one the user has set.
 std::string stopTooltip(const platform::Defaults& defaults) {
     return "Stop and open the recording  " +
            joinedShortcut(shortcuts::HotkeyShortcut::storedCaptureShortcut(defaults));

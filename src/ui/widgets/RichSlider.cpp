@@ -346,6 +346,9 @@ void TypableValue::mouseReleaseEvent(QMouseEvent* event) {
 
 void TypableValue::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    // Only a second click while the first still waits makes a double click; once the first
+    // opened the field, this is a click of its own, and its release opens the field again.
+    if (!m_singleClick.isActive()) return;
     m_singleClick.stop();
     m_releaseEndsDoubleClick = true;
     if (onReset) onReset();
