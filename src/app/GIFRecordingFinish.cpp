@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "library/KeptCaptures.h"
 
 namespace app {
 
@@ -88,7 +89,8 @@ void GIFRecordingFinish::complete(const recorder::RecordingSession& session, std
                                   const fs::path& gif, const foundation::Uuid& notice) {
     m_hooks.dismissNotice(notice);
     const auto stored = m_hooks.addToHistory(gif);
-    const fs::path file = stored ? *stored : gif;
+    // A GIF the History can't take leaves the temporary folder, which goes at exit.
+    const fs::path file = stored ? *stored : library::keepCaptureSafe(gif);
     if (stored) removeQuietly(gif);
     m_hooks.closeQuickLook();
     const bool copied = m_hooks.copyToClipboard(file);

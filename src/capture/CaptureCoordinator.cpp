@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/ScreenLookup.h"
+#include "library/KeptCaptures.h"
 #include "library/ScreenshotExport.h"
 #include "settings/Settings.h"
 #include "capture/CaptureSound.h"
@@ -92,9 +93,7 @@ void CaptureCoordinator::setOnShowPreview(ShowPreview showPreview) {
     emit onShowPreviewChanged();
 }
 
-fs::path CaptureCoordinator::keptCapturesFolder() {
-    return foundation::storageRoot() / "Kept Captures";
-}
+fs::path CaptureCoordinator::keptCapturesFolder() { return library::keptCapturesFolder(); }
 
 // Entry points ------------------------------------------------------------------------------
 
@@ -502,31 +501,7 @@ CaptureCoordinator::Outcome CaptureCoordinator::present(
     return Outcome::notSaved(kept, problem);
 }
 
-// A picture that nothing copied out of the private temporary folder would vanish with it at
-// exit: it moves into the storage root. Anywhere else it stays where it is, as it does when
-// the move fails.
-fs::path CaptureCoordinator::keepSafe(const fs::path& file) const {
-    const auto temporary = foundation::privateTempFolder();
-    if (!temporary || !foundation::isInside(file, *temporary)) return file;
-
-    const fs::path folder = keptCapturesFolder();
-    // Nothing else is left to hold it: the temporary folder keeps it past the exit.
-    const auto keepInTemporaryFolder = [&file](const std::string& reason) {
-        foundation::log::notice("Couldn't keep a capture in the storage folder (" + reason +
-                                "); it stays at " + file.string() + " until the next launch");
-        foundation::keepAtExit(file);
-        return file;
-    };
-    if (const auto error = foundation::createPrivateFolders(folder)) {
-        return keepInTemporaryFolder(error.message());
-    }
-    const fs::path destination = library::uniqueFileURL(file.filename().string(), folder);
-    // Across file systems the temporary file is removed only once the copy is whole.
-    if (auto moved = foundation::moveFile(file, destination); !moved) {
-        return keepInTemporaryFolder(moved.error().description);
-    }
-    return destination;
-}
+fs::path CaptureCoordinator::keepSafe(const fs::path& file) const { return library::keepCaptureSafe(file); }
 
 void CaptureCoordinator::removeTemporaryFile(const fs::path& file) { library::removeItemQuietly(file); }
 

@@ -11,6 +11,7 @@
 #include "foundation/Paths.h"
 #include "foundation/TempFolder.h"
 #include "library/HistoryFiles.h"
+#include "library/KeptCaptures.h"
 #include "library/ScreenshotExport.h"
 #include "library/ScreenshotHistoryStore.h"
 
@@ -41,8 +42,6 @@ std::size_t makeFilesPrivate(const fs::path& folder) {
     }
     return count;
 }
-
-fs::path keptCapturesFolder() { return foundation::storageRoot() / "Kept Captures"; }
 
 // A file a capture left in a private temp folder: a picture under a capture's name, whole
 // enough that its size can be read.

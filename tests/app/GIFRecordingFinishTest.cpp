@@ -10,11 +10,14 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
+#include "foundation/TempFolder.h"
+#include "library/KeptCaptures.h"
 #include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/FfmpegMovieWriter.h"
+#include "support/ScratchLocations.h"
 #include "support/ScreenMovieChecker.h"
 #include "support/WaitUntil.h"
 
@@ -119,9 +122,9 @@ protected:
         };
     }
     GIFRecordingFinish make() { return make(m_writers); }
-    GIFRecordingFinish make(platform::MovieWriterFactory& writers) {
-        return GIFRecordingFinish(hooks(), {m_probe, m_reading, m_reader, writers, std::nullopt, m_root / "out"},
-                                  m_poster);
+    GIFRecordingFinish make(platform::MovieWriterFactory& writers, std::optional<fs::path> output = std::nullopt) {
+        return GIFRecordingFinish(
+            hooks(), {m_probe, m_reading, m_reader, writers, std::nullopt, output.value_or(m_root / "out")}, m_poster);
     }
     void recordScreenMovie() {
         testing_support::runCommand(
@@ -188,13 +191,18 @@ TEST_F(GIFRecordingFinishTest, AGifGoesToTheLibraryTheClipboardAndItsCardAndTheS
     EXPECT_TRUE(fs::is_empty(m_root / "out"));
 }
 
-TEST_F(GIFRecordingFinishTest, AGifTheLibraryRefusesStaysOnItsCardWithTheRecording) {
+// The GIF is made in the program's private temporary folder, which goes at exit: one the
+// History refuses moves to "Kept Captures" and its card shows it there.
+TEST_F(GIFRecordingFinishTest, AGifTheLibraryRefusesIsKeptOnItsCardWithTheRecording) {
+    foundation::testsupport::ScratchLocations locations;
     recordScreenMovie();
     historyTakes = false;
-    GIFRecordingFinish finisher = make();
+    GIFRecordingFinish finisher = make(m_writers, foundation::privateTempFolder().value() / "StudioExports");
     finish(finisher);
     ASSERT_EQ(cards.size(), 1u);
-    EXPECT_TRUE(fs::exists(cards[0].file));  // the temporary GIF, kept for its card
+    EXPECT_EQ(cards[0].file.parent_path(), library::keptCapturesFolder());
+    EXPECT_TRUE(fs::exists(cards[0].file));
+    EXPECT_TRUE(fs::is_empty(foundation::privateTempFolder().value() / "StudioExports"));
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[1].title, "The GIF couldn't go in the Library");
     EXPECT_EQ(notices[1].detail, "It's on its card, and the recording is kept. Check there's room on the disk.");
