@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -325,6 +327,57 @@ TEST_F(KeyboardOnlyTest, TheKeysComeBackToTheGridWhenTheirControlGoes) {
     key(Qt::Key_Return);
     EXPECT_FALSE(m_view->isSelecting());
     EXPECT_EQ(QApplication::focusWidget(), &m_view->grid());
+}
+
+// A rename in progress lives through a popup that borrows the keys (the field's own Cut, Copy
+// and Paste menu, a card's menu) and goes with its capture: a Move to Trash from the card's
+// menu ends it, and should the move fail the card comes back as a card, not a name field.
+TEST_F(KeyboardOnlyTest, ARenameOutlastsAPopupAndEndsWithItsCapture) {
+    std::vector<CaptureLibraryItem> items;
+    for (const char* id : {"A", "B"}) {
+        CaptureLibraryItem item = makeItem(id, std::string(id) + ".png", id[0] == 'A' ? 2 : 1);
+        item.fileURL = root() / "History" / item.name;
+        writeFile(item.fileURL, "x");
+        items.push_back(item);
+    }
+    show(items);
+    m_model->setSelection({"A"});
+    key(Qt::Key_Return);
+    CaptureCard* card = m_view->grid().cardFor("A");
+    ASSERT_NE(card, nullptr);
+    auto* field = card->findChild<QLineEdit*>();
+    waitUntil([&] { return QApplication::focusWidget() == field; });
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    type(*field, QStringLiteral("Typed"));
+
+    QMenu popup;
+    popup.addAction(QStringLiteral("Paste"));
+    popup.popup(field->mapToGlobal(QPoint(4, 4)));
+    waitUntil([&] { return QApplication::activePopupWidget() == &popup; });
+    EXPECT_TRUE(m_model->renamingItem().has_value()) << "the popup ended the rename";
+    EXPECT_TRUE(field->isVisible());
+    popup.close();
+    waitUntil([&] { return QApplication::focusWidget() == field; });
+    EXPECT_EQ(m_model->renameText(), QStringLiteral("Typed"));
+    ASSERT_TRUE(m_model->renamingItem().has_value());
+
+    m_workspace->refuseToTrash(items[0].fileURL);
+    testing_support::PopupWatch watch([](QWidget& menu) {
+        for (QAction* action : menu.actions())
+            if (action->text() == QStringLiteral("Move to Trash")) action->trigger();
+        menu.close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), card->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(card, &menuEvent);
+    ASSERT_TRUE(watch.acted());
+    waitUntil([this] { return !m_model->operationTitle(); });
+    m_clock.advance(CaptureLibraryModel::kRefreshDelay);
+    waitUntil([this] { return !m_model->isLoading() && m_model->visibleItems().size() == 2; });
+    EXPECT_TRUE(m_model->errorMessage().has_value()) << "the refused move says so";
+    EXPECT_FALSE(m_model->renamingItem().has_value());
+    CaptureCard* back = m_view->grid().cardFor("A");
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->findChild<QLineEdit*>()->isVisible()) << "the card came back as a name field";
 }
 
 }  // namespace

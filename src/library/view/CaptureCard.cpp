@@ -716,7 +716,12 @@ bool CaptureCard::eventFilter(QObject* watched, QEvent* event) {
             emit cancelRenameRequested();
             return true;
         }
-        if (event->type() == QEvent::FocusOut && m_renaming) emit commitRenameRequested();
+        // A popup (the field's own Cut/Copy/Paste menu, a card's menu) borrows the keys and gives
+        // them back: the name is still being typed.
+        if (event->type() == QEvent::FocusOut && m_renaming &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            emit commitRenameRequested();
+        }
     }
     if (event->type() == QEvent::ToolTip) {
         if (auto* button = qobject_cast<ui::HoverActionButton*>(watched); button && button->parent() == m_bar) {
