@@ -380,5 +380,34 @@ TEST_F(KeyboardOnlyTest, ARenameOutlastsAPopupAndEndsWithItsCapture) {
     EXPECT_FALSE(back->findChild<QLineEdit*>()->isVisible()) << "the card came back as a name field";
 }
 
+// The card being renamed keeps its field, the keys and the name typed so far while the wheel
+// scrolls it out of view and while new captures push it further down: a Space typed then is a
+// space of the name, not a Quick Look, and Return stores the name.
+TEST_F(KeyboardOnlyTest, ARenameOutlastsItsCardLeavingTheView) {
+    std::vector<CaptureLibraryItem> items;
+    for (int i = 0; i < 40; ++i) items.push_back(makeItem("I" + std::to_string(100 + i), "s.png", 100 - i));
+    show(items);
+    m_model->setSelection({"I100"});
+    key(Qt::Key_Return);
+    auto* field = m_view->grid().cardFor("I100")->findChild<QLineEdit*>();
+    waitUntil([&] { return QApplication::focusWidget() == field; });
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    type(*field, QStringLiteral("Far"));
+
+    QScrollBar& bar = *m_view->grid().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    bar.setValue(bar.maximum());
+    for (int i = 0; i < 12; ++i) items.insert(items.begin(), makeItem("N" + std::to_string(i), "new.png", 200 + i));
+    show(items);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    key(Qt::Key_Space);
+    type(*field, QStringLiteral("away"));
+    EXPECT_TRUE(m_host.quickLooks.empty());
+    EXPECT_EQ(m_model->renameText(), QStringLiteral("Far away"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(m_model->renamingItem().has_value());
+    EXPECT_EQ(m_model->statusMessage(), "Renamed");
+}
+
 }  // namespace
 }  // namespace library
