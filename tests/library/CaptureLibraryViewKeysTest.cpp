@@ -409,5 +409,38 @@ TEST_F(KeyboardOnlyTest, ARenameOutlastsItsCardLeavingTheView) {
     EXPECT_EQ(m_model->statusMessage(), "Renamed");
 }
 
+// The Settings page hides the captures, and their keys with them: Space, Return, Ctrl+A and
+// Ctrl+Backspace there leave the selected capture alone; back on the captures they work again.
+TEST_F(KeyboardOnlyTest, TheCapturesKeysRestOnTheSettingsPage) {
+    std::vector<CaptureLibraryItem> items;
+    for (const char* id : {"A", "B"}) {
+        CaptureLibraryItem item = makeItem(id, std::string(id) + ".png", id[0] == 'A' ? 2 : 1);
+        item.fileURL = root() / "History" / item.name;
+        writeFile(item.fileURL, "x");
+        items.push_back(item);
+    }
+    show(items);
+    m_model->setSelection({"A"});
+    m_windowState.setPage(LibraryWindowState::Page::settingsPage(LibraryWindowState::SettingsSection::capture));
+    for (const auto& [pressed, modifiers] : {std::pair{Qt::Key_Space, Qt::NoModifier},
+                                             {Qt::Key_A, Qt::ControlModifier},
+                                             {Qt::Key_Backspace, Qt::ControlModifier},
+                                             {Qt::Key_Return, Qt::NoModifier}}) {
+        key(pressed, modifiers);
+    }
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_TRUE(m_host.quickLooks.empty());
+    EXPECT_FALSE(m_model->renamingItem().has_value());
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"A"});
+    EXPECT_TRUE(m_workspace->trashed().empty());
+    EXPECT_TRUE(fs::exists(items[0].fileURL));
+
+    m_windowState.setPage(LibraryWindowState::Page::captures());
+    m_view->setFocus();
+    key(Qt::Key_Space);
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_EQ(m_host.quickLooks.size(), 1u);
+}
+
 }  // namespace
 }  // namespace library
