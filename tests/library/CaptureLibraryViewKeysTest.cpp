@@ -360,16 +360,23 @@ TEST_F(KeyboardOnlyTest, ARenameOutlastsAPopupAndEndsWithItsCapture) {
     waitUntil([&] { return QApplication::focusWidget() == field; });
     EXPECT_EQ(m_model->renameText(), QStringLiteral("Typed"));
     ASSERT_TRUE(m_model->renamingItem().has_value());
+    // Rename chosen again from the card's menu starts over: the field shows the name that
+    // Return would store.
+    const auto choose = [&](const QString& title) {
+        testing_support::PopupWatch watch([&](QWidget& menu) {
+            for (QAction* action : menu.actions())
+                if (action->text() == title) action->trigger();
+            menu.close();
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), card->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(card, &menuEvent);
+        return watch.acted();
+    };
+    ASSERT_TRUE(choose(QStringLiteral("Rename")));
+    EXPECT_EQ(field->text(), m_model->renameText());
 
     m_workspace->refuseToTrash(items[0].fileURL);
-    testing_support::PopupWatch watch([](QWidget& menu) {
-        for (QAction* action : menu.actions())
-            if (action->text() == QStringLiteral("Move to Trash")) action->trigger();
-        menu.close();
-    });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), card->mapToGlobal(QPoint(10, 10)));
-    QCoreApplication::sendEvent(card, &menuEvent);
-    ASSERT_TRUE(watch.acted());
+    ASSERT_TRUE(choose(QStringLiteral("Move to Trash")));
     waitUntil([this] { return !m_model->operationTitle(); });
     m_clock.advance(CaptureLibraryModel::kRefreshDelay);
     waitUntil([this] { return !m_model->isLoading() && m_model->visibleItems().size() == 2; });

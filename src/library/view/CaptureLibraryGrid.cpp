@@ -55,6 +55,11 @@ CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibrar
     connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, &CaptureLibraryGrid::visibleItemsDidChange);
     connect(&m_model, &CaptureLibraryModel::selectionChanged, this, &CaptureLibraryGrid::placeVisibleCards);
     connect(&m_model, &CaptureLibraryModel::renamingItemChanged, this, &CaptureLibraryGrid::placeVisibleCards);
+    // The field shows the name the rename will store: Rename chosen again starts it over.
+    connect(&m_model, &CaptureLibraryModel::renameTextChanged, this, [this] {
+        if (const auto& renaming = m_model.renamingItem())
+            if (CaptureCard* card = cardFor(renaming->id)) card->setRenaming(true, m_model.renameText());
+    });
     visibleItemsDidChange();
 }
 
