@@ -226,6 +226,17 @@ protected:
         for (int i = 0; i < 40 && QApplication::focusWidget() != reached; ++i) key(Qt::Key_Tab);
         return QApplication::focusWidget() == reached;
     }
+    // Captures A and B, newest first, with files in the History folder.
+    std::vector<CaptureLibraryItem> twoOnDisk() {
+        std::vector<CaptureLibraryItem> items;
+        for (const char* id : {"A", "B"}) {
+            CaptureLibraryItem item = makeItem(id, std::string(id) + ".png", id[0] == 'A' ? 2 : 1);
+            item.fileURL = root() / "History" / item.name;
+            writeFile(item.fileURL, "x");
+            items.push_back(item);
+        }
+        return items;
+    }
     ulong m_time = 1000;
 };
 
@@ -333,13 +344,7 @@ TEST_F(KeyboardOnlyTest, TheKeysComeBackToTheGridWhenTheirControlGoes) {
 // and Paste menu, a card's menu) and goes with its capture: a Move to Trash from the card's
 // menu ends it, and should the move fail the card comes back as a card, not a name field.
 TEST_F(KeyboardOnlyTest, ARenameOutlastsAPopupAndEndsWithItsCapture) {
-    std::vector<CaptureLibraryItem> items;
-    for (const char* id : {"A", "B"}) {
-        CaptureLibraryItem item = makeItem(id, std::string(id) + ".png", id[0] == 'A' ? 2 : 1);
-        item.fileURL = root() / "History" / item.name;
-        writeFile(item.fileURL, "x");
-        items.push_back(item);
-    }
+    const std::vector<CaptureLibraryItem> items = twoOnDisk();
     show(items);
     m_model->setSelection({"A"});
     key(Qt::Key_Return);
@@ -419,13 +424,7 @@ TEST_F(KeyboardOnlyTest, ARenameOutlastsItsCardLeavingTheView) {
 // The Settings page hides the captures, and their keys with them: Space, Return, Ctrl+A and
 // Ctrl+Backspace there leave the selected capture alone; back on the captures they work again.
 TEST_F(KeyboardOnlyTest, TheCapturesKeysRestOnTheSettingsPage) {
-    std::vector<CaptureLibraryItem> items;
-    for (const char* id : {"A", "B"}) {
-        CaptureLibraryItem item = makeItem(id, std::string(id) + ".png", id[0] == 'A' ? 2 : 1);
-        item.fileURL = root() / "History" / item.name;
-        writeFile(item.fileURL, "x");
-        items.push_back(item);
-    }
+    const std::vector<CaptureLibraryItem> items = twoOnDisk();
     show(items);
     m_model->setSelection({"A"});
     m_windowState.setPage(LibraryWindowState::Page::settingsPage(LibraryWindowState::SettingsSection::capture));
