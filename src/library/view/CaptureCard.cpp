@@ -185,6 +185,8 @@ CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
     m_renameField = new QLineEdit(this);
     m_renameField->setPlaceholderText(QStringLiteral("Name"));
     m_renameField->setFrame(false);
+    // A file dropped on it is the Library's to add, not text for the name.
+    m_renameField->setAcceptDrops(false);
     m_renameField->hide();
     m_renameField->installEventFilter(this);
     connect(m_renameField, &QLineEdit::textEdited, this, &CaptureCard::renameTextEdited);

@@ -329,6 +329,8 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     m_searchFocus = &search->focusLook();
     connect(m_searchFocus, &ui::MotionAnimation::valueChanged, this, [this] { styleSearchSymbols(); });
     m_search->setPlaceholderText(kSearchPlaceholder);
+    // A file dropped on it is the Library's to add, not text to search for.
+    m_search->setAcceptDrops(false);
     // Narrower (down to a word and its symbol) where the window is narrow.
     m_search->setFixedHeight(28);
     m_search->setMinimumWidth(kNarrowestSearch);
