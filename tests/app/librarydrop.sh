@@ -33,24 +33,15 @@ open_library || finish
 shoot 1-library
 
 convert -size 500x300 xc:teal "$root/dropped.png" || { problem="the picture to drop could not be made"; finish; }
-drag_said() { grep -qx "$1" "$root/drag-source"; }
-"$drag_source" 40 300 "$root/dropped.png" >"$root/drag-source" 2>&1 &
-drag_pid=$!
-helpers+=("$drag_pid")
-drag_ready() { drag_said ready && xdotool search --onlyvisible --name '^Drag source$' >/dev/null; }
-poll 100 drag_ready || { problem="the drag source did not start: $(cat "$root/drag-source")"; finish; }
+start_drag_source "$drag_source" "$root/dropped.png" || finish
 # The search field sits in the toolbar's right part, left of New Capture, 56 below the frame's top.
 field_x=$((X + WIDTH - 290))
 field_y=$((Y + 56))
-xdotool mousemove 120 360 mousedown 1
-for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((120 + step * (field_x - 120) / 8)) $((360 + step * (field_y - 360) / 8)); done
+drag_from_source_to "$field_x" "$field_y"
 poll 300 drag_said "status accepted" ||
     { problem="the Library never accepted the drag over its search field ($(tr '\n' ' ' <"$root/drag-source"))"; xdotool mouseup 1; finish; }
 shoot 2-over-search
-xdotool mouseup 1
-poll 300 drag_said "finished accepted" ||
-    { problem="the Library did not take the drop ($(tr '\n' ' ' <"$root/drag-source"))"; finish; }
-kill "$drag_pid" 2>/dev/null
+release_drag || finish
 added() { [[ $(grep -o '"fileName"' "$index" | wc -l) == 2 ]]; }
 poll 300 added
 steady_reset
