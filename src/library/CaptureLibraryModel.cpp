@@ -208,6 +208,13 @@ void CaptureLibraryModel::applyScan(std::uint64_t generation,
 void CaptureLibraryModel::setItems(std::vector<CaptureLibraryItem> items) {
     if (items == m_items) return;
     m_items = std::move(items);
+    // A capture that has left the Library (trashed here or elsewhere, its file gone) is no
+    // longer being renamed: its field went with its card, and a name typed for it has no row.
+    if (m_renamingItem && std::ranges::none_of(m_items, [this](const CaptureLibraryItem& item) {
+            return item.id == m_renamingItem->id;
+        })) {
+        setRenamingItem(std::nullopt);
+    }
     m_itemFacts.clear();
     m_itemFacts.reserve(m_items.size());
     for (const auto& item : m_items) {

@@ -774,6 +774,35 @@ open_library() {
 # A checksum of the Library's grid, the cards of its first rows.
 grid_sum() { import -window root -crop 700x300+$((lx + 230))+$((ly + 90)) png:- 2>/dev/null | md5sum; }
 
+# The drag source program $1 offering the file $2 from its window at 40,300, as another program
+# would; what it reads of the XDND exchange goes to $root/drag-source, a line each
+# (`drag_said "status accepted"`). Sets $drag_pid; nonzero with $problem set when it doesn't
+# come up.
+drag_said() { grep -qx "$1" "$root/drag-source"; }
+start_drag_source() {
+    "$1" 40 300 "$2" >"$root/drag-source" 2>&1 &
+    drag_pid=$!
+    helpers+=("$drag_pid")
+    drag_ready() { drag_said ready && xdotool search --onlyvisible --name '^Drag source$' >/dev/null; }
+    poll 100 drag_ready || { problem="the drag source did not start: $(cat "$root/drag-source")"; return 1; }
+}
+# Presses on the drag source's window and moves to $1,$2 in eight steps; the button stays down.
+drag_from_source_to() {
+    xdotool mousemove 120 360 mousedown 1
+    local step
+    for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((120 + step * ($1 - 120) / 8)) $((360 + step * ($2 - 360) / 8)); done
+}
+
+# Lets go of the drag and ends the drag source once the Library has taken the drop
+# (XdndFinished); nonzero with $problem set when it never does.
+release_drag() {
+    xdotool mouseup 1
+    poll 300 drag_said "finished accepted" ||
+        { problem="the Library did not take the drop ($(tr '\n' ' ' <"$root/drag-source"))"; return 1; }
+    kill "$drag_pid" 2>/dev/null
+    return 0
+}
+
 # The program with every location in $root, its shortcut grabbed and the first-run notice
 # closed; the desktop as it is then in $root/before.png, to tell the card from what lies under it.
 # It talks to the session bus in $program_bus when the script started one, else to none.

@@ -178,12 +178,7 @@ poll 100 shown_items >/dev/null || { problem="Show in Files never reached the fi
 # for the Library reads the dropped files from the source only then. The cases of the drop
 # handler (refused kinds, drops during another operation) are the library's own tests.
 convert -size 500x300 xc:teal "$root/dropped.png" || { problem="the picture to drop could not be made"; finish; }
-drag_said() { grep -qx "$1" "$root/drag-source"; }
-"$drag_source" 40 300 "$root/dropped.png" >"$root/drag-source" 2>&1 &
-drag_pid=$!
-helpers+=("$drag_pid")
-drag_ready() { drag_said ready && xdotool search --onlyvisible --name '^Drag source$' >/dev/null; }
-poll 100 drag_ready || { problem="the drag source did not start: $(cat "$root/drag-source")"; finish; }
+start_drag_source "$drag_source" "$root/dropped.png" || finish
 drop_lit() {
     import -window root -crop 360x40+$((X + 420))+$((Y + 320)) "$root/drop.png" 2>/dev/null &&
         awk -v mean="$(convert "$root/drop.png" -fuzz 10% -fill white -opaque '#007AFF' -fill black +opaque white \
@@ -193,16 +188,12 @@ drop_lit() {
 # Library (a drop during another operation waits for it; the library's own tests cover that).
 render_done() { grep -q "Export completed" "$root/stderr"; }
 poll 900 render_done || true
-xdotool mousemove 120 360 mousedown 1
-for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((120 + step * (X + 600 - 120) / 8)) $((360 + step * (Y + 340 - 360) / 8)); done
+drag_from_source_to $((X + 600)) $((Y + 340))
 poll 300 drag_said "status accepted" ||
     { problem="the Library never accepted the drag over its grid ($(tr '\n' ' ' <"$root/drag-source"))"; xdotool mouseup 1; finish; }
 poll 100 drop_lit || { problem="a picture dragged over the Library did not light the drop area"; xdotool mouseup 1; finish; }
 shoot 7-drop-highlight
-xdotool mouseup 1
-poll 300 drag_said "finished accepted" ||
-    { problem="the Library did not take the drop ($(tr '\n' ' ' <"$root/drag-source"))"; finish; }
-kill "$drag_pid" 2>/dev/null
+release_drag || finish
 added() { [[ $(grep -o '"fileName"' "$root/data/Zephyrsnap/history.json" | wc -l) == 5 ]]; }
 poll 300 added || { problem="the dropped picture did not join history.json (the toolbar read: $(toolbar_text)): $(cat "$root/data/Zephyrsnap/history.json")"; finish; }
 

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -224,6 +226,17 @@ protected:
         for (int i = 0; i < 40 && QApplication::focusWidget() != reached; ++i) key(Qt::Key_Tab);
         return QApplication::focusWidget() == reached;
     }
+    // Captures A and B, newest first, with files in the History folder.
+    std::vector<CaptureLibraryItem> twoOnDisk() {
+        std::vector<CaptureLibraryItem> items;
+        for (const char* id : {"A", "B"}) {
+            CaptureLibraryItem item = makeItem(id, std::string(id) + ".png", id[0] == 'A' ? 2 : 1);
+            item.fileURL = root() / "History" / item.name;
+            writeFile(item.fileURL, "x");
+            items.push_back(item);
+        }
+        return items;
+    }
     ulong m_time = 1000;
 };
 
@@ -325,6 +338,114 @@ TEST_F(KeyboardOnlyTest, TheKeysComeBackToTheGridWhenTheirControlGoes) {
     key(Qt::Key_Return);
     EXPECT_FALSE(m_view->isSelecting());
     EXPECT_EQ(QApplication::focusWidget(), &m_view->grid());
+}
+
+// A rename in progress lives through a popup that borrows the keys (the field's own Cut, Copy
+// and Paste menu, a card's menu) and goes with its capture: a Move to Trash from the card's
+// menu ends it, and should the move fail the card comes back as a card, not a name field.
+TEST_F(KeyboardOnlyTest, ARenameOutlastsAPopupAndEndsWithItsCapture) {
+    const std::vector<CaptureLibraryItem> items = twoOnDisk();
+    show(items);
+    m_model->setSelection({"A"});
+    key(Qt::Key_Return);
+    CaptureCard* card = m_view->grid().cardFor("A");
+    ASSERT_NE(card, nullptr);
+    auto* field = card->findChild<QLineEdit*>();
+    waitUntil([&] { return QApplication::focusWidget() == field; });
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    type(*field, QStringLiteral("Typed"));
+
+    QMenu popup;
+    popup.addAction(QStringLiteral("Paste"));
+    popup.popup(field->mapToGlobal(QPoint(4, 4)));
+    waitUntil([&] { return QApplication::activePopupWidget() == &popup; });
+    EXPECT_TRUE(m_model->renamingItem().has_value()) << "the popup ended the rename";
+    EXPECT_TRUE(field->isVisible());
+    popup.close();
+    waitUntil([&] { return QApplication::focusWidget() == field; });
+    EXPECT_EQ(m_model->renameText(), QStringLiteral("Typed"));
+    ASSERT_TRUE(m_model->renamingItem().has_value());
+    // Rename chosen again from the card's menu starts over: the field shows the name that
+    // Return would store.
+    const auto choose = [&](const QString& title) {
+        testing_support::PopupWatch watch([&](QWidget& menu) {
+            for (QAction* action : menu.actions())
+                if (action->text() == title) action->trigger();
+            menu.close();
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), card->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(card, &menuEvent);
+        return watch.acted();
+    };
+    ASSERT_TRUE(choose(QStringLiteral("Rename")));
+    EXPECT_EQ(field->text(), m_model->renameText());
+
+    m_workspace->refuseToTrash(items[0].fileURL);
+    ASSERT_TRUE(choose(QStringLiteral("Move to Trash")));
+    waitUntil([this] { return !m_model->operationTitle(); });
+    m_clock.advance(CaptureLibraryModel::kRefreshDelay);
+    waitUntil([this] { return !m_model->isLoading() && m_model->visibleItems().size() == 2; });
+    EXPECT_TRUE(m_model->errorMessage().has_value()) << "the refused move says so";
+    EXPECT_FALSE(m_model->renamingItem().has_value());
+    CaptureCard* back = m_view->grid().cardFor("A");
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->findChild<QLineEdit*>()->isVisible()) << "the card came back as a name field";
+}
+
+// The card being renamed keeps its field, the keys and the name typed so far while the wheel
+// scrolls it out of view and while new captures push it further down: a Space typed then is a
+// space of the name, not a Quick Look, and Return stores the name.
+TEST_F(KeyboardOnlyTest, ARenameOutlastsItsCardLeavingTheView) {
+    std::vector<CaptureLibraryItem> items;
+    for (int i = 0; i < 40; ++i) items.push_back(makeItem("I" + std::to_string(100 + i), "s.png", 100 - i));
+    show(items);
+    m_model->setSelection({"I100"});
+    key(Qt::Key_Return);
+    auto* field = m_view->grid().cardFor("I100")->findChild<QLineEdit*>();
+    waitUntil([&] { return QApplication::focusWidget() == field; });
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    type(*field, QStringLiteral("Far"));
+
+    QScrollBar& bar = *m_view->grid().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    bar.setValue(bar.maximum());
+    for (int i = 0; i < 12; ++i) items.insert(items.begin(), makeItem("N" + std::to_string(i), "new.png", 200 + i));
+    show(items);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    key(Qt::Key_Space);
+    type(*field, QStringLiteral("away"));
+    EXPECT_TRUE(m_host.quickLooks.empty());
+    EXPECT_EQ(m_model->renameText(), QStringLiteral("Far away"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(m_model->renamingItem().has_value());
+    EXPECT_EQ(m_model->statusMessage(), "Renamed");
+}
+
+// The Settings page hides the captures, and their keys with them: Space, Return, Ctrl+A and
+// Ctrl+Backspace there leave the selected capture alone; back on the captures they work again.
+TEST_F(KeyboardOnlyTest, TheCapturesKeysRestOnTheSettingsPage) {
+    const std::vector<CaptureLibraryItem> items = twoOnDisk();
+    show(items);
+    m_model->setSelection({"A"});
+    m_windowState.setPage(LibraryWindowState::Page::settingsPage(LibraryWindowState::SettingsSection::capture));
+    for (const auto& [pressed, modifiers] : {std::pair{Qt::Key_Space, Qt::NoModifier},
+                                             {Qt::Key_A, Qt::ControlModifier},
+                                             {Qt::Key_Backspace, Qt::ControlModifier},
+                                             {Qt::Key_Return, Qt::NoModifier}}) {
+        key(pressed, modifiers);
+    }
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_TRUE(m_host.quickLooks.empty());
+    EXPECT_FALSE(m_model->renamingItem().has_value());
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"A"});
+    EXPECT_TRUE(m_workspace->trashed().empty());
+    EXPECT_TRUE(fs::exists(items[0].fileURL));
+
+    m_windowState.setPage(LibraryWindowState::Page::captures());
+    m_view->setFocus();
+    key(Qt::Key_Space);
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_EQ(m_host.quickLooks.size(), 1u);
 }
 
 }  // namespace

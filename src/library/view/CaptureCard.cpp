@@ -185,6 +185,8 @@ CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
     m_renameField = new QLineEdit(this);
     m_renameField->setPlaceholderText(QStringLiteral("Name"));
     m_renameField->setFrame(false);
+    // A file dropped on it is the Library's to add, not text for the name.
+    m_renameField->setAcceptDrops(false);
     m_renameField->hide();
     m_renameField->installEventFilter(this);
     connect(m_renameField, &QLineEdit::textEdited, this, &CaptureCard::renameTextEdited);
@@ -716,7 +718,12 @@ bool CaptureCard::eventFilter(QObject* watched, QEvent* event) {
             emit cancelRenameRequested();
             return true;
         }
-        if (event->type() == QEvent::FocusOut && m_renaming) emit commitRenameRequested();
+        // A popup (the field's own Cut/Copy/Paste menu, a card's menu) borrows the keys and gives
+        // them back: the name is still being typed.
+        if (event->type() == QEvent::FocusOut && m_renaming &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            emit commitRenameRequested();
+        }
     }
     if (event->type() == QEvent::ToolTip) {
         if (auto* button = qobject_cast<ui::HoverActionButton*>(watched); button && button->parent() == m_bar) {

@@ -55,6 +55,11 @@ CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibrar
     connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, &CaptureLibraryGrid::visibleItemsDidChange);
     connect(&m_model, &CaptureLibraryModel::selectionChanged, this, &CaptureLibraryGrid::placeVisibleCards);
     connect(&m_model, &CaptureLibraryModel::renamingItemChanged, this, &CaptureLibraryGrid::placeVisibleCards);
+    // The field shows the name the rename will store: Rename chosen again starts it over.
+    connect(&m_model, &CaptureLibraryModel::renameTextChanged, this, [this] {
+        if (const auto& renaming = m_model.renamingItem())
+            if (CaptureCard* card = cardFor(renaming->id)) card->setRenaming(true, m_model.renameText());
+    });
     visibleItemsDidChange();
 }
 
@@ -143,8 +148,19 @@ void CaptureLibraryGrid::placeVisibleCards() {
     const std::size_t first = static_cast<std::size_t>(firstRow) * m_columns.count;
     const std::size_t end = std::min(items.size(), static_cast<std::size_t>(lastRow + 1) * m_columns.count);
 
+    std::vector<std::size_t> placed;
+    for (std::size_t index = first; index < end; ++index) placed.push_back(index);
+    // The card being renamed stays while the wheel or new captures take it out of view: its
+    // field holds the keys and the name typed so far.
+    const auto& renaming = m_model.renamingItem();
+    if (renaming) {
+        const auto found =
+            std::ranges::find_if(items, [&](const CaptureLibraryItem& item) { return item.id == renaming->id; });
+        const auto at = static_cast<std::size_t>(found - items.begin());
+        if (found != items.end() && (at < first || at >= end)) placed.push_back(at);
+    }
     std::set<std::string> wanted;
-    for (std::size_t index = first; index < end; ++index) wanted.insert(items[index].id);
+    for (std::size_t index : placed) wanted.insert(items[index].id);
     std::vector<CaptureCard*> spare;
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (wanted.contains(it->first)) {
@@ -154,8 +170,7 @@ void CaptureLibraryGrid::placeVisibleCards() {
         spare.push_back(it->second);
         it = m_cards.erase(it);
     }
-    const auto& renaming = m_model.renamingItem();
-    for (std::size_t index = first; index < end; ++index) {
+    for (std::size_t index : placed) {
         const CaptureLibraryItem& item = items[index];
         CaptureCard*& card = m_cards[item.id];
         if (!card) {

@@ -329,6 +329,8 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     m_searchFocus = &search->focusLook();
     connect(m_searchFocus, &ui::MotionAnimation::valueChanged, this, [this] { styleSearchSymbols(); });
     m_search->setPlaceholderText(kSearchPlaceholder);
+    // A file dropped on it is the Library's to add, not text to search for.
+    m_search->setAcceptDrops(false);
     // Narrower (down to a word and its symbol) where the window is narrow.
     m_search->setFixedHeight(28);
     m_search->setMinimumWidth(kNarrowestSearch);
@@ -670,6 +672,9 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
     if (target->window() != window() || isTextInput(target) || isTextInput(window()->focusWidget())) {
         return QWidget::eventFilter(watched, event);
     }
+    // The captures' keys only while the captures show: on the Settings page a Space or a
+    // Ctrl+Backspace would act on a capture out of sight.
+    if (m_pages->currentWidget() != m_capturesPage) return QWidget::eventFilter(watched, event);
     // A control the keyboard has reached (a filter, a button) takes its own Space, Return and
     // arrows; the Library's commands with Ctrl, and Escape, work wherever the focus is.
     const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
