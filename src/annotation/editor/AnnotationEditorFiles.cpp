@@ -118,7 +118,7 @@ void AnnotationEditorModel::load(const fs::path& url) {
 
     assign(m_baseImageURL, std::optional(picture), EditorProperty::baseImageURL);
     const auto size = m_services.codec.pixelSize(picture);
-    setImageSize(size ? QSizeF(size->upright) : QSizeF());
+    setImageSize(size ? QSizeF(size->upright) : QSizeF(0, 0));
     setPreviewFrom(picture);
     m_engine.setViewport({Box{}, m_imageSize.width(), m_imageSize.height()});
     if (document) {
@@ -157,7 +157,7 @@ void AnnotationEditorModel::reset() {
         emit propertyChanged(EditorProperty::previewImage);
         dropCoveredPreview();
     }
-    setImageSize(QSizeF());
+    setImageSize(QSizeF(0, 0));
     assign(m_isPreviewDownscaled, false, EditorProperty::isPreviewDownscaled);
     assign(m_isCropping, false, EditorProperty::isCropping);
     setCropStacks({}, {});

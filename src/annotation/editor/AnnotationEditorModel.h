@@ -411,7 +411,7 @@ private:
     std::vector<AnnoShape> m_covers;
     mutable std::optional<QImage> m_coveredPreview;
     bool m_isPreviewDownscaled = false;
-    QSizeF m_imageSize;
+    QSizeF m_imageSize{0, 0};  // none before a picture loads, and after one that fails
     AnnotationTool m_selectedTool = AnnotationTool::rectangle;
     std::int64_t m_toolPickCount = 0;
     AnnotationSwatch m_selectedSwatch = AnnotationSwatch::defaultRed();

@@ -172,6 +172,7 @@ TEST_F(EditorModelTest, UnreadablePicturesAndDocuments) {
     m_model->load(root() / "notes.png");
     EXPECT_EQ(m_model->errorMessage(), "Unable to load screenshot.");
     EXPECT_FALSE(m_model->hasUnsavedChanges());
+    EXPECT_EQ(m_model->imageSize(), QSizeF(0, 0)) << "no size for the window's title to show";
 
     const fs::path shot = capture();
     writeFile(annotationDocumentURL(shot), "{not json");
