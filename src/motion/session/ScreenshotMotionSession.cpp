@@ -139,6 +139,12 @@ void ScreenshotMotionSession::detach() {
     pause();
     m_attached = false;
     if (!m_model) return;
+    // The window may be closing, and its picture going with it: an edit still waiting for its
+    // save is written now rather than lost.
+    if (m_savePending) {
+        m_saveTask.cancel();
+        save();
+    }
     m_model->setMotionPreviewSettings(std::nullopt);
     m_model->setMotionOverlay(std::nullopt);
 }
@@ -314,6 +320,7 @@ void ScreenshotMotionSession::startSoundtrack() {
 void ScreenshotMotionSession::scheduleSave() {
     if (!m_canSave) return;
     m_saveTask.cancel();
+    m_savePending = true;
     m_saveTask = m_services.scheduler.schedule(kSaveDelay, [this, receiver = m_lifetime.handle()] {
         if (receiver.isAlive()) save();
     });
