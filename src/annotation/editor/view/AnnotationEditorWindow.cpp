@@ -728,9 +728,10 @@ void AnnotationEditorWindow::closeEvent(QCloseEvent* event) {
 
 void AnnotationEditorWindow::keyPressEvent(QKeyEvent* event) {
     // Crop and Live Text take Escape in the key layers, a text mark being edited in its field;
-    // selected marks are let go before Escape closes the window.
+    // selected marks are let go before Escape closes the window. A field of the inspector left
+    // Escape to the window: it only ends the typing there (closeOnEscape), the marks stay.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-        !m_model->engine().selectedIds().empty()) {
+        !m_model->engine().selectedIds().empty() && !ui::isTextInput(QApplication::focusWidget())) {
         m_model->clearSelection();
         return;
     }

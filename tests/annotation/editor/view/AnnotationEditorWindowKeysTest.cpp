@@ -106,5 +106,41 @@ TEST_F(AnnotationEditorWindowTest, ScrollAndPinchLeaveTheCanvasAloneWhileAFieldI
     }
 }
 
+// Escape typed into a field of the inspector leaves the field: the marks selected on the canvas
+// stay selected, and a second Escape lets them go.
+TEST_F(AnnotationEditorWindowTest, EscapeInAFieldLeavesTheFieldAndKeepsTheSelection) {
+    AnnotationEditorWindow& window = open(capture());
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return window.isActiveWindow(); }));
+    drawMark();
+    AnnotationBackgroundSettings look = window.model().backgroundSettings();
+    look.style = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor{});
+    look.windowFrame = AnnotationWindowFrame::browser;
+    window.model().setBackgroundSettings(look);
+    window.setInspectorTab(ScreenshotInspectorTab::look);
+    QLineEdit* address = nullptr;
+    ASSERT_TRUE(testing_support::processEventsUntil([&] {
+        for (QLineEdit* field : window.findChildren<QLineEdit*>())
+            if (field->accessibleName() == "Address" && field->isVisible()) address = field;
+        return address != nullptr;
+    }));
+    address->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), address);
+    const auto selected = window.model().engine().selectedIds();
+    ASSERT_FALSE(selected.empty());
+
+    const auto escape = [] {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    escape();
+    EXPECT_NE(QApplication::focusWidget(), address) << "the field kept the keys";
+    EXPECT_EQ(window.model().engine().selectedIds(), selected) << "Escape in the field let the marks go";
+    EXPECT_TRUE(window.isVisible());
+    window.canvas().setFocus();
+    escape();
+    EXPECT_TRUE(window.model().engine().selectedIds().empty());
+}
+
 }  // namespace
 }  // namespace annotation
