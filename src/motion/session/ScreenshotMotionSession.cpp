@@ -139,12 +139,8 @@ void ScreenshotMotionSession::detach() {
     pause();
     m_attached = false;
     if (!m_model) return;
-    // The window may be closing, and its picture going with it: an edit still waiting for its
-    // save is written now rather than lost.
-    if (m_savePending) {
-        m_saveTask.cancel();
-        save();
-    }
+    // The window may be closing, and its picture going with it.
+    savePending();
     m_model->setMotionPreviewSettings(std::nullopt);
     m_model->setMotionOverlay(std::nullopt);
 }
@@ -315,6 +311,12 @@ void ScreenshotMotionSession::startSoundtrack() {
     m_soundtrackPlayer->seek(std::fmod(m_soundtrackStart + m_time, duration), {});
     applySoundtrackLevel();
     m_soundtrackPlayer->play();
+}
+
+void ScreenshotMotionSession::savePending() {
+    if (!m_savePending) return;
+    m_saveTask.cancel();
+    save();
 }
 
 void ScreenshotMotionSession::scheduleSave() {

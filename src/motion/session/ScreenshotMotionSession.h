@@ -172,7 +172,7 @@ public:
     // Stops playback and takes the Motion preview off the editor's canvas. Until the next
     // attach the session leaves the canvas alone: a plan or a song that arrives meanwhile
     // starts no playback and waits for Motion to be shown again. An edit whose save still
-    // waits is saved now.
+    // waits is saved now (savePending).
     void detach();
     // Moves the playhead, held to 0 … the total length; the selection follows it.
     void seek(double time);
@@ -203,6 +203,8 @@ public:
     void startSoundtrack();
     // Saves kSaveDelay after the last call, once saving is allowed.
     void scheduleSave();
+    // Saves now when a save is still waiting: the editor is letting go of its picture.
+    void savePending();
 
     // --- plan edits: each shows its effect at the playhead --------------------------------
     void replaceShot(const MotionShot& shot, bool showingStart);

@@ -228,6 +228,13 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     connect(&m_spinner, &QVariantAnimation::valueChanged, this, &AnnotationEditorWindow::refreshSpinner);
 
     m_commands->configureCloseGuard(*m_closeGuard);
+    // Both answers that close unload the picture the Motion is stored with, before the window
+    // leaves Motion: a Motion edit still waiting for its save is written first.
+    m_closeGuard->onDecision = [this, decide = std::move(m_closeGuard->onDecision)](
+                                   ui::EditorCloseGuard::Decision decision, std::function<void()> proceed) {
+        if (m_motion && decision != ui::EditorCloseGuard::Decision::cancel) m_motion->savePending();
+        decide(decision, std::move(proceed));
+    };
     // A Motion film being written is never lost without a word: the close asks first.
     m_closeGuard->runningWork = [this]() -> std::optional<ui::EditorCloseGuard::StopQuestion> {
         if (!m_motion || !m_motion->isExporting()) return std::nullopt;

@@ -410,8 +410,9 @@ TEST_F(AnnotationEditorWindowMotionTest, APlanThatComesAfterLeavingMotionLeavesT
     EXPECT_TRUE(model.motionPreviewSettings().has_value()) << "Motion shows its film again";
 }
 
-// A Motion edit whose save still waits out its short delay is written when the window closes
-// or goes back to Still, not dropped with the session.
+// A Motion edit whose save still waits out its short delay is written when the window goes back
+// to Still or closes (asking first about Still edits, answered either way), not dropped with the
+// session.
 TEST_F(AnnotationEditorWindowMotionTest, AMotionEditMadeJustBeforeLeavingIsStored) {
     useExportingSessions();
     const auto makeSession = m_environment->makeMotionSession;
@@ -421,9 +422,14 @@ TEST_F(AnnotationEditorWindowMotionTest, AMotionEditMadeJustBeforeLeavingIsStore
         session = made.get();
         return made;
     };
-    for (const bool closing : {false, true}) {
-        SCOPED_TRACE(closing ? "closing the window" : "back to Still");
-        QPointer<AnnotationEditorWindow> window = &openInMotion();
+    enum class Leaving { toStill, closing, closingWithoutSaving, closingSaving };
+    for (const Leaving leaving : {Leaving::toStill, Leaving::closing, Leaving::closingWithoutSaving, Leaving::closingSaving}) {
+        SCOPED_TRACE(static_cast<int>(leaving));
+        AnnotationEditorWindow& opened = open(capture());
+        QPointer<AnnotationEditorWindow> window = &opened;
+        ASSERT_TRUE(drainUntil([&] { return !window->model().previewImage().isNull(); }));
+        if (leaving == Leaving::closingWithoutSaving || leaving == Leaving::closingSaving) drawMark();
+        window->setMode(ScreenshotEditorMode::motion);
         ASSERT_NE(session, nullptr);
         ASSERT_TRUE(drainUntil([&] {
             m_clock.advance(0.1);
@@ -434,11 +440,14 @@ TEST_F(AnnotationEditorWindowMotionTest, AMotionEditMadeJustBeforeLeavingIsStore
         const std::size_t shots = session->plan().shots.size();
         session->duplicateShot(session->plan().shots.front().id);
 
-        if (closing) {
-            window->close();
-            ASSERT_TRUE(drainUntil([&] { return window.isNull() || !window->isVisible(); }));
-        } else {
+        if (leaving == Leaving::toStill) {
             window->setMode(ScreenshotEditorMode::still);
+        } else {
+            window->close();
+            if (leaving != Leaving::closing)
+                testing_support::answerCloseQuestion(window->closeGuard(),
+                                                     leaving == Leaving::closingSaving ? "Save" : "Don't Save");
+            ASSERT_TRUE(drainUntil([&] { return window.isNull() || !window->isVisible(); }));
         }
         const auto text = foundation::readFile(stored);
         ASSERT_TRUE(text.has_value());
