@@ -605,6 +605,11 @@ void AnnotationEditorWindow::onModelChanged(int raw) {
         refreshChrome();
         break;
     case EditorProperty::sourceURL:
+        // A save may go on with the picture's copy in the history: the Library keeps that one
+        // from the Trash now.
+        if (m_model->sourceURL()) m_registration.update(m_model->sourceURL());
+        refreshChrome();
+        break;
     case EditorProperty::imageSize:
     case EditorProperty::previewImage:
     case EditorProperty::isCropping:

@@ -10,11 +10,14 @@
 #include "annotation/editor/view/AnnotationEditorWindowFixture.h"
 #include "annotation/editor/view/ScreenshotCanvasBar.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
+#include "library/CaptureLibraryEditorRegistration.h"
 #include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 
 namespace annotation {
 namespace {
+
+namespace fs = std::filesystem;
 
 using SavingCommand = AnnotationEditorCommands::SavingCommand;
 
@@ -140,6 +143,30 @@ TEST_F(AnnotationEditorWindowTest, EscapeInAFieldLeavesTheFieldAndKeepsTheSelect
     window.canvas().setFocus();
     escape();
     EXPECT_TRUE(window.model().engine().selectedIds().empty());
+}
+
+// A picture from outside the history goes on as its copy in the history once saved: the
+// Library must not move that copy to the Trash while the window shows it.
+TEST_F(AnnotationEditorWindowTest, TheHistoryCopyASaveMadeIsKeptFromTheTrashWhileOpen) {
+    QImage image(200, 150, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const fs::path outside = root() / "Desktop" / "outside.png";
+    fs::create_directories(outside.parent_path());
+    ASSERT_TRUE(image.save(QString::fromStdString(outside.string()), "PNG"));
+    QPointer<AnnotationEditorWindow> window = &open(outside);
+    ASSERT_TRUE(drainUntil([&] { return !window->model().previewImage().isNull(); }));
+    EXPECT_TRUE(library::openEditorFiles().isOpenInEditor(outside));
+    drawMark();
+    ASSERT_TRUE(window->commands().runSavingCommand(SavingCommand::save));
+    ASSERT_TRUE(drainUntil([&] { return !window->commands().isSaving(); }));
+    const fs::path copy = window->model().sourceURL().value();
+    ASSERT_NE(copy, outside) << "the save imported the picture";
+    EXPECT_TRUE(library::openEditorFiles().isOpenInEditor(copy)) << "the copy could go to the Trash";
+
+    window->close();
+    ASSERT_TRUE(drainUntil([&] { return window.isNull() || !window->isVisible(); }));
+    EXPECT_FALSE(library::openEditorFiles().isOpenInEditor(copy));
+    EXPECT_FALSE(library::openEditorFiles().isOpenInEditor(outside));
 }
 
 }  // namespace
