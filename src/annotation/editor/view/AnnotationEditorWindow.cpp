@@ -582,8 +582,10 @@ void AnnotationEditorWindow::chooseBackdropImage() {
 }
 
 void AnnotationEditorWindow::clearFocusedField() {
+    // A field of the inspector; a text mark typed on the canvas goes on taking the keys.
     QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->window() == this && ui::isTextInput(focused)) focused->clearFocus();
+    if (focused && focused->window() == this && ui::isTextInput(focused) && !m_canvas->isAncestorOf(focused))
+        focused->clearFocus();
 }
 
 void AnnotationEditorWindow::onModelChanged(int raw) {
@@ -666,11 +668,15 @@ void AnnotationEditorWindow::refreshChrome() {
         // and it would show its focus frame: they wait with nobody until the save is done.
         QWidget* focused = QApplication::focusWidget();
         m_canvasKeysWait = focused && (focused == m_canvas || m_canvas->isAncestorOf(focused));
+        m_canvasKeysHolder = m_canvasKeysWait ? focused : nullptr;
         if (m_canvasKeysWait) focused->clearFocus();
     }
     m_canvas->setEnabled(!committing);
-    if (!committing && std::exchange(m_canvasKeysWait, false) && !focusWidget())
-        m_canvas->setFocus(Qt::OtherFocusReason);
+    // Back to where they were: the canvas, or the text mark being typed on it while it is.
+    if (!committing && std::exchange(m_canvasKeysWait, false) && !focusWidget()) {
+        QWidget* holder = m_canvasKeysHolder && m_canvasKeysHolder->isVisible() ? m_canvasKeysHolder.data() : m_canvas;
+        holder->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // A small open arc, turned by the spinner animation.

@@ -11,6 +11,9 @@
 #include "annotation/editor/view/ScreenshotCanvasBar.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "library/CaptureLibraryEditorRegistration.h"
+#include "annotation/engine/view/AnnoTextEditorOverlay.h"
+#include "annotation/engine/ShapeProps.h"
+#include "annotation/editor/AnnotationDocument.h"
 #include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 
@@ -167,6 +170,52 @@ TEST_F(AnnotationEditorWindowTest, TheHistoryCopyASaveMadeIsKeptFromTheTrashWhil
     ASSERT_TRUE(drainUntil([&] { return window.isNull() || !window->isVisible(); }));
     EXPECT_FALSE(library::openEditorFiles().isOpenInEditor(copy));
     EXPECT_FALSE(library::openEditorFiles().isOpenInEditor(outside));
+}
+
+
+// Ctrl+S while a text mark is typed saves what is typed so far, and the keys stay with the
+// text: the Backspace after it takes back a letter, not the whole mark.
+TEST_F(AnnotationEditorWindowTest, SavingWhileTypingAMarkLeavesTheKeysWithTheText) {
+    AnnotationEditorWindow& window = open(capture());
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return window.isActiveWindow(); }));
+    ASSERT_TRUE(drainUntil([&] { return !window.model().previewImage().isNull(); }));
+    AnnoEditor& engine = window.model().engine();
+    AnnoShape shape;
+    shape.id = AnnoShapeID{"typed"};
+    shape.x = 40;
+    shape.y = 40;
+    shape.kind = TextProps{};
+    engine.replaceDocument({shape}, {});
+    engine.setSelectedIds({shape.id});
+    engine.beginTextEditing(shape.id);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return window.findChild<AnnoTextEditorOverlay*>() != nullptr; }));
+    window.findChild<AnnoTextEditorOverlay*>()->setFocus();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &event);
+    };
+    const auto typed = [&]() -> std::string {
+        const std::optional<AnnoShape> mark = engine.document().shape(shape.id);
+        if (!mark) return "(no mark)";
+        return std::get<TextProps>(mark->kind).text;
+    };
+    const AnnotationTool tool = window.model().selectedTool();
+    press(Qt::Key_H, Qt::NoModifier, "H");
+    press(Qt::Key_I, Qt::NoModifier, "i");
+    ASSERT_EQ(typed(), "Hi");
+
+    press(Qt::Key_S, Qt::ControlModifier, QString());
+    ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving(); }));
+    const auto saved = readAnnotationDocument(*window.model().sourceURL());
+    ASSERT_TRUE(saved && saved->shapes.size() == 1u);
+    EXPECT_EQ(std::get<TextProps>(saved->shapes[0].kind).text, "Hi");
+
+    press(Qt::Key_Backspace, Qt::NoModifier, QString());
+    press(Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_EQ(typed(), "Ha");
+    EXPECT_EQ(window.model().selectedTool(), tool) << "a letter picked a tool";
 }
 
 }  // namespace
