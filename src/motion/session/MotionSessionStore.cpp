@@ -109,6 +109,7 @@ bool ScreenshotMotionSession::loadStored() {
 
 void ScreenshotMotionSession::save() {
     if (!m_canSave) return;
+    m_savePending = false;
     const auto url = storeURL();
     if (!url) return;
     StoredMotion stored;

@@ -139,6 +139,8 @@ void ScreenshotMotionSession::detach() {
     pause();
     m_attached = false;
     if (!m_model) return;
+    // The window may be closing, and its picture going with it.
+    savePending();
     m_model->setMotionPreviewSettings(std::nullopt);
     m_model->setMotionOverlay(std::nullopt);
 }
@@ -311,9 +313,16 @@ void ScreenshotMotionSession::startSoundtrack() {
     m_soundtrackPlayer->play();
 }
 
+void ScreenshotMotionSession::savePending() {
+    if (!m_savePending) return;
+    m_saveTask.cancel();
+    save();
+}
+
 void ScreenshotMotionSession::scheduleSave() {
     if (!m_canSave) return;
     m_saveTask.cancel();
+    m_savePending = true;
     m_saveTask = m_services.scheduler.schedule(kSaveDelay, [this, receiver = m_lifetime.handle()] {
         if (receiver.isAlive()) save();
     });

@@ -171,7 +171,8 @@ public:
     void attach(annotation::AnnotationEditorModel& model);
     // Stops playback and takes the Motion preview off the editor's canvas. Until the next
     // attach the session leaves the canvas alone: a plan or a song that arrives meanwhile
-    // starts no playback and waits for Motion to be shown again.
+    // starts no playback and waits for Motion to be shown again. An edit whose save still
+    // waits is saved now (savePending).
     void detach();
     // Moves the playhead, held to 0 … the total length; the selection follows it.
     void seek(double time);
@@ -202,6 +203,8 @@ public:
     void startSoundtrack();
     // Saves kSaveDelay after the last call, once saving is allowed.
     void scheduleSave();
+    // Saves now when a save is still waiting: the editor is letting go of its picture.
+    void savePending();
 
     // --- plan edits: each shows its effect at the playhead --------------------------------
     void replaceShot(const MotionShot& shot, bool showingStart);
@@ -288,6 +291,7 @@ private:
     bool m_keepsToBeat = true;
 
     foundation::ScheduledTask m_saveTask;
+    bool m_savePending = false;  // m_saveTask is yet to run
     foundation::ScheduledTask m_tickTask;
     bool m_canSave = false;
     bool m_hasPlanned = false;

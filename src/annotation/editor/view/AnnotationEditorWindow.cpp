@@ -228,6 +228,13 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     connect(&m_spinner, &QVariantAnimation::valueChanged, this, &AnnotationEditorWindow::refreshSpinner);
 
     m_commands->configureCloseGuard(*m_closeGuard);
+    // Both answers that close unload the picture the Motion is stored with, before the window
+    // leaves Motion: a Motion edit still waiting for its save is written first.
+    m_closeGuard->onDecision = [this, decide = std::move(m_closeGuard->onDecision)](
+                                   ui::EditorCloseGuard::Decision decision, std::function<void()> proceed) {
+        if (m_motion && decision != ui::EditorCloseGuard::Decision::cancel) m_motion->savePending();
+        decide(decision, std::move(proceed));
+    };
     // A Motion film being written is never lost without a word: the close asks first.
     m_closeGuard->runningWork = [this]() -> std::optional<ui::EditorCloseGuard::StopQuestion> {
         if (!m_motion || !m_motion->isExporting()) return std::nullopt;
@@ -575,8 +582,10 @@ void AnnotationEditorWindow::chooseBackdropImage() {
 }
 
 void AnnotationEditorWindow::clearFocusedField() {
+    // A field of the inspector; a text mark typed on the canvas goes on taking the keys.
     QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->window() == this && ui::isTextInput(focused)) focused->clearFocus();
+    if (focused && focused->window() == this && ui::isTextInput(focused) && !m_canvas->isAncestorOf(focused))
+        focused->clearFocus();
 }
 
 void AnnotationEditorWindow::onModelChanged(int raw) {
@@ -598,6 +607,11 @@ void AnnotationEditorWindow::onModelChanged(int raw) {
         refreshChrome();
         break;
     case EditorProperty::sourceURL:
+        // A save may go on with the picture's copy in the history: the Library keeps that one
+        // from the Trash now.
+        if (m_model->sourceURL()) m_registration.update(m_model->sourceURL());
+        refreshChrome();
+        break;
     case EditorProperty::imageSize:
     case EditorProperty::previewImage:
     case EditorProperty::isCropping:
@@ -654,11 +668,15 @@ void AnnotationEditorWindow::refreshChrome() {
         // and it would show its focus frame: they wait with nobody until the save is done.
         QWidget* focused = QApplication::focusWidget();
         m_canvasKeysWait = focused && (focused == m_canvas || m_canvas->isAncestorOf(focused));
+        m_canvasKeysHolder = m_canvasKeysWait ? focused : nullptr;
         if (m_canvasKeysWait) focused->clearFocus();
     }
     m_canvas->setEnabled(!committing);
-    if (!committing && std::exchange(m_canvasKeysWait, false) && !focusWidget())
-        m_canvas->setFocus(Qt::OtherFocusReason);
+    // Back to where they were: the canvas, or the text mark being typed on it while it is.
+    if (!committing && std::exchange(m_canvasKeysWait, false) && !focusWidget()) {
+        QWidget* holder = m_canvasKeysHolder && m_canvasKeysHolder->isVisible() ? m_canvasKeysHolder.data() : m_canvas;
+        holder->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // A small open arc, turned by the spinner animation.
@@ -728,9 +746,10 @@ void AnnotationEditorWindow::closeEvent(QCloseEvent* event) {
 
 void AnnotationEditorWindow::keyPressEvent(QKeyEvent* event) {
     // Crop and Live Text take Escape in the key layers, a text mark being edited in its field;
-    // selected marks are let go before Escape closes the window.
+    // selected marks are let go before Escape closes the window. A field of the inspector left
+    // Escape to the window: it only ends the typing there (closeOnEscape), the marks stay.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-        !m_model->engine().selectedIds().empty()) {
+        !m_model->engine().selectedIds().empty() && !ui::isTextInput(QApplication::focusWidget())) {
         m_model->clearSelection();
         return;
     }

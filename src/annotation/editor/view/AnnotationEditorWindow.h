@@ -151,8 +151,10 @@ private:
     QHash<QString, QAction*> m_toolbarItems;
     bool m_onScreen = false;
     bool m_placed = false;  // given its first size and place on the screen
-    // The canvas held the keys when a save disabled it; they go back to it once it is done.
+    // The canvas (or a widget on it) held the keys when a save disabled it; they go back to
+    // the holder once it is done.
     bool m_canvasKeysWait = false;
+    QPointer<QWidget> m_canvasKeysHolder;
     // Turns the spinner drawn on Copy while a Save or Copy runs, and on Link while uploading.
     QVariantAnimation m_spinner;
     // The Link button's change to and from "Link copied" crossfades.

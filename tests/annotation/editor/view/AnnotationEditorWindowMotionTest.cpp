@@ -25,7 +25,10 @@
 #include "annotation/editor/view/ScreenshotInspector.h"
 #include "annotation/engine/ShapeProps.h"
 #include "foundation/Clock.h"
+#include "foundation/AtomicFile.h"
+#include "foundation/Paths.h"
 #include "motion/session/ScreenshotMotionSession.h"
+#include "motion/session/StoredMotion.h"
 #include "platform/fake/FakeMovieWriter.h"
 #include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
@@ -405,6 +408,55 @@ TEST_F(AnnotationEditorWindowMotionTest, APlanThatComesAfterLeavingMotionLeavesT
 
     window.setMode(ScreenshotEditorMode::motion);
     EXPECT_TRUE(model.motionPreviewSettings().has_value()) << "Motion shows its film again";
+}
+
+// A Motion edit whose save still waits out its short delay is written when the window goes back
+// to Still or closes (asking first about Still edits, answered either way), not dropped with the
+// session.
+TEST_F(AnnotationEditorWindowMotionTest, AMotionEditMadeJustBeforeLeavingIsStored) {
+    useExportingSessions();
+    const auto makeSession = m_environment->makeMotionSession;
+    motion::ScreenshotMotionSession* session = nullptr;
+    m_environment->makeMotionSession = [&] {
+        auto made = makeSession();
+        session = made.get();
+        return made;
+    };
+    enum class Leaving { toStill, closing, closingWithoutSaving, closingSaving };
+    for (const Leaving leaving : {Leaving::toStill, Leaving::closing, Leaving::closingWithoutSaving, Leaving::closingSaving}) {
+        SCOPED_TRACE(static_cast<int>(leaving));
+        AnnotationEditorWindow& opened = open(capture());
+        QPointer<AnnotationEditorWindow> window = &opened;
+        ASSERT_TRUE(drainUntil([&] { return !window->model().previewImage().isNull(); }));
+        if (leaving == Leaving::closingWithoutSaving || leaving == Leaving::closingSaving) drawMark();
+        window->setMode(ScreenshotEditorMode::motion);
+        ASSERT_NE(session, nullptr);
+        ASSERT_TRUE(drainUntil([&] {
+            m_clock.advance(0.1);
+            return session->lastSaved().has_value();
+        })) << "the planned Motion is stored";
+        const std::filesystem::path stored =
+            motion::storedMotionURL(foundation::storageRoot(), *window->model().sourceURL());
+        const std::size_t shots = session->plan().shots.size();
+        session->duplicateShot(session->plan().shots.front().id);
+
+        if (leaving == Leaving::toStill) {
+            window->setMode(ScreenshotEditorMode::still);
+        } else {
+            window->close();
+            if (leaving != Leaving::closing)
+                testing_support::answerCloseQuestion(window->closeGuard(),
+                                                     leaving == Leaving::closingSaving ? "Save" : "Don't Save");
+            ASSERT_TRUE(drainUntil([&] { return window.isNull() || !window->isVisible(); }));
+        }
+        const auto text = foundation::readFile(stored);
+        ASSERT_TRUE(text.has_value());
+        const auto read = motion::decodeStoredMotion(*text);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->plan.shots.size(), shots + 1) << "the duplicated shot was lost";
+        delete window.data();
+        session = nullptr;
+    }
 }
 
 }  // namespace
