@@ -13,6 +13,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -1096,6 +1098,40 @@ TEST_F(RecordingStudioWindowTest, TheMenuKeysWorkWhileATextFieldHasTheFocus) {
     QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(processEventsUntil([&] { return window->exportSheet() != nullptr; }));
     window->exportSheet()->reject();
+    delete window;
+}
+
+// A menu of the side panel that has the focus (the captions' Font, after a click) takes the keys
+// it uses: Space opens it, letters and Home and End choose in it; none plays, splits, adds a
+// zoom or moves the playhead.
+TEST_F(RecordingStudioWindowTest, AFocusedMenuOfTheSidePanelKeepsItsKeysFromTheTimeline) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    model.applyTranscription({{"Hello ", 0.5, 0.9}}, {RecordingSubtitleCue{.start = 0.5, .end = 0.9, .text = "Hello"}});
+    window->sidebar()->select(StudioSection::captions);
+    settle();
+    QComboBox* menu = nullptr;
+    for (QComboBox* candidate : window->sidebar()->findChildren<QComboBox*>()) {
+        if (candidate->accessibleName() == "Font") menu = candidate;
+    }
+    ASSERT_NE(menu, nullptr);
+    window->activateWindow();
+    menu->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == menu && window->isActiveWindow(); }));
+    model.seek(1.0);
+    settle();
+    const std::size_t segments = model.clipTimeline().segments.size();
+    const std::size_t zooms = model.zoomCues().size();
+    for (const Qt::Key key : {Qt::Key_S, Qt::Key_Z, Qt::Key_Home, Qt::Key_End, Qt::Key_Space}) {
+        QTest::keyClick(menu, key);
+        settle();
+        EXPECT_FALSE(model.isPlaying()) << "key " << key << " played";
+        EXPECT_EQ(model.clipTimeline().segments.size(), segments) << "key " << key << " split a clip";
+        EXPECT_EQ(model.zoomCues().size(), zooms) << "key " << key << " added a zoom";
+        EXPECT_DOUBLE_EQ(model.currentTime(), 1.0) << "key " << key << " moved the playhead";
+    }
+    EXPECT_TRUE(menu->view()->isVisible()) << "Space did not open the menu";
+    menu->hidePopup();
     delete window;
 }
 
