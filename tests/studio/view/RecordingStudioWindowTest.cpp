@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -37,6 +38,7 @@
 #include "studio/inspector/StudioMusicPage.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/inspector/StudioSoundtrackPage.h"
+#include "studio/inspector/StudioSubtitleRow.h"
 #include "studio/inspector/StudioTranscriptEditPanel.h"
 #include "studio/inspector/WidgetInput.h"
 #include "studio/model/StudioModelHarness.h"
@@ -1080,6 +1082,38 @@ TEST_F(RecordingStudioWindowTest, UndoKeysInATextFieldGoOnToTheStudioOnceTheFiel
 
 // With a text field of the side panel focused, the menu's key equivalents still work: Ctrl+/
 // shows the shortcuts and Ctrl+E opens the export sheet; typed text stays the field's.
+// A caption line being edited shows what an undo brought back into it (Ctrl+Z goes on to the
+// Studio's undo while the line has nothing of its own to take back), and its next typing goes on
+// from there rather than writing the line's old text back.
+TEST_F(RecordingStudioWindowTest, ALineBeingEditedShowsWhatAnUndoBroughtBack) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    model.applyTranscription({{"Hello ", 0.5, 0.9}, {"um ", 1.1, 1.4}, {"there", 1.6, 2.0}},
+                             {RecordingSubtitleCue{.start = 0.5, .end = 2.0, .text = "Hello um there"}});
+    model.cutWords(1, 1);
+    settle();
+    ASSERT_EQ(model.subtitleCues().size(), 1u);
+    ASSERT_NE(model.subtitleCues().front().text, "Hello um there") << "the cut rewrote no caption";
+    window->sidebar()->select(StudioSection::captions);
+    settle();
+    auto* row = window->sidebar()->findChild<StudioSubtitleRow*>();
+    ASSERT_NE(row, nullptr);
+    auto* field = row->findChild<QPlainTextEdit*>();
+    ASSERT_NE(field, nullptr);
+    window->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == field && window->isActiveWindow(); }));
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(processEventsUntil([&] { return model.subtitleCues().front().text == "Hello um there"; }))
+        << "Ctrl+Z did not undo the cut";
+    EXPECT_EQ(field->toPlainText().toStdString(), "Hello um there") << "the line kept the text the undo replaced";
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, "!");
+    EXPECT_EQ(model.subtitleCues().front().text, "Hello um there!");
+    delete window;
+}
+
 TEST_F(RecordingStudioWindowTest, TheMenuKeysWorkWhileATextFieldHasTheFocus) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
