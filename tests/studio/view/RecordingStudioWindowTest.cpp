@@ -1114,6 +1114,36 @@ TEST_F(RecordingStudioWindowTest, ALineBeingEditedShowsWhatAnUndoBroughtBack) {
     delete window;
 }
 
+// Each press of Ctrl+Z or Ctrl+Shift+Z is one step, however quickly they follow each other and
+// whatever rebuilds the header between them (the step itself, a save, an export ending).
+TEST_F(RecordingStudioWindowTest, EveryUndoKeyIsAStepOfItsOwn) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    for (const double at : {1.0, 2.0, 3.0}) {
+        model.seek(at);
+        model.splitClip(at);
+        settle();
+    }
+    ASSERT_EQ(model.clipTimeline().segments.size(), 4u);
+    window->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); }));
+    const auto press = [&](QKeyCombination keys) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+        QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
+        QCoreApplication::processEvents();
+    };
+    press(Qt::CTRL | Qt::Key_Z);
+    press(Qt::CTRL | Qt::Key_Z);
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_TRUE(processEventsUntil([&] { return model.clipTimeline().segments.size() == 1u; }))
+        << "three quick presses of Ctrl+Z left " << model.clipTimeline().segments.size() << " clips";
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_TRUE(processEventsUntil([&] { return model.clipTimeline().segments.size() == 3u; }))
+        << "two quick presses of Ctrl+Shift+Z left " << model.clipTimeline().segments.size() << " clips";
+    delete window;
+}
+
 TEST_F(RecordingStudioWindowTest, TheMenuKeysWorkWhileATextFieldHasTheFocus) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
