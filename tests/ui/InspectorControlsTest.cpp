@@ -167,6 +167,31 @@ TEST_F(InspectorControlsTest, TypableValueCommitsOnAClickAwayOnce) {
     EXPECT_EQ(commits.size(), 2u);
 }
 
+// A value changed from elsewhere while its field is open (an undo) shows in the field while
+// nothing was typed, so Return commits that value rather than the one the field opened with;
+// typing of the user's own stays.
+TEST_F(InspectorControlsTest, AnOpenFieldFollowsAChangeFromElsewhereUntilTypedIn) {
+    QWidget window;
+    auto* value = new TypableValue(false, std::nullopt, &window);
+    std::vector<std::string> commits;
+    value->onCommit = [&](const std::string& text) { commits.push_back(text); };
+    value->setText("14%");
+    window.show();
+
+    value->beginEditing();
+    value->setText("10%");
+    EXPECT_EQ(value->editor()->text(), "10");
+    key(value->editor(), Qt::Key_Return);
+    EXPECT_EQ(commits, std::vector<std::string>{"10"});
+
+    value->beginEditing();
+    value->editor()->setText("25");
+    value->setText("14%");
+    EXPECT_EQ(value->editor()->text(), "25") << "the user's typing was replaced";
+    key(value->editor(), Qt::Key_Return);
+    EXPECT_EQ(commits, (std::vector<std::string>{"10", "25"}));
+}
+
 TEST_F(InspectorControlsTest, CircleButtonsTintOnlyWhileEnabled) {
     EditorCircleButton icon("xmark", "Clear", EditorCircleButton::inspectorIconStyle());
     EXPECT_EQ(icon.size(), QSize(24, 24));

@@ -8,6 +8,7 @@
 
 #include "platform/Defaults.h"
 #include "studio/captions/CaptionLanguage.h"
+#include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/InspectorViews.h"
 
 namespace studio {
@@ -28,6 +29,8 @@ CaptionLanguagePicker::CaptionLanguagePicker(platform::Defaults& defaults,
     m_menu->setAccessibleName(QStringLiteral("Language"));
     m_menu->setMaximumWidth(190);
     m_menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Focused by its click, the menu has the keys it uses before the Studio's.
+    ui::setHandlesOwnKeys(*m_menu);
     row->addWidget(m_menu, 0, Qt::AlignRight | Qt::AlignVCenter);
     rebuildMenu();
 

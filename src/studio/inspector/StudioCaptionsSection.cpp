@@ -26,6 +26,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
+#include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/FileFilters.h"
 #include "ui/widgets/InspectorViews.h"
@@ -364,6 +365,9 @@ QWidget* StudioCaptionsSection::buildTextGroup() {
     m_fontMenu = new QComboBox;
     m_fontMenu->setAccessibleName(QStringLiteral("Font"));
     m_fontMenu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Focused by its click, the menu has the keys it uses (Space, letters, Home, End) before the
+    // window's.
+    ui::setHandlesOwnKeys(*m_fontMenu);
     for (const SubtitleFont font : kCaptionFonts)
         m_fontMenu->addItem(QString::fromStdString(fontTitle(font)));
     connect(m_fontMenu, &QComboBox::activated, this, [this](int index) {

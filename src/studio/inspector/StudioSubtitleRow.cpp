@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 
 #include "studio/inspector/StudioCaptionsRules.h"
@@ -88,11 +90,19 @@ StudioSubtitleRow::StudioSubtitleRow(RecordingStudioModel& model, RecordingSubti
 }
 
 void StudioSubtitleRow::setCue(RecordingSubtitleCue cue) {
+    // The row's own typing is in `m_cue` already: a text that differs came from elsewhere (an
+    // undo, a redo) and shows at once, also while the line is edited, or its next key would
+    // write the old text back.
     const bool textChanged = cue.text != m_cue.text;
     m_cue = std::move(cue);
-    if (textChanged && !isEditing()) {
+    if (textChanged) {
         const QSignalBlocker quiet(m_text);
+        QTextCursor cursor = m_text->textCursor();
+        const int at = cursor.position();
         m_text->setPlainText(QString::fromStdString(m_cue.text));
+        cursor = m_text->textCursor();
+        cursor.setPosition(std::min(at, static_cast<int>(m_text->document()->characterCount()) - 1));
+        m_text->setTextCursor(cursor);
         fitTextHeight();
     }
     refreshTime();

@@ -22,7 +22,7 @@ public:
                       QWidget* parent = nullptr);
 
     const RecordingSubtitleCue& cue() const { return m_cue; }
-    // A new version of the same cue (its id unchanged); the text shown is kept while editing.
+    // A new version of the same cue (its id unchanged); a text that differs shows, also while editing.
     void setCue(RecordingSubtitleCue cue);
     void setActive(bool active);
     bool isActive() const { return m_isActive; }

@@ -125,6 +125,9 @@ struct RecordingStudioModelState {
     std::shared_ptr<const KaraokeTimeline> m_karaokeTimeline = std::make_shared<const KaraokeTimeline>();
     std::optional<std::size_t> m_activeTranscriptWordIndex;
     RecordingTranscriptionState m_transcriptionState;
+    // Counts the captions made or removed as a whole (not observed): an undo step holds the
+    // captions of the count it was made in only.
+    int m_captionsGeneration = 0;
     // Zooms and timelines.
     std::vector<zoom::ZoomCue> m_zoomCues;
     std::shared_ptr<const zoom::ViewportTimeline> m_viewportTimeline = std::make_shared<const zoom::ViewportTimeline>();

@@ -51,6 +51,7 @@ void RecordingStudioModel::startTranscription() {
 
 void RecordingStudioModel::applyTranscription(std::vector<RecordingTranscriptWord> words,
                                               std::vector<RecordingSubtitleCue> cues) {
+    ++m_captionsGeneration;
     write(StudioProperty::subtitleCues, m_subtitleCues, std::move(cues));
     write(StudioProperty::subtitleTimeline, m_subtitleTimeline, SubtitleTimeline(m_subtitleCues));
     write(StudioProperty::transcriptWords, m_transcriptWords, std::move(words));
@@ -63,6 +64,7 @@ void RecordingStudioModel::applyTranscription(std::vector<RecordingTranscriptWor
 }
 
 void RecordingStudioModel::clearCaptions() {
+    ++m_captionsGeneration;
     write(StudioProperty::subtitleCues, m_subtitleCues, std::vector<RecordingSubtitleCue>{});
     write(StudioProperty::subtitleTimeline, m_subtitleTimeline, SubtitleTimeline());
     write(StudioProperty::transcriptWords, m_transcriptWords, std::vector<RecordingTranscriptWord>{});
@@ -164,8 +166,11 @@ void RecordingStudioModel::cutSourceRanges(std::span<const TimeRange> ranges, co
 
 void RecordingStudioModel::replaceSubtitleCues(std::vector<RecordingSubtitleCue> cues, const std::string& actionName) {
     if (cues == m_subtitleCues) return;
-    registerUndo(actionName, [previous = m_subtitleCues, actionName](RecordingStudioModel& model) {
-        model.replaceSubtitleCues(previous, actionName);
+    // Captions made again or removed since are not this step's to give back: its undo and redo
+    // leave them as they are.
+    registerUndo(actionName, [previous = m_subtitleCues, actionName, made = m_captionsGeneration](
+                                 RecordingStudioModel& model) {
+        if (model.m_captionsGeneration == made) model.replaceSubtitleCues(previous, actionName);
     });
     write(StudioProperty::subtitleCues, m_subtitleCues, std::move(cues));
     write(StudioProperty::subtitleTimeline, m_subtitleTimeline, SubtitleTimeline(m_subtitleCues));

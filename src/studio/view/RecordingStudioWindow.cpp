@@ -130,6 +130,7 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     ui::addCloseWindowShortcut(this);
     // Ctrl+Z in a field with nothing of its own to take back undoes the last edit.
     new ui::TextUndoPassThrough(*this);
+    addUndoShortcuts();
     ui::KeyboardFocusRing::shared().addWindow(this);
     m_model = m_environment.makeModel(m_url);
     m_registration.update(m_url);

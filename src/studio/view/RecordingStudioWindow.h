@@ -152,6 +152,7 @@ private:
     // The header's undo, redo, More, save and share; then its export, with no way to start one
     // when the recording's folder is gone.
     void addEditingControls();
+    void addUndoShortcuts();
     void addExportControls(bool folderGone);
     // A running export's or share's new progress, shown in the pill already there; false when
     // the header must be built anew.

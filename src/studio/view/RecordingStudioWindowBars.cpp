@@ -238,6 +238,24 @@ void RecordingStudioWindow::rebuildHeader() {
     addExportControls(gone);
 }
 
+// Ctrl+Z and Ctrl+Shift+Z belong to the window, not to the header's buttons: a button's key
+// clicks it a moment later, and two quick presses made one click, or none where the header was
+// rebuilt in between (the step itself, a save, an export ending).
+void RecordingStudioWindow::addUndoShortcuts() {
+    const auto shortcut = [this](const QKeySequence& keys, const char* name, void (RecordingStudioModel::*step)()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, step] {
+            if (!m_model->isSessionFolderGone()) (m_model.get()->*step)();
+        });
+        addAction(action);
+    };
+    shortcut(QKeySequence::Undo, "undoAction", &RecordingStudioModel::undo);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redoAction", &RecordingStudioModel::redo);
+}
+
 void RecordingStudioWindow::addEditingControls() {
     RecordingStudioModel& model = *m_model;
     const QColor secondary = ui::tokens::textSecondary.resolve(this);
@@ -246,13 +264,11 @@ void RecordingStudioWindow::addEditingControls() {
     // Undo, Redo and the More menu.
     auto* undo = new ui::EditorIconButton("arrow.uturn.backward", "Undo  Ctrl+Z", m_header);
     undo->setObjectName("undoButton");
-    undo->setShortcut(QKeySequence::Undo);
     undo->setEnabled(model.editUndoManager().canUndo());
     connect(undo, &QAbstractButton::clicked, this, [&model] { model.undo(); });
     m_headerRow->addWidget(undo);
     auto* redo = new ui::EditorIconButton("arrow.uturn.forward", "Redo  Shift+Ctrl+Z", m_header);
     redo->setObjectName("redoButton");
-    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     redo->setEnabled(model.editUndoManager().canRedo());
     connect(redo, &QAbstractButton::clicked, this, [&model] { model.redo(); });
     m_headerRow->addWidget(redo);

@@ -268,6 +268,12 @@ TypableValue::~TypableValue() { delete m_outline; }
 
 void TypableValue::setText(const std::string& text, bool rolls) {
     if (text == m_text) return;
+    // An open field with nothing typed follows a change made elsewhere (an undo), so that
+    // committing it doesn't write the value of before back.
+    if (m_editor && m_editor->text() == QString::fromStdString(draftText(m_text))) {
+        m_editor->setText(QString::fromStdString(draftText(text)));
+        m_editor->selectAll();
+    }
     m_text = text;
     if (rolls) m_roll->setText(QString::fromStdString(m_text), editorReduceMotion());
     else m_roll->jumpTo(QString::fromStdString(m_text));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <mutex>
 
@@ -242,6 +243,36 @@ TEST_F(StudioTranscriptTest, CuttingWordsIsOneStepForClipsAndCaptions) {
         studio.redo();
         EXPECT_EQ(studio.clipTimeline(), cutClips);
         EXPECT_EQ(studio.subtitleCues()[0].text, c.text);
+        model.reset();
+    }
+}
+
+// Captions made again after a cut (Listen Again) or removed are no longer the cut's: its undo
+// and redo give back the clips and leave those captions as they are.
+TEST_F(StudioTranscriptTest, UndoingACutLeavesCaptionsMadeAgainOrRemovedSince) {
+    const std::vector<std::pair<const char*, std::function<void(RecordingStudioModel&)>>> since{
+        {"Listen Again", [this](RecordingStudioModel& studio) {
+             studio.startTranscription();
+             settleSpeech();
+         }},
+        {"Remove", [](RecordingStudioModel& studio) { studio.clearCaptions(); }},
+    };
+    for (const auto& [name, change] : since) {
+        SCOPED_TRACE(name);
+        RecordingStudioModel& studio = withTranscript();
+        const RecordingClipTimeline whole = studio.clipTimeline();
+        studio.cutWords(2, 2);
+        settle();
+        const RecordingClipTimeline cutClips = studio.clipTimeline();
+        change(studio);
+        const std::vector<RecordingSubtitleCue> made = studio.subtitleCues();
+        ASSERT_NE(made, cues);
+        studio.undo();
+        EXPECT_EQ(studio.clipTimeline(), whole);
+        EXPECT_EQ(studio.subtitleCues(), made) << "the undo brought back the captions of before";
+        studio.redo();
+        EXPECT_EQ(studio.clipTimeline(), cutClips);
+        EXPECT_EQ(studio.subtitleCues(), made) << "the redo brought back the captions of before";
         model.reset();
     }
 }

@@ -13,7 +13,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -35,6 +38,7 @@
 #include "studio/inspector/StudioMusicPage.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/inspector/StudioSoundtrackPage.h"
+#include "studio/inspector/StudioSubtitleRow.h"
 #include "studio/inspector/StudioTranscriptEditPanel.h"
 #include "studio/inspector/WidgetInput.h"
 #include "studio/model/StudioModelHarness.h"
@@ -1078,6 +1082,68 @@ TEST_F(RecordingStudioWindowTest, UndoKeysInATextFieldGoOnToTheStudioOnceTheFiel
 
 // With a text field of the side panel focused, the menu's key equivalents still work: Ctrl+/
 // shows the shortcuts and Ctrl+E opens the export sheet; typed text stays the field's.
+// A caption line being edited shows what an undo brought back into it (Ctrl+Z goes on to the
+// Studio's undo while the line has nothing of its own to take back), and its next typing goes on
+// from there rather than writing the line's old text back.
+TEST_F(RecordingStudioWindowTest, ALineBeingEditedShowsWhatAnUndoBroughtBack) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    model.applyTranscription({{"Hello ", 0.5, 0.9}, {"um ", 1.1, 1.4}, {"there", 1.6, 2.0}},
+                             {RecordingSubtitleCue{.start = 0.5, .end = 2.0, .text = "Hello um there"}});
+    model.cutWords(1, 1);
+    settle();
+    ASSERT_EQ(model.subtitleCues().size(), 1u);
+    ASSERT_NE(model.subtitleCues().front().text, "Hello um there") << "the cut rewrote no caption";
+    window->sidebar()->select(StudioSection::captions);
+    settle();
+    auto* row = window->sidebar()->findChild<StudioSubtitleRow*>();
+    ASSERT_NE(row, nullptr);
+    auto* field = row->findChild<QPlainTextEdit*>();
+    ASSERT_NE(field, nullptr);
+    window->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == field && window->isActiveWindow(); }));
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(processEventsUntil([&] { return model.subtitleCues().front().text == "Hello um there"; }))
+        << "Ctrl+Z did not undo the cut";
+    EXPECT_EQ(field->toPlainText().toStdString(), "Hello um there") << "the line kept the text the undo replaced";
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, "!");
+    EXPECT_EQ(model.subtitleCues().front().text, "Hello um there!");
+    delete window;
+}
+
+// Each press of Ctrl+Z or Ctrl+Shift+Z is one step, however quickly they follow each other and
+// whatever rebuilds the header between them (the step itself, a save, an export ending).
+TEST_F(RecordingStudioWindowTest, EveryUndoKeyIsAStepOfItsOwn) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    for (const double at : {1.0, 2.0, 3.0}) {
+        model.seek(at);
+        model.splitClip(at);
+        settle();
+    }
+    ASSERT_EQ(model.clipTimeline().segments.size(), 4u);
+    window->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); }));
+    const auto press = [&](QKeyCombination keys) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+        QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
+        QCoreApplication::processEvents();
+    };
+    press(Qt::CTRL | Qt::Key_Z);
+    press(Qt::CTRL | Qt::Key_Z);
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_TRUE(processEventsUntil([&] { return model.clipTimeline().segments.size() == 1u; }))
+        << "three quick presses of Ctrl+Z left " << model.clipTimeline().segments.size() << " clips";
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_TRUE(processEventsUntil([&] { return model.clipTimeline().segments.size() == 3u; }))
+        << "two quick presses of Ctrl+Shift+Z left " << model.clipTimeline().segments.size() << " clips";
+    delete window;
+}
+
 TEST_F(RecordingStudioWindowTest, TheMenuKeysWorkWhileATextFieldHasTheFocus) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
@@ -1096,6 +1162,40 @@ TEST_F(RecordingStudioWindowTest, TheMenuKeysWorkWhileATextFieldHasTheFocus) {
     QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(processEventsUntil([&] { return window->exportSheet() != nullptr; }));
     window->exportSheet()->reject();
+    delete window;
+}
+
+// A menu of the side panel that has the focus (the captions' Font, after a click) takes the keys
+// it uses: Space opens it, letters and Home and End choose in it; none plays, splits, adds a
+// zoom or moves the playhead.
+TEST_F(RecordingStudioWindowTest, AFocusedMenuOfTheSidePanelKeepsItsKeysFromTheTimeline) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    model.applyTranscription({{"Hello ", 0.5, 0.9}}, {RecordingSubtitleCue{.start = 0.5, .end = 0.9, .text = "Hello"}});
+    window->sidebar()->select(StudioSection::captions);
+    settle();
+    QComboBox* menu = nullptr;
+    for (QComboBox* candidate : window->sidebar()->findChildren<QComboBox*>()) {
+        if (candidate->accessibleName() == "Font") menu = candidate;
+    }
+    ASSERT_NE(menu, nullptr);
+    window->activateWindow();
+    menu->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == menu && window->isActiveWindow(); }));
+    model.seek(1.0);
+    settle();
+    const std::size_t segments = model.clipTimeline().segments.size();
+    const std::size_t zooms = model.zoomCues().size();
+    for (const Qt::Key key : {Qt::Key_S, Qt::Key_Z, Qt::Key_Home, Qt::Key_End, Qt::Key_Space}) {
+        QTest::keyClick(menu, key);
+        settle();
+        EXPECT_FALSE(model.isPlaying()) << "key " << key << " played";
+        EXPECT_EQ(model.clipTimeline().segments.size(), segments) << "key " << key << " split a clip";
+        EXPECT_EQ(model.zoomCues().size(), zooms) << "key " << key << " added a zoom";
+        EXPECT_DOUBLE_EQ(model.currentTime(), 1.0) << "key " << key << " moved the playhead";
+    }
+    EXPECT_TRUE(menu->view()->isVisible()) << "Space did not open the menu";
+    menu->hidePopup();
     delete window;
 }
 
