@@ -178,6 +178,10 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     });
     AnnotationEditorModel& model = *m_model;
     AnnotationEditorCommands& commands = *m_commands;
+    // A key's crop or text command switches the canvas bar as the bar's own buttons do.
+    const auto throughCanvasBar = [this](std::function<void()> change) {
+        return [this, change = std::move(change)] { m_layout->canvasBar()->runKeyCommand(change); };
+    };
     m_commandKeys = new AnnotationKeyCommandLayer(
         *content,
         {
@@ -201,18 +205,15 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
             .onZoomOut = [&model] { model.zoomOut(); },
             .onFitCanvas = [&model] { model.zoomToFit(); },
             .onActualSize = [&model] { model.setZoomPercent(100); },
-            .onToggleCrop =
-                [this, &model] {
-                    m_layout->canvasBar()->runKeyCommand([&model] {
-                        if (model.isCropping())
-                            model.cancelCrop();
-                        else
-                            model.beginCrop();
-                    });
-                },
-            .onApplyCrop = [this, &model] { m_layout->canvasBar()->runKeyCommand([&model] { model.applyCrop(); }); },
-            .onCancelCrop = [this, &model] { m_layout->canvasBar()->runKeyCommand([&model] { model.cancelCrop(); }); },
-            .onLeaveText = [this, &model] { m_layout->canvasBar()->runKeyCommand([&model] { model.liveText().reset(); }); },
+            .onToggleCrop = throughCanvasBar([&model] {
+                if (model.isCropping())
+                    model.cancelCrop();
+                else
+                    model.beginCrop();
+            }),
+            .onApplyCrop = throughCanvasBar([&model] { model.applyCrop(); }),
+            .onCancelCrop = throughCanvasBar([&model] { model.cancelCrop(); }),
+            .onLeaveText = throughCanvasBar([&model] { model.liveText().reset(); }),
             .onSelectAllText = [&model] { model.liveText().selectAll(); },
             .onCopyText = [&model] { return model.liveText().copySelection(); },
         });
